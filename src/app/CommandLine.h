@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Pacing.h"
+
+namespace fig {
+
+struct ProgramOptions {
+    bool fullscreen = false;
+    Speed speed = Speed::classic;
+    bool headless = false;
+    std::optional<std::string> keys;
+    std::optional<std::string> screenshot;
+    std::optional<std::uint64_t> seed;
+    bool report = false;
+    bool help = false;
+    bool version = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError with a one-line message for a wrong option or value.
+ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);
+std::string usageText();
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text);
+
+}  // namespace fig

@@ -1,0 +1,216 @@
+#include "app/MainCycle.h"
+
+#include "form/FieldEntry.h"
+#include "form/FormScreen.h"
+#include "form/Validation.h"
+#include "results/AlbumChart.h"
+#include "results/ResultsPanel.h"
+#include "results/RunDisplay.h"
+#include "screens/ClosingScreen.h"
+#include "screens/TitleScreen.h"
+#include "simulation/Simulation.h"
+
+namespace fig {
+
+namespace {
+
+constexpr std::array arrowTraps{keyUp, keyLeft, keyRight, keyDown};
+
+bool isDigitCode(int code) { return code >= '0' && code <= '9'; }
+
+}  // namespace
+
+MainCycle::MainCycle(Platform& platform, CycleOptions options)
+    : platform_(platform), options_(options) {}
+
+FormContext MainCycle::form() {
+    return {platform_, state_.colourTable, state_.parameters, state_.form};
+}
+
+void MainCycle::run() {
+    programStart();
+    for (;;) {
+        try {
+            restartPoint();
+            for (;;) {
+                formStart();
+                formKeyWait();
+                closing();
+            }
+        } catch (const RestartSignal&) {
+            // F1: every pending call is abandoned; start again at the restart point.
+        }
+    }
+}
+
+void MainCycle::programStart() {
+    platform_.clearPage();
+    platform_.openGraphicsPage();
+    state_.colourTable = buildColourTable();
+    platform_.setPoint(0, 0);
+    platform_.runDrawMacro("c15");
+    platform_.runDrawMacro("r639 d349 l639 u349");
+    platform_.setPoint(10, 10, 1);
+    platform_.runDrawMacro("p 07,15");
+    showTitleScreen(platform_, state_.colourTable);
+}
+
+void MainCycle::restartPoint() {
+    platform_.resetAll();
+    state_ = ProgramState{};
+    platform_.clearPage();
+    platform_.setColours(14, 0);
+    platform_.seedRandom(options_.seed ? static_cast<double>(*options_.seed)
+                                       : Platform::secondsSinceMidnight());
+    platform_.trapKey(keyF1, [] { throw RestartSignal{}; });
+    platform_.enableKeyTrap(keyF1);
+    state_.colourTable = buildColourTable();
+}
+
+void MainCycle::formStart() {
+    platform_.clearPage();
+    state_.parameters = AlbumParameters{};
+    state_.form.currentField = 1;
+    state_.form.editEnabled = 0;
+    state_.result = SimulationResult{};
+    state_.form.busyFlag = 0;
+    state_.form.messageCode = 0;
+    drawScreenFrame(platform_, 7);
+    drawFormScreen(platform_, state_.colourTable);
+    FormContext context = form();
+    showStatusMessage(context);
+    bindArrowTraps();
+    for (const int key : {keyLeft, keyRight, keyUp, keyDown}) {
+        platform_.enableKeyTrap(key);
+    }
+    for (int field = 1; field <= fieldCount; ++field) {
+        state_.form.currentField = field;
+        AlbumParameters defaults = defaultParameters;
+        fieldValue(state_.parameters, field) = fieldValue(defaults, field);
+        showFieldValue(context);
+    }
+    state_.form.currentField = 1;
+    highlightField(context);
+}
+
+void MainCycle::bindArrowTraps() {
+    platform_.trapKey(keyUp, [this] { ignoreArrowKey(platform_); });
+    platform_.trapKey(keyLeft, [this] {
+        FormContext context = form();
+        selectPreviousField(context);
+    });
+    platform_.trapKey(keyRight, [this] {
+        FormContext context = form();
+        selectNextField(context);
+    });
+    platform_.trapKey(keyDown, [this] { ignoreArrowKey(platform_); });
+}
+
+void MainCycle::armArrowTraps() {
+    for (const int key : arrowTraps) {
+        platform_.enableKeyTrap(key);
+    }
+}
+
+void MainCycle::disarmArrowTraps() {
+    for (const int key : arrowTraps) {
+        platform_.disableKeyTrap(key);
+    }
+}
+
+int MainCycle::waitForKeyCode() {
+    for (;;) {
+        platform_.poll();
+        const std::string key = platform_.readKey();
+        if (!key.empty()) {
+            return static_cast<unsigned char>(key.front());
+        }
+        platform_.waitForInput();
+    }
+}
+
+void MainCycle::formKeyWait() {
+    do {
+        state_.formKey = 0;
+        while (state_.formKey != codeEscape && state_.formKey != codeSpace &&
+               state_.formKey != codeEnter && !isDigitCode(state_.formKey)) {
+            state_.formKey = waitForKeyCode();
+        }
+        disarmArrowTraps();
+        dispatchFormKey();
+        armArrowTraps();
+    } while (state_.formKey != codeEscape);
+}
+
+void MainCycle::dispatchFormKey() {
+    FormContext context = form();
+    if (isDigitCode(state_.formKey)) {
+        takeDigit(context, state_.formKey);
+    } else if (state_.formKey == codeEnter) {
+        state_.form.busyFlag = 0;
+        state_.form.messageCode = 0;
+        validateParameters(context);
+        if (state_.form.messageCode == 0) {
+            runSequence();
+        }
+    } else if (state_.formKey == codeSpace) {
+        beginFieldEntry(context);
+    }
+}
+
+void MainCycle::runSequence() {
+    FormContext context = form();
+    state_.form.busyFlag = 1;
+    unhighlightField(context);
+    showStatusMessage(context);
+    ResultsContext panel{platform_, state_.colourTable, state_.parameters, state_.result};
+    clearResultFields(panel);
+    showParameterValues(panel);
+    drawEmptyAlbum(platform_, state_.album, state_.parameters.albumSize);
+    RunDisplay display(panel);
+    if (state_.parameters.gluedCount > 0) {
+        placeGluedStickers(state_.album, state_.parameters, platform_.random(), display);
+    }
+    runSimulation(state_.album, state_.parameters, state_.result, platform_.random(), display);
+    state_.form.busyFlag = 0;
+    state_.form.messageCode = 0;
+    highlightField(context);
+    showStatusMessage(context);
+    reportRun();
+}
+
+void MainCycle::closing() {
+    platform_.clearPage();
+    platform_.runDrawMacro("s4");
+    disarmArrowTraps();
+    drawScreenFrame(platform_, 15);
+    showClosingScreen(platform_, state_.colourTable);
+    int code = 0;
+    while (code != codeEnter && code != codeEscape) {
+        code = waitForKeyCode();
+    }
+    if (code == codeEscape) {
+        Platform::endProgram();
+    }
+}
+
+void MainCycle::reportRun() const {
+    if (options_.report == nullptr) {
+        return;
+    }
+    const AlbumParameters& p = state_.parameters;
+    const SimulationResult& r = state_.result;
+    const auto whole = [](double v) { return static_cast<long long>(v); };
+    *options_.report << "{\"albumSize\":" << whole(p.albumSize)
+                     << ",\"packSize\":" << whole(p.packSize)
+                     << ",\"gluedCount\":" << whole(p.gluedCount)
+                     << ",\"packLimit\":" << whole(p.packLimit)
+                     << ",\"packPrice\":" << whole(p.packPrice)
+                     << ",\"packsBought\":" << r.packsBought << ",\"totalCost\":" << r.totalCost
+                     << ",\"newCount\":" << r.newCount << ",\"repeatedCount\":" << r.repeatedCount
+                     << ",\"missingCount\":" << r.missingCount
+                     << ",\"albumComplete\":" << r.albumComplete << "}\n"
+                     << std::flush;
+}
+
+}  // namespace fig

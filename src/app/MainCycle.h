@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+#include "app/ProgramState.h"
+#include "platform/Platform.h"
+
+namespace fig {
+
+struct CycleOptions {
+    std::optional<std::uint64_t> seed;  // instead of the clock, at every restart
+    std::ostream* report = nullptr;     // one JSON line per finished run
+};
+
+// The program's whole life: title, then the form cycle with its runs, F1 restarts and the
+// closing screen. Returns only through EndSignal.
+class MainCycle {
+public:
+    MainCycle(Platform& platform, CycleOptions options);
+
+    [[noreturn]] void run();
+
+    [[nodiscard]] const ProgramState& state() const { return state_; }
+
+private:
+    void programStart();
+    void restartPoint();
+    void formStart();
+    void formKeyWait();
+    void dispatchFormKey();
+    void runSequence();
+    void closing();
+    int waitForKeyCode();
+    void bindArrowTraps();
+    void armArrowTraps();
+    void disarmArrowTraps();
+    void reportRun() const;
+    FormContext form();
+
+    Platform& platform_;
+    CycleOptions options_;
+    ProgramState state_;
+};
+
+}  // namespace fig

@@ -1,0 +1,8 @@
+#include "form/FormScreen.h"
+
+namespace fig {
+
+void drawScreenFrame(Platform& /*platform*/, int /*colour*/) {}
+void drawFormScreen(Platform& /*platform*/, const ColourTable& /*colours*/) {}
+
+}  // namespace fig

@@ -1,0 +1,215 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace fig {
+
+namespace {
+
+int roundToPixel(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+void Canvas::openGraphicsPage() {
+    clearPage();
+    state.penColour = 15;
+}
+
+void Canvas::clearPage() {
+    pixels_.fill(0);
+    state.current = {pageWidth / 2, pageHeight / 2};
+}
+
+void Canvas::resetDrawingState() {
+    state.penColour = 0;
+    state.scale = defaultScale;
+}
+
+void Canvas::plot(int x, int y, int colour) {
+    if (onPage(x, y)) {
+        pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+    }
+}
+
+void Canvas::setPoint(double x, double y, std::optional<int> colour) {
+    state.current = {roundToPixel(x), roundToPixel(y)};
+    plot(state.current.x, state.current.y, colour.value_or(15));
+}
+
+namespace {
+
+// The range of steps t in [0, steps] for which origin + t * unit lies in [0, size).
+void clipAxis(long long origin, int unit, int size, long long& first, long long& last) {
+    if (unit == 0) {
+        if (origin < 0 || origin >= size) {
+            last = first - 1;
+        }
+        return;
+    }
+    long long low = unit > 0 ? -origin : origin - (size - 1);
+    long long high = unit > 0 ? size - 1 - origin : origin;
+    first = std::max(first, low);
+    last = std::min(last, high);
+}
+
+}  // namespace
+
+void Canvas::line(Point from, Point to, int colour) {
+    const long long dx = static_cast<long long>(to.x) - from.x;
+    const long long dy = static_cast<long long>(to.y) - from.y;
+    if (dx == 0 || dy == 0 || std::llabs(dx) == std::llabs(dy)) {
+        // Straight and diagonal strokes (every macro move) are clipped to the page first, so
+        // a stroke far off the page costs nothing.
+        const int ux = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+        const int uy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+        long long first = 0;
+        long long last = std::max(std::llabs(dx), std::llabs(dy));
+        clipAxis(from.x, ux, pageWidth, first, last);
+        clipAxis(from.y, uy, pageHeight, first, last);
+        const auto c = static_cast<std::uint8_t>(colour & 15);
+        for (long long t = first; t <= last; ++t) {
+            pixels_[index(static_cast<int>(from.x + ux * t), static_cast<int>(from.y + uy * t))] =
+                c;
+        }
+        return;
+    }
+    // Bresenham for the few free lines the screens draw.
+    const int adx = std::abs(to.x - from.x);
+    const int ady = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    int err = adx + ady;
+    int x = from.x;
+    int y = from.y;
+    for (;;) {
+        plot(x, y, colour);
+        if (x == to.x && y == to.y) {
+            break;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= ady) {
+            err += ady;
+            x += sx;
+        }
+        if (e2 <= adx) {
+            err += adx;
+            y += sy;
+        }
+    }
+}
+
+void Canvas::drawLine(double x1, double y1, double x2, double y2, int colour) {
+    const Point from{roundToPixel(x1), roundToPixel(y1)};
+    const Point to{roundToPixel(x2), roundToPixel(y2)};
+    line(from, to, colour);
+    state.current = to;
+}
+
+void Canvas::drawCircle(double x, double y, double r, int colour) {
+    const Point centre{roundToPixel(x), roundToPixel(y)};
+    const int a = roundToPixel(r);
+    const int b = roundToPixel(r * 0.73);
+    state.current = centre;
+    if (a <= 0 || b <= 0) {
+        // A degenerate ellipse is a line or a point.
+        line({centre.x - a, centre.y}, {centre.x + a, centre.y}, colour);
+        line({centre.x, centre.y - b}, {centre.x, centre.y + b}, colour);
+        return;
+    }
+    // Midpoint ellipse, four-way symmetric.
+    const auto plot4 = [&](int px, int py) {
+        plot(centre.x + px, centre.y + py, colour);
+        plot(centre.x - px, centre.y + py, colour);
+        plot(centre.x + px, centre.y - py, colour);
+        plot(centre.x - px, centre.y - py, colour);
+    };
+    const long long a2 = static_cast<long long>(a) * a;
+    const long long b2 = static_cast<long long>(b) * b;
+    long long px = 0;
+    long long py = b;
+    long long d1 = 4 * b2 - 4 * a2 * b + a2;
+    while (b2 * px <= a2 * py) {
+        plot4(static_cast<int>(px), static_cast<int>(py));
+        if (d1 < 0) {
+            d1 += 4 * b2 * (2 * px + 3);
+        } else {
+            d1 += 4 * b2 * (2 * px + 3) + 8 * a2 * (1 - py);
+            --py;
+        }
+        ++px;
+    }
+    px = a;
+    py = 0;
+    long long d2 = 4 * a2 - 4 * b2 * a + b2;
+    while (a2 * py <= b2 * px) {
+        plot4(static_cast<int>(px), static_cast<int>(py));
+        if (d2 < 0) {
+            d2 += 4 * a2 * (2 * py + 3);
+        } else {
+            d2 += 4 * a2 * (2 * py + 3) + 8 * b2 * (1 - px);
+            --px;
+        }
+        ++py;
+    }
+}
+
+void Canvas::fill(Point start, int paint, int border) {
+    paint &= 15;
+    border &= 15;
+    if (!onPage(start.x, start.y) || pixels_[index(start.x, start.y)] == border) {
+        return;
+    }
+    // Scanline fill with an explicit stack. Painting with a colour other than the border can
+    // revisit painted pixels, so each pixel is stamped with the fill's generation once visited.
+    if (fillMarks_.empty()) {
+        fillMarks_.assign(pixels_.size(), 0);
+    }
+    if (++fillGeneration_ == 0) {
+        std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
+        fillGeneration_ = 1;
+    }
+    const std::uint16_t generation = fillGeneration_;
+    const auto open = [&](int x, int y) {
+        const std::size_t i = index(x, y);
+        return fillMarks_[i] != generation && pixels_[i] != border;
+    };
+    std::vector<Point> stack{start};
+    while (!stack.empty()) {
+        const Point seed = stack.back();
+        stack.pop_back();
+        if (!open(seed.x, seed.y)) {
+            continue;
+        }
+        int left = seed.x;
+        while (left > 0 && open(left - 1, seed.y)) {
+            --left;
+        }
+        int right = seed.x;
+        while (right < pageWidth - 1 && open(right + 1, seed.y)) {
+            ++right;
+        }
+        for (int x = left; x <= right; ++x) {
+            const std::size_t i = index(x, seed.y);
+            fillMarks_[i] = generation;
+            pixels_[i] = static_cast<std::uint8_t>(paint);
+        }
+        for (const int ny : {seed.y - 1, seed.y + 1}) {
+            if (ny < 0 || ny >= pageHeight) {
+                continue;
+            }
+            bool inRun = false;
+            for (int x = left; x <= right; ++x) {
+                const bool o = open(x, ny);
+                if (o && !inRun) {
+                    stack.push_back({x, ny});
+                }
+                inRun = o;
+            }
+        }
+    }
+}
+
+}  // namespace fig

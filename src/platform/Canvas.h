@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace fig {
+
+inline constexpr int pageWidth = 640;
+inline constexpr int pageHeight = 350;
+inline constexpr int defaultScale = 4;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// The drawing state that every routine shares and that macros leave behind.
+struct DrawingState {
+    Point current{pageWidth / 2, pageHeight / 2};
+    int penColour = 15;
+    int scale = defaultScale;
+};
+
+// The 640x350 page of colour indices 0..15 with its drawing state. Pure pixels: it knows
+// nothing of pacing, keys or windows, so tests can draw on it directly.
+class Canvas {
+public:
+    using Pixels = std::array<std::uint8_t, static_cast<std::size_t>(pageWidth* pageHeight)>;
+
+    Canvas() { pixels_.fill(0); }
+
+    void openGraphicsPage();
+    void clearPage();
+    // Pen colour 0 and scale 4; page and current point stay.
+    void resetDrawingState();
+
+    // Rounds to the nearest pixel, moves the current point there and sets the pixel (15 when
+    // no colour is given) if it lies on the page.
+    void setPoint(double x, double y, std::optional<int> colour = std::nullopt);
+    // Both end points included; off-page parts dropped; current point becomes the end.
+    void drawLine(double x1, double y1, double x2, double y2, int colour);
+    // Ellipse outline, vertical radius r * 0.73 rounded; current point becomes the centre.
+    void drawCircle(double x, double y, double r, int colour);
+
+    // Integer primitives used by the macro interpreter; all clip silently.
+    void plot(int x, int y, int colour);
+    void line(Point from, Point to, int colour);
+    // Paints every pixel 4-connected to start through pixels not of colour border.
+    void fill(Point start, int paint, int border);
+
+    [[nodiscard]] static bool onPage(int x, int y) {
+        return x >= 0 && x < pageWidth && y >= 0 && y < pageHeight;
+    }
+    [[nodiscard]] int pixel(int x, int y) const {
+        return onPage(x, y) ? pixels_[index(x, y)] : -1;
+    }
+    [[nodiscard]] const Pixels& pixels() const { return pixels_; }
+
+    DrawingState state;
+
+private:
+    [[nodiscard]] static std::size_t index(int x, int y) {
+        return static_cast<std::size_t>(y) * pageWidth + static_cast<std::size_t>(x);
+    }
+    Pixels pixels_{};
+    std::vector<std::uint16_t> fillMarks_;
+    std::uint16_t fillGeneration_ = 0;
+};
+
+// Restores the macro scale (and pen colour) on every path out of a scope.
+class ScaleGuard {
+public:
+    explicit ScaleGuard(Canvas& canvas) : canvas_(canvas), saved_(canvas.state.scale) {}
+    ScaleGuard(const ScaleGuard&) = delete;
+    ScaleGuard& operator=(const ScaleGuard&) = delete;
+    ~ScaleGuard() { canvas_.state.scale = saved_; }
+
+private:
+    Canvas& canvas_;
+    int saved_;
+};
+
+}  // namespace fig

@@ -1,0 +1,44 @@
+#include "platform/HeadlessDisplay.h"
+
+#include "platform/Canvas.h"
+#include "platform/Png.h"
+#include "platform/Platform.h"
+
+namespace fig {
+
+HeadlessDisplay::HeadlessDisplay(std::vector<ScriptToken> script,
+                                 std::optional<std::string> screenshotPath)
+    : script_(std::move(script)), screenshotPath_(std::move(screenshotPath)) {}
+
+void HeadlessDisplay::deliverNext(Keyboard& keys, std::uint64_t pollPoint) {
+    script_[next_].key.deliverTo(keys);
+    ++next_;
+    lastDelivery_ = pollPoint;
+}
+
+void HeadlessDisplay::atPollPoint(const Canvas& /*page*/, Keyboard& keys,
+                                  std::uint64_t pollPoint) {
+    while (next_ < script_.size() && script_[next_].afterPollPoints &&
+           pollPoint >= lastDelivery_ + *script_[next_].afterPollPoints) {
+        deliverNext(keys, pollPoint);
+    }
+}
+
+void HeadlessDisplay::waitForInput(const Canvas& /*page*/, Keyboard& keys,
+                                   std::uint64_t pollPoint) {
+    if (next_ >= script_.size()) {
+        endedByScript_ = true;
+        throw EndSignal{0};
+    }
+    if (!script_[next_].afterPollPoints) {
+        deliverNext(keys, pollPoint);
+    }
+}
+
+void HeadlessDisplay::finish(const Canvas& page) {
+    if (screenshotPath_) {
+        writePng(page, *screenshotPath_, error_);
+    }
+}
+
+}  // namespace fig

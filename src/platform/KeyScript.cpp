@@ -1,0 +1,97 @@
+#include "platform/KeyScript.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+namespace fig {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    KeyEvent key;
+};
+
+constexpr std::array namedKeys{
+    NamedKey{"ENTER", {false, 13}}, NamedKey{"ESC", {false, 27}},
+    NamedKey{"SPACE", {false, 32}}, NamedKey{"TAB", {false, 9}},
+    NamedKey{"BACKSPACE", {false, 8}}, NamedKey{"UP", {true, scanUp}},
+    NamedKey{"DOWN", {true, scanDown}}, NamedKey{"LEFT", {true, scanLeft}},
+    NamedKey{"RIGHT", {true, scanRight}}, NamedKey{"F11", {true, 133}},
+    NamedKey{"F12", {true, 134}},
+};
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+}  // namespace
+
+void KeyEvent::deliverTo(Keyboard& keys) const {
+    if (extended) {
+        keys.pressExtended(code);
+    } else {
+        keys.pressCharacter(static_cast<char>(code));
+    }
+}
+
+std::optional<KeyEvent> keyNamed(std::string_view name) {
+    const std::string key = upper(name);
+    for (const NamedKey& named : namedKeys) {
+        if (named.name == key) {
+            return named.key;
+        }
+    }
+    if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0) {
+        return KeyEvent{false, key[0]};
+    }
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+        // An unshifted letter key types the small letter.
+        return KeyEvent{false, key[0] - 'A' + 'a'};
+    }
+    // F1..F10 carry scan codes 59..68.
+    int number = 0;
+    if (key.size() >= 2 && key[0] == 'F' &&
+        std::from_chars(key.data() + 1, key.data() + key.size(), number).ptr ==
+            key.data() + key.size() &&
+        number >= 1 && number <= 10) {
+        return KeyEvent{true, scanF1 + number - 1};
+    }
+    return std::nullopt;
+}
+
+std::vector<ScriptToken> parseKeyScript(std::string_view script) {
+    std::vector<ScriptToken> tokens;
+    std::istringstream words{std::string(script)};
+    std::string word;
+    while (words >> word) {
+        ScriptToken token{word, {}, std::nullopt};
+        std::string_view name = word;
+        if (const auto at = word.find('@'); at != std::string::npos) {
+            std::uint64_t delay = 0;
+            const char* begin = word.data() + at + 1;
+            const char* end = word.data() + word.size();
+            const auto parsed = std::from_chars(begin, end, delay);
+            if (begin == end || parsed.ec != std::errc{} || parsed.ptr != end) {
+                throw KeyScriptError(word);
+            }
+            token.afterPollPoints = delay;
+            name = name.substr(0, at);
+        }
+        const auto key = keyNamed(name);
+        if (!key) {
+            throw KeyScriptError(word);
+        }
+        token.key = *key;
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+}  // namespace fig

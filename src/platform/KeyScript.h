@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Keyboard.h"
+
+namespace fig {
+
+// One key as a backend delivers it: a character code, or a scan code for keys without one.
+struct KeyEvent {
+    bool extended = false;
+    int code = 0;
+    void deliverTo(Keyboard& keys) const;
+};
+
+// A scripted key: bare tokens wait until the program is idle; "@N" tokens come N poll
+// points after the previous token, whatever the program is doing.
+struct ScriptToken {
+    std::string name;
+    KeyEvent key;
+    std::optional<std::uint64_t> afterPollPoints;
+};
+
+class KeyScriptError : public std::runtime_error {
+public:
+    explicit KeyScriptError(const std::string& token)
+        : std::runtime_error("unknown key token '" + token + "'"), token_(token) {}
+    [[nodiscard]] const std::string& token() const { return token_; }
+
+private:
+    std::string token_;
+};
+
+// Whitespace-separated key names: ENTER ESC SPACE TAB BACKSPACE F1..F12 UP DOWN LEFT RIGHT,
+// a digit or a letter, each optionally followed by "@N".
+std::vector<ScriptToken> parseKeyScript(std::string_view script);
+std::optional<KeyEvent> keyNamed(std::string_view name);
+
+}  // namespace fig

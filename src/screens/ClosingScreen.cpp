@@ -1,0 +1,7 @@
+#include "screens/ClosingScreen.h"
+
+namespace fig {
+
+void showClosingScreen(Platform& /*platform*/, const ColourTable& /*colours*/) {}
+
+}  // namespace fig

@@ -1,0 +1,7 @@
+#include "screens/TitleIllustration.h"
+
+namespace fig {
+
+void drawTitleIllustration(Platform& /*platform*/, Point /*origin*/) {}
+
+}  // namespace fig

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/SharedRecords.h"
+#include "platform/Random.h"
+
+namespace fig {
+
+inline constexpr int albumCapacity = 1040;
+inline constexpr int packCapacity = 100;
+
+// The album (flag per place 1..1040; place 0 unused) and the pack being opened (slots
+// 1..100; slot 0 unused).
+struct Album {
+    std::array<std::uint8_t, albumCapacity + 1> albumFlags{};
+    std::array<int, packCapacity + 1> currentPack{};
+};
+
+// What a run tells the outside world as it goes; the interactive program draws, the
+// experiment command counts only. pollPoint lies between any two steps of the run.
+class RunObserver {
+public:
+    RunObserver() = default;
+    RunObserver(const RunObserver&) = delete;
+    RunObserver& operator=(const RunObserver&) = delete;
+    virtual ~RunObserver() = default;
+
+    virtual void pollPoint() {}
+    virtual void runStarting() {}  // before the counters are set: the arrow traps go off
+    virtual void showPacksBought(const SimulationResult& /*result*/) {}
+    virtual void showCost(const SimulationResult& /*result*/) {}
+    virtual void showRepeatedCount(const SimulationResult& /*result*/) {}
+    virtual void showNewCount(const SimulationResult& /*result*/) {}
+    virtual void showMissingCount(const SimulationResult& /*result*/) {}
+    virtual void stickerGlued(int /*place*/) {}
+    virtual void stickerObtained(int /*place*/) {}
+};
+
+}  // namespace fig

@@ -1,0 +1,64 @@
+#include "support/Probe.h"
+
+#include <algorithm>
+
+namespace fig::test {
+
+int countColour(const Canvas& page, Rect region, int colour) {
+    int n = 0;
+    for (int y = region.y0; y <= region.y1; ++y) {
+        for (int x = region.x0; x <= region.x1; ++x) {
+            n += static_cast<int>(page.pixel(x, y) == colour);
+        }
+    }
+    return n;
+}
+
+int countOther(const Canvas& page, Rect region, int colour) {
+    const int area = (region.x1 - region.x0 + 1) * (region.y1 - region.y0 + 1);
+    return area - countColour(page, region, colour);
+}
+
+std::optional<Rect> boundingBox(const Canvas& page, Rect region, int colour, int background) {
+    std::optional<Rect> box;
+    for (int y = region.y0; y <= region.y1; ++y) {
+        for (int x = region.x0; x <= region.x1; ++x) {
+            const int c = page.pixel(x, y);
+            const bool hit = colour >= 0 ? c == colour : c != background;
+            if (!hit) {
+                continue;
+            }
+            if (!box) {
+                box = Rect{x, y, x, y};
+            } else {
+                box->x0 = std::min(box->x0, x);
+                box->y0 = std::min(box->y0, y);
+                box->x1 = std::max(box->x1, x);
+                box->y1 = std::max(box->y1, y);
+            }
+        }
+    }
+    return box;
+}
+
+bool regionsEqual(const Canvas& a, const Canvas& b, Rect region) {
+    return firstDifferences(a, b, region, 1).empty();
+}
+
+std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit) {
+    std::string out;
+    int found = 0;
+    for (int y = region.y0; y <= region.y1 && found < limit; ++y) {
+        for (int x = region.x0; x <= region.x1 && found < limit; ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                out += std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.pixel(x, y)) + " vs " + std::to_string(b.pixel(x, y)) +
+                       "\n";
+                ++found;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace fig::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Display.h"
+#include "platform/Platform.h"
+
+namespace fig::test {
+
+// An inclusive pixel rectangle.
+struct Rect {
+    int x0, y0, x1, y1;
+};
+
+// A display that shows nothing and never delivers keys: for drawing routines in isolation.
+class NullDisplay : public Display {
+public:
+    void atPollPoint(const Canvas&, Keyboard&, std::uint64_t) override {}
+    void waitForInput(const Canvas&, Keyboard&, std::uint64_t) override { throw EndSignal{0}; }
+    void finish(const Canvas&) override {}
+};
+
+// A fresh platform on a cleared page, scale 4, pen colour 15.
+struct TestPlatform {
+    NullDisplay display;
+    Platform platform{display};
+    Canvas& canvas() { return platform.canvas(); }
+};
+
+int countColour(const Canvas& page, Rect region, int colour);
+// Pixels in the region that are not `colour`.
+int countOther(const Canvas& page, Rect region, int colour);
+// Bounding box of the pixels of `colour` in the region (every colour but `background` when
+// colour is -1); nullopt when there are none.
+std::optional<Rect> boundingBox(const Canvas& page, Rect region, int colour,
+                                int background = -1);
+bool regionsEqual(const Canvas& a, const Canvas& b, Rect region);
+// "x,y: a vs b" for the first few differing pixels, empty when equal.
+std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit = 5);
+
+inline constexpr Rect wholePage{0, 0, pageWidth - 1, pageHeight - 1};
+
+}  // namespace fig::test
