@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/ExperimentCommand.h"
 #include "app/MainCycle.h"
 #include "platform/DrawMacro.h"
 #include "platform/HeadlessDisplay.h"
@@ -60,6 +61,9 @@ int playProgram(Display& display, const ProgramOptions& options, std::ostream& o
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && arguments.front() == "experiment") {
+        return runExperimentCommand({arguments.begin() + 1, arguments.end()}, out, err);
+    }
     ProgramOptions options;
     std::unique_ptr<Display> display;
     try {
