@@ -3,6 +3,7 @@
 namespace fig {
 
 void drawScreenFrame(Platform& /*platform*/, int /*colour*/) {}
+void drawFrameBadge(Platform& /*platform*/, int /*colour*/) {}
 void drawFormScreen(Platform& /*platform*/, const ColourTable& /*colours*/) {}
 
 }  // namespace fig
