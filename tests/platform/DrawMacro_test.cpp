@@ -38,23 +38,23 @@ TEST_P(MacroMoves, EndWhereTheUnitsSay) {
     EXPECT_EQ(page.state.current, c.end) << c.macro << " at scale " << c.scale;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MacroMoves,
-    ::testing::Values(
-        // At scale 8 "u5 e1 r2" moves by (0,-10), (2,-2), (4,0).
-        MoveCase{"u5 e1 r2", 8, {106, 88}}, MoveCase{"u5", 4, {100, 95}},
-        MoveCase{"d3", 4, {100, 103}}, MoveCase{"l2", 4, {98, 100}},
-        MoveCase{"r2", 4, {102, 100}}, MoveCase{"e1", 4, {101, 99}},
-        MoveCase{"f1", 4, {101, 101}}, MoveCase{"g1", 4, {99, 101}},
-        MoveCase{"h1", 4, {99, 99}},
-        // A missing count means 1; leading zeros are allowed.
-        MoveCase{"r", 4, {101, 100}}, MoveCase{"r04", 4, {104, 100}},
-        MoveCase{"r070 u22", 4, {170, 78}},
-        // Capitals, blanks, tabs, line feeds, commas and semicolons.
-        MoveCase{" R2\tU1\n,l1;d1 ", 4, {101, 100}}, MoveCase{"r 3", 4, {103, 100}},
-        // Each command truncates by itself: at scale 2 a unit is half a pixel.
-        MoveCase{"r1 r1 r1", 2, {100, 100}}, MoveCase{"r3", 2, {101, 100}},
-        MoveCase{"l3", 2, {99, 100}}, MoveCase{"s2 r3 s4 r1", 4, {102, 100}}));
+INSTANTIATE_TEST_SUITE_P(Table, MacroMoves,
+                         ::testing::Values(
+                             // At scale 8 "u5 e1 r2" moves by (0,-10), (2,-2), (4,0).
+                             MoveCase{"u5 e1 r2", 8, {106, 88}}, MoveCase{"u5", 4, {100, 95}},
+                             MoveCase{"d3", 4, {100, 103}}, MoveCase{"l2", 4, {98, 100}},
+                             MoveCase{"r2", 4, {102, 100}}, MoveCase{"e1", 4, {101, 99}},
+                             MoveCase{"f1", 4, {101, 101}}, MoveCase{"g1", 4, {99, 101}},
+                             MoveCase{"h1", 4, {99, 99}},
+                             // A missing count means 1; leading zeros are allowed.
+                             MoveCase{"r", 4, {101, 100}}, MoveCase{"r04", 4, {104, 100}},
+                             MoveCase{"r070 u22", 4, {170, 78}},
+                             // Capitals, blanks, tabs, line feeds, commas and semicolons.
+                             MoveCase{" R2\tU1\n,l1;d1 ", 4, {101, 100}},
+                             MoveCase{"r 3", 4, {103, 100}},
+                             // Each command truncates by itself: at scale 2 a unit is half a pixel.
+                             MoveCase{"r1 r1 r1", 2, {100, 100}}, MoveCase{"r3", 2, {101, 100}},
+                             MoveCase{"l3", 2, {99, 100}}, MoveCase{"s2 r3 s4 r1", 4, {102, 100}}));
 
 TEST(DrawMacro, MovesDrawBothEndsInThePenColour) {
     Canvas page = pageAt({10, 10});

@@ -14,8 +14,13 @@ namespace {
 
 TEST(FormatNumber, BlankOrMinusThenTheDigits) {
     const std::pair<double, const char*> cases[] = {
-        {0, " 0"},     {7, " 7"},         {250, " 250"}, {-3, "-3"},
-        {9999, " 9999"}, {-0.0, " 0"}, {123456789012345, " 123456789012345"},
+        {0, " 0"},
+        {7, " 7"},
+        {250, " 250"},
+        {-3, "-3"},
+        {9999, " 9999"},
+        {-0.0, " 0"},
+        {123456789012345, " 123456789012345"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(formatNumber(value), text) << value;

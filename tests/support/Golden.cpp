@@ -32,8 +32,8 @@ void expectMatchesGolden(const Canvas& page, const std::string& name) {
         for (int x = 0; x < pageWidth && found < 5; ++x) {
             const int want = golden->indices[static_cast<std::size_t>(y * pageWidth + x)];
             if (page.pixel(x, y) != want) {
-                differences += "(" + std::to_string(x) + "," + std::to_string(y) +
-                               ") is " + std::to_string(page.pixel(x, y)) + ", golden " +
+                differences += "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                               std::to_string(page.pixel(x, y)) + ", golden " +
                                std::to_string(want) + "\n";
                 ++found;
             }

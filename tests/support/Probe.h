@@ -17,7 +17,7 @@ struct Rect {
 
 // A display that shows nothing and never delivers keys: for drawing routines in isolation.
 class NullDisplay : public Display {
-public:
+  public:
     void atPollPoint(const Canvas&, Keyboard&, std::uint64_t) override {}
     void waitForInput(const Canvas&, Keyboard&, std::uint64_t) override { throw EndSignal{0}; }
     void finish(const Canvas&) override {}
@@ -35,8 +35,7 @@ int countColour(const Canvas& page, Rect region, int colour);
 int countOther(const Canvas& page, Rect region, int colour);
 // Bounding box of the pixels of `colour` in the region (every colour but `background` when
 // colour is -1); nullopt when there are none.
-std::optional<Rect> boundingBox(const Canvas& page, Rect region, int colour,
-                                int background = -1);
+std::optional<Rect> boundingBox(const Canvas& page, Rect region, int colour, int background = -1);
 bool regionsEqual(const Canvas& a, const Canvas& b, Rect region);
 // "x,y: a vs b" for the first few differing pixels, empty when equal.
 std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit = 5);

@@ -12,8 +12,8 @@ namespace fig::test {
 // A whole headless program run, in process, played from a key script to its end.
 struct Session {
     Canvas page;
-    ProgramState state;          // the state the program ended with
-    std::string report;          // the --report lines
+    ProgramState state;  // the state the program ended with
+    std::string report;  // the --report lines
     int status = 0;
     bool endedByProgram = false;  // ESC on the title or closing screen, not the script's end
     std::uint64_t pollPoints = 0;

@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/Png.h"
+
+namespace fig {
+namespace {
+
+TEST(CommandLine, OptionsAndTheirValues) {
+    const ProgramOptions o =
+        parseCommandLine({"--headless", "--keys", "ENTER ESC", "--seed", "42", "--report",
+                          "--screenshot", "a.png", "--speed", "max", "--fullscreen"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.keys, "ENTER ESC");
+    EXPECT_EQ(o.seed, 42U);
+    EXPECT_TRUE(o.report);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.speed, Speed::max);
+    EXPECT_TRUE(o.fullscreen);
+    const ProgramOptions none = parseCommandLine({});
+    EXPECT_FALSE(none.headless);
+    EXPECT_EQ(none.speed, Speed::classic);
+    EXPECT_FALSE(none.seed);
+}
+
+TEST(CommandLine, WrongOptionsAndValuesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"},          {"--speed"},
+        {"--speed", "slow"}, {"--seed", "-1"},
+        {"--seed", "1x"},    {"--seed", ""},
+        {"--keys", "ENTER"}, {"--screenshot", "a.png"},
+        {"--headless", "x"}, {"--seed", "99999999999999999999999"},
+    };
+    for (const auto& arguments : bad) {
+        EXPECT_THROW(parseCommandLine(arguments), UsageError) << arguments.front();
+    }
+}
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+// Runs the real binary with a shell command line and collects its status and stderr.
+Outcome runBinary(const std::string& arguments) {
+    const std::string errFile = testing::TempDir() + "figurinhas-stderr.txt";
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + FIG_BINARY +
+                                " " + arguments + " >/dev/null 2>" + errFile;
+    const int raw = std::system(command.c_str());
+    std::string err;
+    if (std::FILE* f = std::fopen(errFile.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
+            err.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
+}
+
+TEST(ProgramBinary, ExitStatusesAndMessages) {
+    EXPECT_EQ(runBinary("--headless --keys ESC").status, 0);
+    EXPECT_EQ(runBinary("--help").status, 0);
+    EXPECT_EQ(runBinary("--version").status, 0);
+
+    const Outcome badToken = runBinary("--headless --keys 'ENTER FOO'");
+    EXPECT_EQ(badToken.status, 2);
+    EXPECT_NE(badToken.err.find("FOO"), std::string::npos);
+    EXPECT_EQ(badToken.err.find('\n') + 1, badToken.err.find("usage"));
+
+    const Outcome badOption = runBinary("--colour red");
+    EXPECT_EQ(badOption.status, 2);
+    EXPECT_NE(badOption.err.find("--colour"), std::string::npos);
+
+    const Outcome noDisplay = runBinary("");
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_NE(noDisplay.err.find("--headless"), std::string::npos);
+}
+
+TEST(ProgramBinary, ScreenshotIsAPalettePngOfThePage) {
+    const std::string path = testing::TempDir() + "figurinhas-shot.png";
+    std::filesystem::remove(path);
+    ASSERT_EQ(runBinary("--headless --keys ENTER --seed 1 --screenshot " + path).status, 0);
+    const auto image = readPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 350);
+    for (const std::uint8_t index : image->indices) {
+        ASSERT_LT(index, 16);
+    }
+    const Outcome unwritable =
+        runBinary("--headless --keys ESC --screenshot /nonexistent-dir/x.png");
+    EXPECT_NE(unwritable.status, 0);
+    EXPECT_NE(unwritable.err.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fig
