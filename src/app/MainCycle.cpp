@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::array arrowTraps{keyUp, keyLeft, keyRight, keyDown};
 
-bool isDigitCode(int code) { return code >= '0' && code <= '9'; }
+bool isDigitCode(int code) {
+    return code >= '0' && code <= '9';
+}
 
 }  // namespace
 

@@ -17,14 +17,14 @@ struct CycleOptions {
 // The program's whole life: title, then the form cycle with its runs, F1 restarts and the
 // closing screen. Returns only through EndSignal.
 class MainCycle {
-public:
+  public:
     MainCycle(Platform& platform, CycleOptions options);
 
     [[noreturn]] void run();
 
     [[nodiscard]] const ProgramState& state() const { return state_; }
 
-private:
+  private:
     void programStart();
     void restartPoint();
     void formStart();

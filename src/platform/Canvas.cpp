@@ -9,7 +9,9 @@ namespace fig {
 
 namespace {
 
-int roundToPixel(double v) { return static_cast<int>(std::lround(v)); }
+int roundToPixel(double v) {
+    return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct DrawingState {
 // The 640x350 page of colour indices 0..15 with its drawing state. Pure pixels: it knows
 // nothing of pacing, keys or windows, so tests can draw on it directly.
 class Canvas {
-public:
+  public:
     using Pixels = std::array<std::uint8_t, static_cast<std::size_t>(pageWidth* pageHeight)>;
 
     Canvas() { pixels_.fill(0); }
@@ -54,14 +54,12 @@ public:
     [[nodiscard]] static bool onPage(int x, int y) {
         return x >= 0 && x < pageWidth && y >= 0 && y < pageHeight;
     }
-    [[nodiscard]] int pixel(int x, int y) const {
-        return onPage(x, y) ? pixels_[index(x, y)] : -1;
-    }
+    [[nodiscard]] int pixel(int x, int y) const { return onPage(x, y) ? pixels_[index(x, y)] : -1; }
     [[nodiscard]] const Pixels& pixels() const { return pixels_; }
 
     DrawingState state;
 
-private:
+  private:
     [[nodiscard]] static std::size_t index(int x, int y) {
         return static_cast<std::size_t>(y) * pageWidth + static_cast<std::size_t>(x);
     }
@@ -72,13 +70,13 @@ private:
 
 // Restores the macro scale (and pen colour) on every path out of a scope.
 class ScaleGuard {
-public:
+  public:
     explicit ScaleGuard(Canvas& canvas) : canvas_(canvas), saved_(canvas.state.scale) {}
     ScaleGuard(const ScaleGuard&) = delete;
     ScaleGuard& operator=(const ScaleGuard&) = delete;
     ~ScaleGuard() { canvas_.state.scale = saved_; }
 
-private:
+  private:
     Canvas& canvas_;
     int saved_;
 };

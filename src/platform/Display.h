@@ -10,7 +10,7 @@ class Keyboard;
 // How the page is shown and where keys come from. A backend may throw EndSignal from
 // atPollPoint or waitForInput when the user closes the window or a script is played out.
 class Display {
-public:
+  public:
     Display() = default;
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;

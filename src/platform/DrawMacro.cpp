@@ -22,8 +22,12 @@ std::string describe(std::string_view macro, std::size_t position, std::string_v
     return text;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct Move {
     int dx;
@@ -32,20 +36,29 @@ struct Move {
 
 std::optional<Move> moveFor(char command) {
     switch (command) {
-        case 'u': return Move{0, -1};
-        case 'd': return Move{0, 1};
-        case 'l': return Move{-1, 0};
-        case 'r': return Move{1, 0};
-        case 'e': return Move{1, -1};
-        case 'f': return Move{1, 1};
-        case 'g': return Move{-1, 1};
-        case 'h': return Move{-1, -1};
-        default: return std::nullopt;
+        case 'u':
+            return Move{0, -1};
+        case 'd':
+            return Move{0, 1};
+        case 'l':
+            return Move{-1, 0};
+        case 'r':
+            return Move{1, 0};
+        case 'e':
+            return Move{1, -1};
+        case 'f':
+            return Move{1, 1};
+        case 'g':
+            return Move{-1, 1};
+        case 'h':
+            return Move{-1, -1};
+        default:
+            return std::nullopt;
     }
 }
 
 class MacroReader {
-public:
+  public:
     MacroReader(Canvas& canvas, std::string_view macro) : canvas_(canvas), macro_(macro) {}
 
     void run() {
@@ -71,7 +84,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] void fail(std::size_t position, std::string_view what) const {
         throw MacroError(macro_, position, what);
     }
@@ -154,6 +167,8 @@ private:
 MacroError::MacroError(std::string_view macro, std::size_t position, std::string_view what)
     : std::logic_error(describe(macro, position, what)), position_(position) {}
 
-void runDrawMacro(Canvas& canvas, std::string_view macro) { MacroReader(canvas, macro).run(); }
+void runDrawMacro(Canvas& canvas, std::string_view macro) {
+    MacroReader(canvas, macro).run();
+}
 
 }  // namespace fig

@@ -10,11 +10,11 @@ namespace fig {
 
 // A malformed macro is a programming error in the picture data, never a user error.
 class MacroError : public std::logic_error {
-public:
+  public:
     MacroError(std::string_view macro, std::size_t position, std::string_view what);
     [[nodiscard]] std::size_t position() const { return position_; }
 
-private:
+  private:
     std::size_t position_;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/HeadlessDisplay.h"
 
 #include "platform/Canvas.h"
-#include "platform/Png.h"
 #include "platform/Platform.h"
+#include "platform/Png.h"
 
 namespace fig {
 
@@ -16,8 +16,7 @@ void HeadlessDisplay::deliverNext(Keyboard& keys, std::uint64_t pollPoint) {
     lastDelivery_ = pollPoint;
 }
 
-void HeadlessDisplay::atPollPoint(const Canvas& /*page*/, Keyboard& keys,
-                                  std::uint64_t pollPoint) {
+void HeadlessDisplay::atPollPoint(const Canvas& /*page*/, Keyboard& keys, std::uint64_t pollPoint) {
     while (next_ < script_.size() && script_[next_].afterPollPoints &&
            pollPoint >= lastDelivery_ + *script_[next_].afterPollPoints) {
         deliverNext(keys, pollPoint);

@@ -13,7 +13,7 @@ namespace fig {
 // The in-memory page, driven by a key script; when the script is played out and the
 // program idle again it ends the program, and the page can be written as a screenshot.
 class HeadlessDisplay : public Display {
-public:
+  public:
     HeadlessDisplay(std::vector<ScriptToken> script, std::optional<std::string> screenshotPath);
 
     void atPollPoint(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) override;
@@ -26,7 +26,7 @@ public:
     // True when the program was ended because the script was played out, not by itself.
     [[nodiscard]] bool endedByScript() const { return endedByScript_; }
 
-private:
+  private:
     void deliverNext(Keyboard& keys, std::uint64_t pollPoint);
 
     std::vector<ScriptToken> script_;

@@ -15,10 +15,10 @@ struct NamedKey {
 };
 
 constexpr std::array namedKeys{
-    NamedKey{"ENTER", {false, 13}}, NamedKey{"ESC", {false, 27}},
-    NamedKey{"SPACE", {false, 32}}, NamedKey{"TAB", {false, 9}},
-    NamedKey{"BACKSPACE", {false, 8}}, NamedKey{"UP", {true, scanUp}},
-    NamedKey{"DOWN", {true, scanDown}}, NamedKey{"LEFT", {true, scanLeft}},
+    NamedKey{"ENTER", {false, 13}},       NamedKey{"ESC", {false, 27}},
+    NamedKey{"SPACE", {false, 32}},       NamedKey{"TAB", {false, 9}},
+    NamedKey{"BACKSPACE", {false, 8}},    NamedKey{"UP", {true, scanUp}},
+    NamedKey{"DOWN", {true, scanDown}},   NamedKey{"LEFT", {true, scanLeft}},
     NamedKey{"RIGHT", {true, scanRight}}, NamedKey{"F11", {true, 133}},
     NamedKey{"F12", {true, 134}},
 };

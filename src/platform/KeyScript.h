@@ -27,12 +27,12 @@ struct ScriptToken {
 };
 
 class KeyScriptError : public std::runtime_error {
-public:
+  public:
     explicit KeyScriptError(const std::string& token)
         : std::runtime_error("unknown key token '" + token + "'"), token_(token) {}
     [[nodiscard]] const std::string& token() const { return token_; }
 
-private:
+  private:
     std::string token_;
 };
 

@@ -11,12 +11,18 @@ constexpr std::size_t bufferLimit = 256;
 
 int trapNumberForScanCode(int scanCode) {
     switch (scanCode) {
-        case scanF1: return keyF1;
-        case scanUp: return keyUp;
-        case scanLeft: return keyLeft;
-        case scanRight: return keyRight;
-        case scanDown: return keyDown;
-        default: return 0;
+        case scanF1:
+            return keyF1;
+        case scanUp:
+            return keyUp;
+        case scanLeft:
+            return keyLeft;
+        case scanRight:
+            return keyRight;
+        case scanDown:
+            return keyDown;
+        default:
+            return 0;
     }
 }
 

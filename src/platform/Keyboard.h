@@ -22,7 +22,7 @@ inline constexpr int codeSpace = 32;
 // The key buffer and the five key traps. Backends press keys; the logic reads them with
 // readKey and lets trap handlers run with pollKeyEvents.
 class Keyboard {
-public:
+  public:
     using Handler = std::function<void()>;
 
     // A key that produces a character (ENTER 13, ESC 27, SPACE 32, digits, letters...).
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool hasPendingMark() const;
     [[nodiscard]] bool isArmed(int keyNumber) const;
 
-private:
+  private:
     enum class TrapState { disarmed, armed, suspended };
     struct Trap {
         Handler handler;

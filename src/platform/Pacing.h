@@ -25,9 +25,12 @@ inline std::optional<Speed> speedNamed(std::string_view name) {
 // Poll points per second, or 0 for no pacing.
 inline constexpr double pollPointsPerSecond(Speed speed) {
     switch (speed) {
-        case Speed::classic: return 20'000;
-        case Speed::fast: return 200'000;
-        case Speed::max: return 0;
+        case Speed::classic:
+            return 20'000;
+        case Speed::fast:
+            return 200'000;
+        case Speed::max:
+            return 0;
     }
     return 0;
 }

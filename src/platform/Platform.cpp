@@ -73,13 +73,17 @@ double Platform::secondsSinceMidnight() {
     return std::floor(seconds * 18.2) / 18.2;
 }
 
-void Platform::seedRandom(double value) { random_.seed(std::bit_cast<std::uint64_t>(value)); }
+void Platform::seedRandom(double value) {
+    random_.seed(std::bit_cast<std::uint64_t>(value));
+}
 
 void Platform::resetAll() {
     keyboard_.resetTraps();
     canvas_.resetDrawingState();
 }
 
-void Platform::endProgram() { throw EndSignal{0}; }
+void Platform::endProgram() {
+    throw EndSignal{0};
+}
 
 }  // namespace fig

@@ -23,7 +23,7 @@ struct EndSignal {
 // The services every drawing and logic routine uses. Each drawing operation is a poll point:
 // before it draws, input is delivered, frames are paced and at most one trap handler runs.
 class Platform {
-public:
+  public:
     explicit Platform(Display& display) : display_(display) {}
 
     // One poll point; the logic's own loops call it between their steps.
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] Display& display() { return display_; }
     [[nodiscard]] std::uint64_t pollPoints() const { return pollPoints_; }
 
-private:
+  private:
     Display& display_;
     Canvas canvas_;
     Keyboard keyboard_;

@@ -56,12 +56,13 @@ bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::st
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const Rgb c = palette[image.indices[static_cast<std::size_t>(y * image.width + x)] & 15];
+            const Rgb c =
+                palette[image.indices[static_cast<std::size_t>(y * image.width + x)] & 15];
             const auto at = static_cast<std::size_t>(x) * 3;
             row[at] = c.r;
             row[at + 1] = c.g;

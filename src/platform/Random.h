@@ -6,7 +6,7 @@ namespace fig {
 
 // xoshiro256** seeded through splitmix64: fast, well tested, and reproducible everywhere.
 class Random {
-public:
+  public:
     Random() { seed(0); }
     explicit Random(std::uint64_t seedValue) { seed(seedValue); }
 
@@ -18,7 +18,7 @@ public:
     // An independent stream for run number `stream` of an experiment seeded with `seedValue`.
     static Random forStream(std::uint64_t seedValue, std::uint64_t stream);
 
-private:
+  private:
     std::uint64_t s_[4]{};
 };
 

@@ -14,7 +14,9 @@ struct GlyphEntry {
     bool isPixel = false;
 };
 
-constexpr GlyphEntry pixel(int a, int b) { return {a, b, {}, true}; }
+constexpr GlyphEntry pixel(int a, int b) {
+    return {a, b, {}, true};
+}
 
 struct Glyph {
     char code = 0;
@@ -22,16 +24,19 @@ struct Glyph {
     int count = 0;
 };
 
-constexpr bool isUsed(const GlyphEntry& entry) { return entry.isPixel || !entry.macro.empty(); }
+constexpr bool isUsed(const GlyphEntry& entry) {
+    return entry.isPixel || !entry.macro.empty();
+}
 
 constexpr Glyph glyph(char code, GlyphEntry first, GlyphEntry second = {}, GlyphEntry third = {}) {
-    return Glyph{code, {first, second, third},
+    return Glyph{code,
+                 {first, second, third},
                  1 + static_cast<int>(isUsed(second)) + static_cast<int>(isUsed(third))};
 }
 
 // A font: its glyphs by character code (null where a code has none) and its cell width.
 class VectorFont {
-public:
+  public:
     template <std::size_t N>
     constexpr VectorFont(const std::array<Glyph, N>& glyphs, int cellUnits)
         : cellUnits_(cellUnits) {
@@ -44,7 +49,7 @@ public:
     }
     [[nodiscard]] constexpr int cellUnits() const { return cellUnits_; }
 
-private:
+  private:
     std::array<const Glyph*, 256> byCode_{};
     int cellUnits_;
 };
