@@ -1,0 +1,83 @@
+// Any input as a key script (keys and delays) for a whole headless session: no crash, no
+// hang, the counts of every finished run consistent and the page in the palette.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "app/MainCycle.h"
+#include "platform/HeadlessDisplay.h"
+
+namespace {
+
+constexpr const char* keyNames[] = {
+    "ENTER", "ESC", "SPACE", "TAB", "BACKSPACE", "F1", "F2", "UP", "DOWN", "LEFT", "RIGHT",
+    "0",     "1",   "2",     "3",   "4",         "5",  "6",  "7",  "8",    "9",    "A"};
+constexpr std::size_t keyCount = sizeof keyNames / sizeof keyNames[0];
+
+// Two bytes a token: which key, and whether (and how long) to wait in poll points.
+std::string decodeScript(const std::uint8_t* data, std::size_t size) {
+    std::string script;
+    for (std::size_t i = 0; i + 1 < size && script.size() < 4000; i += 2) {
+        script += keyNames[data[i] % keyCount];
+        if (data[i + 1] >= 128) {
+            script += "@" + std::to_string((data[i + 1] - 128) * 37);
+        }
+        script += ' ';
+    }
+    return script;
+}
+
+long long field(const std::string& line, const std::string& key) {
+    const auto at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        std::abort();
+    }
+    return std::stoll(line.substr(at + key.size() + 3));
+}
+
+void checkRun(const std::string& line) {
+    const long long album = field(line, "albumSize");
+    const long long pack = field(line, "packSize");
+    const long long glued = field(line, "gluedCount");
+    const long long limit = field(line, "packLimit");
+    const long long price = field(line, "packPrice");
+    const long long packs = field(line, "packsBought");
+    const long long fresh = field(line, "newCount");
+    const long long repeated = field(line, "repeatedCount");
+    const long long missing = field(line, "missingCount");
+    const long long complete = field(line, "albumComplete");
+    const bool consistent = packs >= 1 && fresh + repeated == packs * pack &&
+                            field(line, "totalCost") == packs * price &&
+                            missing == album - glued - fresh && missing >= 0 &&
+                            complete == (missing == 0 ? 1 : 0) &&
+                            (complete == 1 || packs == (limit > 0 ? limit : 1)) &&
+                            (packs <= (limit > 0 ? limit : 1));
+    if (!consistent) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fig::HeadlessDisplay display(fig::parseKeyScript(decodeScript(data, size)), std::nullopt);
+    fig::Platform platform(display);
+    std::ostringstream report;
+    fig::MainCycle cycle(platform, {1, &report});
+    try {
+        cycle.run();
+    } catch (const fig::EndSignal&) {
+    }
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);) {
+        checkRun(line);
+    }
+    for (const std::uint8_t pixel : platform.canvas().pixels()) {
+        if (pixel > 15) {
+            std::abort();
+        }
+    }
+    return 0;
+}
