@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Short libFuzzer runs of the drawing language and of whole headless sessions.
-# FUZZ_SECONDS sets the length of each run (default 60).
+# FUZZ_SECONDS sets the length of each run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-fuzz"
-seconds=${FUZZ_SECONDS:-60}
+# A minute each in CI, a few seconds on a developer's machine.
+if [ "${CI:-}" = "true" ]; then default_seconds=60; else default_seconds=10; fi
+seconds=${FUZZ_SECONDS:-$default_seconds}
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ missing; install clang and libclang-rt-14-dev" >&2

@@ -61,8 +61,10 @@ bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::st
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const Rgb c =
-                palette[image.indices[static_cast<std::size_t>(y * image.width + x)] & 15];
+            const Rgb c = palette[image.indices[static_cast<std::size_t>(y) *
+                                                    static_cast<std::size_t>(image.width) +
+                                                static_cast<std::size_t>(x)] &
+                                  15];
             const auto at = static_cast<std::size_t>(x) * 3;
             row[at] = c.r;
             row[at + 1] = c.g;

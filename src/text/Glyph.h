@@ -45,6 +45,7 @@ class VectorFont {
         }
     }
     [[nodiscard]] constexpr const Glyph* find(char code) const {
+        // cppcheck-suppress CastIntegerToAddressAtReturn
         return byCode_[static_cast<unsigned char>(code)];
     }
     [[nodiscard]] constexpr int cellUnits() const { return cellUnits_; }
