@@ -1,0 +1,180 @@
+// The page around the program: keys typed on the canvas go to the program, its pictures
+// come onto the canvas, and window.figurinhas holds the state the browser tests wait on.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('page');
+  const hint = document.getElementById('hint');
+  const endedPanel = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const restartButton = document.getElementById('restart');
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  const picture = context.createImageData(canvas.width, canvas.height);
+  const query = new URLSearchParams(location.search);
+
+  // idle: the program waits for a key with nothing pending; pollPoints: how far it has come
+  // at its last pause; keyTakenAt: the poll point at which it took the last key typed;
+  // queued: keys typed and not yet taken.
+  const state = {
+    ready: false, idle: false, ended: false, status: null, output: [], pollPoints: 0,
+    keyTakenAt: 0, queued: 0,
+  };
+  window.figurinhas = state;
+  const errors = [];
+  const typed = [];
+
+  // How a key is queued for the program; BrowserPage.cpp reads the same encoding.
+  const kind = { character: 0, extended: 1, keypad: 2 };
+  const encode = (keyKind, value) => keyKind * 65536 + value;
+
+  const characterKeys = {
+    Enter: 13, NumpadEnter: 13, Escape: 27, Space: 32, Tab: 9, Backspace: 8,
+  };
+  const scanCodes = {
+    ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, ArrowDown: 80, Home: 71, End: 79,
+    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F11: 133, F12: 134,
+  };
+  for (let n = 1; n <= 10; ++n) {
+    scanCodes['F' + n] = 58 + n;
+  }
+  const keypadArrows = { Numpad8: 72, Numpad4: 75, Numpad6: 77, Numpad2: 80 };
+  // Reload, full screen and the developer tools stay the browser's as well.
+  const sharedWithBrowser = new Set(['F5', 'F11', 'F12']);
+
+  // Keys map by position, as in the window: the digit row types digits whatever the shift.
+  function programKey(event) {
+    const code = event.code;
+    if (code in characterKeys) {
+      return encode(kind.character, characterKeys[code]);
+    }
+    const digitRow = /^Digit([0-9])$/.exec(code);
+    if (digitRow) {
+      return encode(kind.character, digitRow[1].charCodeAt(0));
+    }
+    const typesDigit = /^[0-9]$/.test(event.key);
+    if (code in keypadArrows) {
+      return typesDigit
+        ? encode(kind.keypad, keypadArrows[code] + event.key.charCodeAt(0) * 256)
+        : encode(kind.extended, keypadArrows[code]);
+    }
+    if (event.key in scanCodes) {
+      return encode(kind.extended, scanCodes[event.key]);
+    }
+    if (event.key.length === 1 && event.key.charCodeAt(0) < 128) {
+      return encode(kind.character, event.key.charCodeAt(0));
+    }
+    return null;
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      canvas.requestFullscreen?.();
+    }
+  }
+
+  canvas.addEventListener('keydown', (event) => {
+    if (state.ended || event.ctrlKey || event.metaKey) {
+      return;
+    }
+    if (event.altKey) {
+      // Alt+Enter is the display's own key, as in the window; it never reaches the program.
+      if (event.code === 'Enter' || event.code === 'NumpadEnter') {
+        event.preventDefault();
+        toggleFullScreen();
+      }
+      return;
+    }
+    const key = programKey(event);
+    if (key === null) {
+      return;
+    }
+    if (!sharedWithBrowser.has(event.code)) {
+      event.preventDefault();
+    }
+    typed.push(key);
+    state.queued = typed.length;
+    state.idle = false;
+  });
+
+  function showHint() {
+    hint.hidden = state.ended || (state.ready && document.activeElement === canvas);
+  }
+  canvas.addEventListener('focus', showHint);
+  canvas.addEventListener('blur', showHint);
+  document.getElementById('stage').addEventListener('click', (event) => {
+    if (!state.ended && event.target !== restartButton) {
+      canvas.focus();
+    }
+  });
+  restartButton.addEventListener('click', () => location.reload());
+
+  function showEnd(message) {
+    state.ended = true;
+    state.idle = false;
+    endedText.textContent = message;
+    endedPanel.hidden = false;
+    showHint();
+    restartButton.focus();
+  }
+
+  function programArguments() {
+    const args = [];
+    for (const name of ['speed', 'seed']) {
+      if (query.has(name)) {
+        args.push('--' + name, query.get(name));
+      }
+    }
+    if (query.has('report')) {
+      args.push('--report');
+    }
+    return args;
+  }
+
+  window.Module = {
+    arguments: programArguments(),
+    print(line) {
+      state.output.push(line);
+      console.log(line);
+    },
+    printErr(line) {
+      errors.push(line);
+      console.error(line);
+    },
+    showPicture(rgba) {
+      picture.data.set(rgba);
+      context.putImageData(picture, 0, 0);
+    },
+    takeKey(pollPoint) {
+      if (typed.length === 0) {
+        return -1;
+      }
+      state.keyTakenAt = pollPoint;
+      const key = typed.shift();
+      state.queued = typed.length;
+      return key;
+    },
+    showProgress(pollPoint) {
+      state.pollPoints = pollPoint;
+    },
+    setIdle(idle) {
+      state.idle = idle;
+    },
+    programEnded(status) {
+      state.status = status;
+      showEnd(status === 0 ? 'Programa encerrado.' : 'O programa parou: ' + errors.join(' '));
+    },
+    onRuntimeInitialized() {
+      state.ready = true;
+      hint.textContent = 'Clique na imagem para usar o teclado.';
+      showHint();
+    },
+    onAbort(what) {
+      state.status = -1;
+      showEnd('O programa parou: ' + (errors.join(' ') || what));
+    },
+  };
+
+  canvas.focus();
+})();

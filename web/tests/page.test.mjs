@@ -1,0 +1,188 @@
+// The web edition in Debian's chromium: key scripts pressed as real keys must leave the
+// canvas pixel-identical to the native headless program's screenshot of the same script.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import {
+  canvasPicture, findChromium, launchBrowser, openProgram, playScript, pressKeys,
+  waitForPollPoints, waitUntilIdle,
+} from './support/browser.mjs';
+import { assertSamePicture } from './support/compare.mjs';
+import { playNative, seed } from './support/native.mjs';
+import { startServer } from './support/server.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const nativeBinary = process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
+const outputDir = path.join(root, 'build-web/test-output');
+const chromiumPath = findChromium();
+const missing = !chromiumPath ? 'chromium is not on PATH'
+  : !existsSync(nativeBinary) ? `no native program at ${nativeBinary}`
+    : !existsSync(path.join(root, 'build-web/site/figurinhas.wasm')) ? 'the web edition is not built'
+      : false;
+
+let server;
+let browser;
+
+before(async () => {
+  if (missing) {
+    return;
+  }
+  server = await startServer(path.join(root, 'web/serve.sh'));
+  browser = await launchBrowser(chromiumPath);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+async function open(query = {}) {
+  return openProgram(browser.context, server.url, { seed, report: '', ...query });
+}
+
+async function assertLikeNative(page, keys, name) {
+  const native = playNative(nativeBinary, keys);
+  assertSamePicture(await canvasPicture(page), native.picture, name, outputDir);
+  const output = await page.evaluate(() => window.figurinhas.output);
+  assert.deepEqual(output, native.reportLines, `${name}: run reports`);
+  assert.deepEqual(page.errors, [], `${name}: page errors`);
+}
+
+// Scripts whose final page does not depend on when a key came, only on its order.
+const scripts = [
+  { name: 'title screen', keys: '' },
+  { name: 'form after the title', keys: 'SPACE' },
+  { name: 'title left by a letter key', keys: 'UP F1 Q' },
+  { name: 'a value typed', keys: 'SPACE SPACE 2 5' },
+  { name: 'selection moved by the arrows', keys: 'ENTER RIGHT RIGHT RIGHT LEFT' },
+  { name: 'keys the form drops', keys: 'SPACE A TAB F2 BACKSPACE' },
+  { name: 'a failing check', keys: 'SPACE SPACE 0 ENTER' },
+  { name: 'run with packs as large as the album', keys: 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER' },
+  { name: 'run with the defaults', keys: 'SPACE ENTER' },
+  { name: 'two runs continue the random sequence', keys: 'SPACE ENTER ENTER' },
+  { name: 'closing screen', keys: 'SPACE ESC' },
+  { name: 'form again after the closing screen', keys: 'SPACE SPACE 7 ESC ENTER' },
+];
+
+describe('the canvas shows what the headless program draws', { skip: missing }, () => {
+  for (const { name, keys } of scripts) {
+    test(name, async () => {
+      const page = await open({ speed: 'max' });
+      await playScript(page, keys);
+      await assertLikeNative(page, keys, name);
+      await page.close();
+    });
+  }
+
+  test('classic pace draws the same run', async () => {
+    const keys = 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER';
+    const page = await open();
+    await playScript(page, keys);
+    await assertLikeNative(page, keys, 'classic run');
+    await page.close();
+  });
+});
+
+describe('keys on the page', { skip: missing }, () => {
+  test('F1 during a run restarts the form', async () => {
+    const keys = 'SPACE ENTER F1@3000';
+    const page = await open({ speed: 'classic' });
+    await pressKeys(page, 'SPACE ENTER');
+    await waitForPollPoints(page, 3000);
+    // Not idle, and no report yet: the run is still going when F1 is pressed.
+    const before = await page.evaluate(() => ({ ...window.figurinhas }));
+    assert.equal(before.idle, false);
+    assert.deepEqual(before.output, []);
+    await page.keyboard.press('F1');
+    await waitUntilIdle(page);
+    await assertLikeNative(page, keys, 'F1 during a run');
+    await page.close();
+  });
+
+  test('arrows, Space, Tab and F1 neither scroll the page nor move the focus', async () => {
+    const page = await open({ speed: 'max' });
+    await page.evaluate(() => {
+      const tall = document.createElement('div');
+      tall.style.height = '5000px';
+      document.body.append(tall);
+      window.kept = [];
+      window.addEventListener('keydown', (event) => window.kept.push(event.defaultPrevented));
+    });
+    await waitUntilIdle(page);
+    for (const key of ['ArrowDown', 'ArrowDown', 'Space', 'ArrowUp', 'Tab', 'F1']) {
+      await page.keyboard.press(key);
+    }
+    const seen = await page.evaluate(() => ({
+      scrollY: window.scrollY, kept: window.kept, focused: document.activeElement.id,
+    }));
+    assert.deepEqual(seen, { scrollY: 0, kept: [true, true, true, true, true, true], focused: 'page' });
+    await page.close();
+  });
+
+  test('ESC ESC ends the program and the page offers to start again', async () => {
+    const keys = 'SPACE ESC ESC';
+    const page = await open({ speed: 'max' });
+    await playScript(page, keys);
+    assert.deepEqual(await page.evaluate(() => [window.figurinhas.ended, window.figurinhas.status]), [true, 0]);
+    await assertLikeNative(page, keys, 'program ended');
+    assert.equal(await page.isVisible('#ended'), true);
+    await page.click('#restart');
+    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.idle);
+    await assertLikeNative(page, '', 'started again');
+    await page.close();
+  });
+});
+
+describe('the page', { skip: missing }, () => {
+  test('opens with the keyboard on the canvas; a click brings it back', async () => {
+    const page = await open();
+    const focus = () => page.evaluate(() => [document.activeElement.id, document.getElementById('hint').hidden]);
+    assert.deepEqual(await focus(), ['page', true]);
+    await page.evaluate(() => document.getElementById('page').blur());
+    assert.deepEqual(await focus(), ['', false]);
+    await page.click('#page');
+    assert.deepEqual(await focus(), ['page', true]);
+    await page.close();
+  });
+
+  const windows = [
+    { viewport: { width: 1024, height: 768 }, box: { x: 0, y: 0, width: 1024, height: 768 } },
+    { viewport: { width: 1200, height: 600 }, box: { x: 200, y: 0, width: 800, height: 600 } },
+    { viewport: { width: 640, height: 900 }, box: { x: 0, y: 210, width: 640, height: 480 } },
+  ];
+  for (const { viewport, box } of windows) {
+    test(`fills a ${viewport.width}x${viewport.height} window with a sharp 4:3 picture`, async () => {
+      const page = await open();
+      await page.setViewportSize(viewport);
+      const shown = await page.evaluate(() => {
+        const canvas = document.getElementById('page');
+        const { x, y, width, height } = canvas.getBoundingClientRect();
+        return { box: { x, y, width, height }, rendering: getComputedStyle(canvas).imageRendering };
+      });
+      assert.deepEqual(shown, { box, rendering: 'pixelated' });
+      await page.close();
+    });
+  }
+
+  test('loads nothing but its own files', async () => {
+    const page = await browser.context.newPage();
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.figurinhas?.idle);
+    const foreign = requested.filter((url) => !url.startsWith(server.url));
+    assert.deepEqual(foreign, []);
+    await page.close();
+  });
+
+  test('a wrong speed is refused with a message', async () => {
+    const page = await open({ speed: 'warp' });
+    await page.waitForFunction(() => window.figurinhas.ended);
+    assert.equal(await page.evaluate(() => window.figurinhas.status), 2);
+    assert.match(await page.textContent('#ended-text'), /--speed must be classic, fast or max/);
+    await page.close();
+  });
+});

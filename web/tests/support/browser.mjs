@@ -1,0 +1,121 @@
+// Debian's chromium driven by playwright-core (which never downloads a browser of its own),
+// and the page's key scripts played by pressing real keys.
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+export function findChromium() {
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+const quietBrowser = [
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+// A fresh profile in a temporary folder; close() removes it.
+export async function launchBrowser(executablePath) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'figurinhas-chromium-'));
+  const args = process.getuid?.() === 0 ? [...quietBrowser, '--no-sandbox'] : quietBrowser;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args, viewport: { width: 1024, height: 768 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Key-script names as the browser's keys.
+const browserKeys = {
+  ENTER: 'Enter', ESC: 'Escape', SPACE: 'Space', TAB: 'Tab', BACKSPACE: 'Backspace',
+  UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight',
+};
+
+export function browserKey(name) {
+  if (name in browserKeys) {
+    return browserKeys[name];
+  }
+  if (/^F([1-9]|1[0-2])$/.test(name)) {
+    return name;
+  }
+  if (/^[0-9]$/.test(name)) {
+    return `Digit${name}`;
+  }
+  if (/^[A-Z]$/.test(name)) {
+    return `Key${name}`;
+  }
+  throw new Error(`no browser key for script token ${name}`);
+}
+
+export async function openProgram(context, url, query) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${url}?${new URLSearchParams(query)}`);
+  await page.waitForFunction(() => window.figurinhas?.ready || window.figurinhas?.ended);
+  page.errors = errors;
+  return page;
+}
+
+export async function waitUntilIdle(page) {
+  await page.waitForFunction(() => window.figurinhas.idle || window.figurinhas.ended);
+}
+
+// Waits until the program has taken every key typed and gone n poll points past the last
+// one, or is idle.
+export async function waitForPollPoints(page, n) {
+  await page.waitForFunction((count) => {
+    const state = window.figurinhas;
+    return state.idle || state.ended ||
+      (state.queued === 0 && state.pollPoints >= state.keyTakenAt + count);
+  }, n);
+}
+
+// A bare token is pressed when the program is idle, as the headless program delivers it;
+// "KEY@N" once the program has gone N poll points past the last key it took.
+export async function pressKeys(page, script) {
+  for (const token of script.split(/\s+/).filter(Boolean)) {
+    const [name, after] = token.split('@');
+    if (after === undefined) {
+      await waitUntilIdle(page);
+    } else {
+      await waitForPollPoints(page, Number(after));
+    }
+    await page.keyboard.press(browserKey(name));
+  }
+}
+
+// Presses the script's keys and waits until the program has dealt with all of them.
+export async function playScript(page, script) {
+  await pressKeys(page, script);
+  await waitUntilIdle(page);
+}
+
+// The canvas as { width, height, rgba }, read back through getImageData.
+export async function canvasPicture(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('page');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let binary = '';
+    for (let at = 0; at < image.data.length; at += 0x8000) {
+      binary += String.fromCharCode(...image.data.subarray(at, at + 0x8000));
+    }
+    return { width: image.width, height: image.height, base64: btoa(binary) };
+  });
+  return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
+}

@@ -1,0 +1,24 @@
+// Starts web/serve.sh on a free port of 127.0.0.1 and gives its address.
+import { spawn } from 'node:child_process';
+
+export function startServer(serveScript) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('bash', [serveScript, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    const timer = setTimeout(() => reject(new Error(`the server did not start: ${said}`)), 20_000);
+    const listen = (data) => {
+      said += data;
+      const port = /port (\d+)/.exec(said);
+      if (port) {
+        clearTimeout(timer);
+        resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
+      }
+    };
+    server.stdout.on('data', listen);
+    server.stderr.on('data', listen);
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the server stopped (${code}): ${said}`));
+    });
+  });
+}
