@@ -34,11 +34,16 @@ namespace fig {
 // The member of the record that field 1..5 edits.
 inline double& fieldValue(AlbumParameters& parameters, int field) {
     switch (field) {
-        case 1: return parameters.albumSize;
-        case 2: return parameters.packSize;
-        case 3: return parameters.gluedCount;
-        case 4: return parameters.packLimit;
-        default: return parameters.packPrice;
+        case 1:
+            return parameters.albumSize;
+        case 2:
+            return parameters.packSize;
+        case 3:
+            return parameters.gluedCount;
+        case 4:
+            return parameters.packLimit;
+        default:
+            return parameters.packPrice;
     }
 }
 
