@@ -2,13 +2,14 @@
 // come onto the canvas, and window.figurinhas holds the state the browser tests wait on.
 'use strict';
 
-(function () {
+// A block of its own, so that no name clashes with the program's script.
+{
   const canvas = document.getElementById('page');
   const hint = document.getElementById('hint');
   const endedPanel = document.getElementById('ended');
   const endedText = document.getElementById('ended-text');
   const restartButton = document.getElementById('restart');
-  const context = canvas.getContext('2d', { willReadFrequently: true });
+  const context = canvas.getContext('2d', {willReadFrequently: true});
   const picture = context.createImageData(canvas.width, canvas.height);
   const query = new URLSearchParams(location.search);
 
@@ -16,28 +17,49 @@
   // at its last pause; keyTakenAt: the poll point at which it took the last key typed;
   // queued: keys typed and not yet taken.
   const state = {
-    ready: false, idle: false, ended: false, status: null, output: [], pollPoints: 0,
-    keyTakenAt: 0, queued: 0,
+    ready: false,
+    idle: false,
+    ended: false,
+    status: null,
+    output: [],
+    pollPoints: 0,
+    keyTakenAt: 0,
+    queued: 0,
   };
   window.figurinhas = state;
   const errors = [];
   const typed = [];
 
   // How a key is queued for the program; BrowserPage.cpp reads the same encoding.
-  const kind = { character: 0, extended: 1, keypad: 2 };
+  const kind = {character: 0, extended: 1, keypad: 2};
   const encode = (keyKind, value) => keyKind * 65536 + value;
 
   const characterKeys = {
-    Enter: 13, NumpadEnter: 13, Escape: 27, Space: 32, Tab: 9, Backspace: 8,
+    Enter: 13,
+    NumpadEnter: 13,
+    Escape: 27,
+    Space: 32,
+    Tab: 9,
+    Backspace: 8,
   };
   const scanCodes = {
-    ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, ArrowDown: 80, Home: 71, End: 79,
-    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F11: 133, F12: 134,
+    ArrowUp: 72,
+    ArrowLeft: 75,
+    ArrowRight: 77,
+    ArrowDown: 80,
+    Home: 71,
+    End: 79,
+    PageUp: 73,
+    PageDown: 81,
+    Insert: 82,
+    Delete: 83,
+    F11: 133,
+    F12: 134,
   };
   for (let n = 1; n <= 10; ++n) {
     scanCodes['F' + n] = 58 + n;
   }
-  const keypadArrows = { Numpad8: 72, Numpad4: 75, Numpad6: 77, Numpad2: 80 };
+  const keypadArrows = {Numpad8: 72, Numpad4: 75, Numpad6: 77, Numpad2: 80};
   // Reload, full screen and the developer tools stay the browser's as well.
   const sharedWithBrowser = new Set(['F5', 'F11', 'F12']);
 
@@ -53,9 +75,8 @@
     }
     const typesDigit = /^[0-9]$/.test(event.key);
     if (code in keypadArrows) {
-      return typesDigit
-        ? encode(kind.keypad, keypadArrows[code] + event.key.charCodeAt(0) * 256)
-        : encode(kind.extended, keypadArrows[code]);
+      return typesDigit ? encode(kind.keypad, keypadArrows[code] + event.key.charCodeAt(0) * 256) :
+                          encode(kind.extended, keypadArrows[code]);
     }
     if (event.key in scanCodes) {
       return encode(kind.extended, scanCodes[event.key]);
@@ -66,12 +87,11 @@
     return null;
   }
 
+  // A browser may refuse full screen (no user gesture, a frame); the picture simply stays.
   function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else {
-      canvas.requestFullscreen?.();
-    }
+    const change =
+        document.fullscreenElement ? document.exitFullscreen() : canvas.requestFullscreen?.();
+    change?.catch(() => {});
   }
 
   canvas.addEventListener('keydown', (event) => {
@@ -177,4 +197,4 @@
   };
 
   canvas.focus();
-})();
+}

@@ -1,27 +1,25 @@
 // The web edition in Debian's chromium: key scripts pressed as real keys must leave the
 // canvas pixel-identical to the native headless program's screenshot of the same script.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import {existsSync} from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
 
-import {
-  canvasPicture, findChromium, launchBrowser, openProgram, playScript, pressKeys,
-  waitForPollPoints, waitUntilIdle,
-} from './support/browser.mjs';
-import { assertSamePicture } from './support/compare.mjs';
-import { playNative, seed } from './support/native.mjs';
-import { startServer } from './support/server.mjs';
+import {canvasPicture, findChromium, launchBrowser, openProgram, playScript, pressKeys, waitForPollPoints, waitUntilIdle,} from './support/browser.mjs';
+import {assertSamePicture} from './support/compare.mjs';
+import {playNative, seed} from './support/native.mjs';
+import {startServer} from './support/server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const nativeBinary = process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
 const outputDir = path.join(root, 'build-web/test-output');
 const chromiumPath = findChromium();
-const missing = !chromiumPath ? 'chromium is not on PATH'
-  : !existsSync(nativeBinary) ? `no native program at ${nativeBinary}`
-    : !existsSync(path.join(root, 'build-web/site/figurinhas.wasm')) ? 'the web edition is not built'
-      : false;
+const missing = !chromiumPath ? 'chromium is not on PATH' :
+    !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
+    !existsSync(path.join(root, 'build-web/site/figurinhas.wasm')) ?
+                                'the web edition is not built' :
+                                false;
 
 let server;
 let browser;
@@ -40,7 +38,7 @@ after(async () => {
 });
 
 async function open(query = {}) {
-  return openProgram(browser.context, server.url, { seed, report: '', ...query });
+  return openProgram(browser.context, server.url, {seed, report: '', ...query});
 }
 
 async function assertLikeNative(page, keys, name) {
@@ -53,47 +51,86 @@ async function assertLikeNative(page, keys, name) {
 
 // Scripts whose final page does not depend on when a key came, only on its order.
 const scripts = [
-  { name: 'title screen', keys: '' },
-  { name: 'form after the title', keys: 'SPACE' },
-  { name: 'title left by a letter key', keys: 'UP F1 Q' },
-  { name: 'a value typed', keys: 'SPACE SPACE 2 5' },
-  { name: 'selection moved by the arrows', keys: 'ENTER RIGHT RIGHT RIGHT LEFT' },
-  { name: 'keys the form drops', keys: 'SPACE A TAB F2 BACKSPACE' },
-  { name: 'a failing check', keys: 'SPACE SPACE 0 ENTER' },
-  { name: 'run with packs as large as the album', keys: 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER' },
-  { name: 'run with the defaults', keys: 'SPACE ENTER' },
-  { name: 'two runs continue the random sequence', keys: 'SPACE ENTER ENTER' },
-  { name: 'closing screen', keys: 'SPACE ESC' },
-  { name: 'form again after the closing screen', keys: 'SPACE SPACE 7 ESC ENTER' },
+  {name: 'title screen', keys: ''},
+  {name: 'form after the title', keys: 'SPACE'},
+  {name: 'title left by a letter key', keys: 'UP F1 Q'},
+  {name: 'a value typed', keys: 'SPACE SPACE 2 5'},
+  {name: 'selection moved by the arrows', keys: 'ENTER RIGHT RIGHT RIGHT LEFT'},
+  {name: 'keys the form drops', keys: 'SPACE A TAB F2 BACKSPACE'},
+  {name: 'a failing check', keys: 'SPACE SPACE 0 ENTER'},
+  {name: 'run with packs as large as the album', keys: 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER'},
+  {name: 'run with the defaults', keys: 'SPACE ENTER'},
+  {name: 'two runs continue the random sequence', keys: 'SPACE ENTER ENTER'},
+  {name: 'closing screen', keys: 'SPACE ESC'},
+  {name: 'form again after the closing screen', keys: 'SPACE SPACE 7 ESC ENTER'},
 ];
 
-describe('the canvas shows what the headless program draws', { skip: missing }, () => {
-  for (const { name, keys } of scripts) {
+describe('the canvas shows what the headless program draws', {skip: missing}, () => {
+  for (const {name, keys} of scripts) {
     test(name, async () => {
-      const page = await open({ speed: 'max' });
+      const page = await open({speed: 'max'});
       await playScript(page, keys);
       await assertLikeNative(page, keys, name);
       await page.close();
     });
   }
 
-  test('classic pace draws the same run', async () => {
-    const keys = 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER';
-    const page = await open();
-    await playScript(page, keys);
-    await assertLikeNative(page, keys, 'classic run');
-    await page.close();
-  });
+  for (const speed of ['classic', 'fast']) {
+    test(`a run paced ${speed} draws the same`, async () => {
+      const keys = 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER';
+      const page = await open(speed === 'classic' ? {} : {speed});
+      await playScript(page, keys);
+      await assertLikeNative(page, keys, `${speed} run`);
+      await page.close();
+    });
+  }
 });
 
-describe('keys on the page', { skip: missing }, () => {
+// Keys the headless script has no name for, pressed one by one when the program is idle,
+// against the script of the keys they stand for.
+// (The browser's keypad has Num Lock off; Shift gives its digits.)
+const pressed = [
+  {
+    name: 'keypad 6 and 4 move the selection as the arrows, digit or not',
+    keys: ['Space', 'Numpad6', 'Shift+Numpad6', 'Numpad4'],
+    script: 'SPACE RIGHT RIGHT LEFT',
+  },
+  {
+    name: 'keypad digits and Enter',
+    keys: ['Space', 'Space', 'Shift+Numpad3', 'Shift+Numpad7', 'NumpadEnter'],
+    script: 'SPACE SPACE 3 7 ENTER',
+  },
+  {
+    name: 'the shifted digit row types digits',
+    keys: ['Space', 'Space', 'Shift+Digit4', 'Shift+Digit2'],
+    script: 'SPACE SPACE 4 2',
+  },
+  {name: 'Alt+Enter never reaches the program', keys: ['Alt+Enter'], script: ''},
+];
+
+describe('keys map by position', {skip: missing}, () => {
+  for (const {name, keys, script} of pressed) {
+    test(name, async () => {
+      const page = await open({speed: 'max'});
+      for (const key of keys) {
+        await waitUntilIdle(page);
+        await page.keyboard.press(key);
+      }
+      await waitUntilIdle(page);
+      await assertLikeNative(page, script, name);
+      await page.close();
+    });
+  }
+});
+
+describe('keys on the page', {skip: missing}, () => {
   test('F1 during a run restarts the form', async () => {
     const keys = 'SPACE ENTER F1@3000';
-    const page = await open({ speed: 'classic' });
+    const page = await open({speed: 'classic'});
     await pressKeys(page, 'SPACE ENTER');
     await waitForPollPoints(page, 3000);
     // Not idle, and no report yet: the run is still going when F1 is pressed.
-    const before = await page.evaluate(() => ({ ...window.figurinhas }));
+    const before = await page.evaluate(() => ({...window.figurinhas}));
     assert.equal(before.idle, false);
     assert.deepEqual(before.output, []);
     await page.keyboard.press('F1');
@@ -103,7 +140,7 @@ describe('keys on the page', { skip: missing }, () => {
   });
 
   test('arrows, Space, Tab and F1 neither scroll the page nor move the focus', async () => {
-    const page = await open({ speed: 'max' });
+    const page = await open({speed: 'max'});
     await page.evaluate(() => {
       const tall = document.createElement('div');
       tall.style.height = '5000px';
@@ -116,17 +153,21 @@ describe('keys on the page', { skip: missing }, () => {
       await page.keyboard.press(key);
     }
     const seen = await page.evaluate(() => ({
-      scrollY: window.scrollY, kept: window.kept, focused: document.activeElement.id,
-    }));
-    assert.deepEqual(seen, { scrollY: 0, kept: [true, true, true, true, true, true], focused: 'page' });
+                                       scrollY: window.scrollY,
+                                       kept: window.kept,
+                                       focused: document.activeElement.id,
+                                     }));
+    assert.deepEqual(
+        seen, {scrollY: 0, kept: [true, true, true, true, true, true], focused: 'page'});
     await page.close();
   });
 
   test('ESC ESC ends the program and the page offers to start again', async () => {
     const keys = 'SPACE ESC ESC';
-    const page = await open({ speed: 'max' });
+    const page = await open({speed: 'max'});
     await playScript(page, keys);
-    assert.deepEqual(await page.evaluate(() => [window.figurinhas.ended, window.figurinhas.status]), [true, 0]);
+    assert.deepEqual(
+        await page.evaluate(() => [window.figurinhas.ended, window.figurinhas.status]), [true, 0]);
     await assertLikeNative(page, keys, 'program ended');
     assert.equal(await page.isVisible('#ended'), true);
     await page.click('#restart');
@@ -136,10 +177,11 @@ describe('keys on the page', { skip: missing }, () => {
   });
 });
 
-describe('the page', { skip: missing }, () => {
+describe('the page', {skip: missing}, () => {
   test('opens with the keyboard on the canvas; a click brings it back', async () => {
     const page = await open();
-    const focus = () => page.evaluate(() => [document.activeElement.id, document.getElementById('hint').hidden]);
+    const focus = () =>
+        page.evaluate(() => [document.activeElement.id, document.getElementById('hint').hidden]);
     assert.deepEqual(await focus(), ['page', true]);
     await page.evaluate(() => document.getElementById('page').blur());
     assert.deepEqual(await focus(), ['', false]);
@@ -149,22 +191,24 @@ describe('the page', { skip: missing }, () => {
   });
 
   const windows = [
-    { viewport: { width: 1024, height: 768 }, box: { x: 0, y: 0, width: 1024, height: 768 } },
-    { viewport: { width: 1200, height: 600 }, box: { x: 200, y: 0, width: 800, height: 600 } },
-    { viewport: { width: 640, height: 900 }, box: { x: 0, y: 210, width: 640, height: 480 } },
+    {viewport: {width: 1024, height: 768}, box: {x: 0, y: 0, width: 1024, height: 768}},
+    {viewport: {width: 1200, height: 600}, box: {x: 200, y: 0, width: 800, height: 600}},
+    {viewport: {width: 640, height: 900}, box: {x: 0, y: 210, width: 640, height: 480}},
   ];
-  for (const { viewport, box } of windows) {
-    test(`fills a ${viewport.width}x${viewport.height} window with a sharp 4:3 picture`, async () => {
-      const page = await open();
-      await page.setViewportSize(viewport);
-      const shown = await page.evaluate(() => {
-        const canvas = document.getElementById('page');
-        const { x, y, width, height } = canvas.getBoundingClientRect();
-        return { box: { x, y, width, height }, rendering: getComputedStyle(canvas).imageRendering };
-      });
-      assert.deepEqual(shown, { box, rendering: 'pixelated' });
-      await page.close();
-    });
+  for (const {viewport, box} of windows) {
+    test(
+        `fills a ${viewport.width}x${viewport.height} window with a sharp 4:3 picture`,
+        async () => {
+          const page = await open();
+          await page.setViewportSize(viewport);
+          const shown = await page.evaluate(() => {
+            const canvas = document.getElementById('page');
+            const {x, y, width, height} = canvas.getBoundingClientRect();
+            return {box: {x, y, width, height}, rendering: getComputedStyle(canvas).imageRendering};
+          });
+          assert.deepEqual(shown, {box, rendering: 'pixelated'});
+          await page.close();
+        });
   }
 
   test('loads nothing but its own files', async () => {
@@ -179,7 +223,7 @@ describe('the page', { skip: missing }, () => {
   });
 
   test('a wrong speed is refused with a message', async () => {
-    const page = await open({ speed: 'warp' });
+    const page = await open({speed: 'warp'});
     await page.waitForFunction(() => window.figurinhas.ended);
     assert.equal(await page.evaluate(() => window.figurinhas.status), 2);
     assert.match(await page.textContent('#ended-text'), /--speed must be classic, fast or max/);

@@ -1,10 +1,9 @@
 // Debian's chromium driven by playwright-core (which never downloads a browser of its own),
 // and the page's key scripts played by pressing real keys.
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import {accessSync, constants, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
-
-import { chromium } from 'playwright-core';
+import {chromium} from 'playwright-core';
 
 export function findChromium() {
   for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
@@ -20,8 +19,12 @@ export function findChromium() {
 }
 
 const quietBrowser = [
-  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 // A fresh profile in a temporary folder; close() removes it.
@@ -29,21 +32,31 @@ export async function launchBrowser(executablePath) {
   const profile = mkdtempSync(path.join(tmpdir(), 'figurinhas-chromium-'));
   const args = process.getuid?.() === 0 ? [...quietBrowser, '--no-sandbox'] : quietBrowser;
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args, viewport: { width: 1024, height: 768 },
+    executablePath,
+    headless: true,
+    args,
+    viewport: {width: 1024, height: 768},
   });
   return {
     context,
     async close() {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      rmSync(profile, {recursive: true, force: true});
     },
   };
 }
 
 // Key-script names as the browser's keys.
 const browserKeys = {
-  ENTER: 'Enter', ESC: 'Escape', SPACE: 'Space', TAB: 'Tab', BACKSPACE: 'Backspace',
-  UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight',
+  ENTER: 'Enter',
+  ESC: 'Escape',
+  SPACE: 'Space',
+  TAB: 'Tab',
+  BACKSPACE: 'Backspace',
+  UP: 'ArrowUp',
+  DOWN: 'ArrowDown',
+  LEFT: 'ArrowLeft',
+  RIGHT: 'ArrowRight',
 };
 
 export function browserKey(name) {
@@ -82,7 +95,7 @@ export async function waitForPollPoints(page, n) {
   await page.waitForFunction((count) => {
     const state = window.figurinhas;
     return state.idle || state.ended ||
-      (state.queued === 0 && state.pollPoints >= state.keyTakenAt + count);
+        (state.queued === 0 && state.pollPoints >= state.keyTakenAt + count);
   }, n);
 }
 
@@ -108,14 +121,14 @@ export async function playScript(page, script) {
 
 // The canvas as { width, height, rgba }, read back through getImageData.
 export async function canvasPicture(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
+  const {width, height, base64} = await page.evaluate(() => {
     const canvas = document.getElementById('page');
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     let binary = '';
     for (let at = 0; at < image.data.length; at += 0x8000) {
       binary += String.fromCharCode(...image.data.subarray(at, at + 0x8000));
     }
-    return { width: image.width, height: image.height, base64: btoa(binary) };
+    return {width: image.width, height: image.height, base64: btoa(binary)};
   });
-  return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
+  return {width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64'))};
 }

@@ -1,11 +1,11 @@
 // The native headless program playing the same key script: the reference every canvas is
 // held against.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 
-import { decodePng } from './png.mjs';
+import {decodePng} from './png.mjs';
 
 export const seed = 1;
 
@@ -15,15 +15,18 @@ export function playNative(binary, keys) {
   try {
     const screenshot = path.join(dir, 'page.png');
     const output = execFileSync(
-      binary,
-      ['--headless', '--keys', keys, '--screenshot', screenshot, '--seed', String(seed), '--report'],
-      { encoding: 'utf8', timeout: 60_000 },
+        binary,
+        [
+          '--headless', '--keys', keys, '--screenshot', screenshot, '--seed', String(seed),
+          '--report'
+        ],
+        {encoding: 'utf8', timeout: 60_000},
     );
     return {
       picture: decodePng(readFileSync(screenshot)),
       reportLines: output.split('\n').filter((line) => line.length > 0),
     };
   } finally {
-    rmSync(dir, { recursive: true, force: true });
+    rmSync(dir, {recursive: true, force: true});
   }
 }

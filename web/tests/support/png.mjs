@@ -1,6 +1,6 @@
 // Just enough PNG for the tests: reading the headless program's 8-bit RGB screenshots and
 // writing what the canvas showed when it differs.
-import { deflateSync, inflateSync } from 'node:zlib';
+import {deflateSync, inflateSync} from 'node:zlib';
 
 const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
 
@@ -8,7 +8,10 @@ function chunks(buffer) {
   const found = [];
   for (let at = signature.length; at < buffer.length;) {
     const length = buffer.readUInt32BE(at);
-    found.push({ type: buffer.toString('latin1', at + 4, at + 8), data: buffer.subarray(at + 8, at + 8 + length) });
+    found.push({
+      type: buffer.toString('latin1', at + 4, at + 8),
+      data: buffer.subarray(at + 8, at + 8 + length)
+    });
     at += 12 + length;
   }
   return found;
@@ -35,11 +38,13 @@ export function decodePng(buffer) {
   const width = header.readUInt32BE(0);
   const height = header.readUInt32BE(4);
   const [depth, colourType, , , interlace] = header.subarray(8, 13);
-  const channels = { 2: 3, 6: 4 }[colourType];
+  const channels = {2: 3, 6: 4}[colourType];
   if (depth !== 8 || channels === undefined || interlace !== 0) {
-    throw new Error(`unsupported PNG: depth ${depth}, colour type ${colourType}, interlace ${interlace}`);
+    throw new Error(
+        `unsupported PNG: depth ${depth}, colour type ${colourType}, interlace ${interlace}`);
   }
-  const raw = inflateSync(Buffer.concat(all.filter((chunk) => chunk.type === 'IDAT').map((chunk) => chunk.data)));
+  const raw = inflateSync(
+      Buffer.concat(all.filter((chunk) => chunk.type === 'IDAT').map((chunk) => chunk.data)));
   const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
@@ -60,10 +65,10 @@ export function decodePng(buffer) {
     }
     rgba[pixel * 4 + 3] = channels === 4 ? rows[pixel * channels + 3] : 255;
   }
-  return { width, height, rgba };
+  return {width, height, rgba};
 }
 
-const crcTable = Array.from({ length: 256 }, (_, n) => {
+const crcTable = Array.from({length: 256}, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; ++k) {
     c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -88,7 +93,7 @@ function chunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
-export function encodePng({ width, height, rgba }) {
+export function encodePng({width, height, rgba}) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
@@ -97,5 +102,8 @@ export function encodePng({ width, height, rgba }) {
   for (let y = 0; y < height; ++y) {
     raw.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), y * (width * 4 + 1) + 1);
   }
-  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+  return Buffer.concat([
+    signature, chunk('IHDR', header), chunk('IDAT', deflateSync(raw)),
+    chunk('IEND', Buffer.alloc(0))
+  ]);
 }

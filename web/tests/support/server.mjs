@@ -1,9 +1,9 @@
 // Starts web/serve.sh on a free port of 127.0.0.1 and gives its address.
-import { spawn } from 'node:child_process';
+import {spawn} from 'node:child_process';
 
 export function startServer(serveScript) {
   return new Promise((resolve, reject) => {
-    const server = spawn('bash', [serveScript, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn('bash', [serveScript, '0'], {stdio: ['ignore', 'pipe', 'pipe']});
     let said = '';
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${said}`)), 20_000);
     const listen = (data) => {
@@ -11,7 +11,7 @@ export function startServer(serveScript) {
       const port = /port (\d+)/.exec(said);
       if (port) {
         clearTimeout(timer);
-        resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
+        resolve({url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill()});
       }
     };
     server.stdout.on('data', listen);
