@@ -26,15 +26,25 @@ install_packages() {
         runner=(sudo -n)
     fi
     echo "web/test.sh: installing ${missing[*]}"
-    local attempt
-    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    local attempt log updated=false
+    log="$(mktemp)"
+    for attempt in $(seq 30); do
         if "${runner[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q "${missing[@]}" >/dev/null; then
+            apt-get install -y -q "${missing[@]}" >"$log" 2>&1; then
+            rm -f "$log"
             return 0
         fi
-        [ "$attempt" -eq 1 ] && "${runner[@]}" apt-get update -q >/dev/null 2>&1 || true
-        sleep 10
+        if grep -q "Could not get lock" "$log"; then
+            sleep 10
+        elif ! $updated; then
+            "${runner[@]}" apt-get update -q >/dev/null 2>&1 || true
+            updated=true
+        else
+            break
+        fi
     done
+    tail -3 "$log" >&2
+    rm -f "$log"
     return 1
 }
 
