@@ -1,10 +1,11 @@
 #include "platform/sdl/Window.h"
 
+#include "platform/sdl/SdlWindow.h"
+
 namespace fig {
 
-std::unique_ptr<Display> openWindow(const WindowOptions& /*options*/, std::string& error) {
-    error = "the window is not built yet";
-    return nullptr;
+std::unique_ptr<Display> openWindow(const WindowOptions& options, std::string& error) {
+    return SdlWindow::open(options, error);
 }
 
 }  // namespace fig

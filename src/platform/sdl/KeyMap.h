@@ -1,0 +1,17 @@
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <optional>
+
+#include "platform/KeyScript.h"
+
+namespace fig {
+
+// The program's key for a key position, or nothing for keys the program never sees.
+std::optional<KeyEvent> keyForScancode(SDL_Scancode scancode);
+
+// Enter or keypad Enter: with Alt held they are the window's own key.
+bool isEnterKey(SDL_Scancode scancode);
+
+}  // namespace fig
