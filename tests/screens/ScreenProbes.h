@@ -30,10 +30,11 @@ inline ::testing::AssertionResult outlineIs(const Canvas& page, Rect r, int colo
            << r << ": " << found << " of " << expected << " outline pixels in " << colour;
 }
 
-// A text written first in `shadow` one pixel right of its `face` passes: every shadow pixel
-// left in the region has a face pixel just left of it, and there are some.
+// A text written first in `shadow` one pixel right of `depth` passes in `face`: every shadow
+// pixel left in the region has face pixels on the `depth` pixels just left of it, and there
+// are some.
 inline ::testing::AssertionResult shadowOnTheRight(const Canvas& page, Rect region, int shadow,
-                                                   int face) {
+                                                   int face, int depth = 1) {
     int shadows = 0;
     for (int y = region.y0; y <= region.y1; ++y) {
         for (int x = region.x0; x <= region.x1; ++x) {
@@ -41,9 +42,11 @@ inline ::testing::AssertionResult shadowOnTheRight(const Canvas& page, Rect regi
                 continue;
             }
             ++shadows;
-            if (page.pixel(x - 1, y) != face) {
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") has "
-                                                     << page.pixel(x - 1, y) << " on its left";
+            for (int d = 1; d <= depth; ++d) {
+                if (page.pixel(x - d, y) != face) {
+                    return ::testing::AssertionFailure() << "(" << x << "," << y << ") has "
+                                                         << page.pixel(x - d, y) << " at x-" << d;
+                }
             }
         }
     }
