@@ -9,7 +9,7 @@ void highlightField(FormContext& form);
 void unhighlightField(FormContext& form);
 void clearFieldBox(FormContext& form);
 void showFieldValue(FormContext& form);
-void beginFieldEntry(FormContext& form);        // SPACE
+void beginFieldEntry(FormContext& form);         // SPACE
 void takeDigit(FormContext& form, int keyCode);  // a digit key, 48..57
 
 // Arrow-key trap handlers.

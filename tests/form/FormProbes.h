@@ -11,8 +11,8 @@
 
 namespace fig::test {
 
-// The form's own areas, as the screen fixes them.
-inline constexpr Rect messageLine{1, 271, 638, 279};
+// The form's own areas, as the screen fixes them; the two lines as the status erases them.
+inline constexpr Rect messageLine{6, 271, 615, 279};
 inline constexpr Rect hintLine{121, 338, 520, 348};
 inline constexpr Rect bottomStrip{1, 338, 638, 348};
 

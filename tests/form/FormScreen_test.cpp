@@ -73,7 +73,7 @@ TEST_F(FormPage, FillsLeaveTheMessageLineTheBottomStripAndTheBoxesBlack) {
     EXPECT_EQ(page().pixel(500, 2), 8);
     EXPECT_EQ(page().pixel(1, 200), 8);
     EXPECT_EQ(page().pixel(110, 310), 8);
-    EXPECT_EQ(countColour(page(), test::messageLine, 8), 0);
+    EXPECT_EQ(countColour(page(), {1, 271, 638, 279}, 8), 0);
     EXPECT_EQ(countColour(page(), test::bottomStrip, 8), 0);
     EXPECT_EQ(page().pixel(505, 20), 0);  // results panel inside
     for (int field = 1; field <= 5; ++field) {
