@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Checks,
                                            CheckCase{50, 5, 80, 3}, CheckCase{50, 120, 0, 2},
                                            CheckCase{1500, 5, 2000, 3}, CheckCase{0, 5, 0, 2},
                                            CheckCase{0, 0, 0, 0}, CheckCase{102, 5, 102, 0},
-                                           CheckCase{100, 100, 0, 0}, CheckCase{100, 101, 0, 2}));
+                                           CheckCase{100, 100, 0, 0}, CheckCase{100, 101, 0, 2},
+                                           CheckCase{50, 60, 80, 3}));
 
 // Sees, at every poll point, whether the first message's "E" stands at x 145.
 class FirstMessageWatch : public Display {
