@@ -5,7 +5,7 @@
 #include "form/FormDrawing.h"
 
 // The static form picture as data, each table in the order it is drawn.
-namespace fig::formPicture {
+namespace fig::form_picture {
 
 // Two letters "AF" of single-pixel strokes in the corner badge: cells x 2..6 and 8..11,
 // y 2..6.
@@ -130,4 +130,4 @@ inline constexpr Shape albumClearColumn{0, 257, "c0", "u235"};
 
 inline constexpr Shape emptySlot{0, 0, "c08", "r4 d8 l4 u8"};  // from the slot's corner
 
-}  // namespace fig::formPicture
+}  // namespace fig::form_picture

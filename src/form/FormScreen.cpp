@@ -7,7 +7,7 @@
 
 namespace fig {
 
-namespace pic = formPicture;
+namespace pic = form_picture;
 
 namespace {
 
