@@ -1,13 +1,151 @@
 #include "app/ExperimentCommand.h"
 
-#include <ostream>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/ExperimentCsv.h"
+#include "app/ExperimentHistogram.h"
+#include "app/ExperimentOptions.h"
+#include "app/ExperimentProgress.h"
+#include "app/ExperimentRunner.h"
+#include "app/ExperimentSummary.h"
+#include "app/ProgramState.h"
+#include "results/HistogramPlot.h"
 
 namespace fig {
 
-int runExperimentCommand(const std::vector<std::string>& /*arguments*/, std::ostream& /*out*/,
+namespace {
+
+constexpr int usageStatus = 2;
+constexpr int fileStatus = 1;
+constexpr const char* commandName = "figurinhas experiment: ";
+
+ExperimentPlan planOf(const ExperimentOptions& options) {
+    const auto clockSeed = [] {
+        return static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    };
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
+            options.threads.value_or(cores)};
+}
+
+// The progress line belongs on a terminal only; anything else reading stderr gets none.
+bool errIsTerminal(const std::ostream& err) {
+    return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+}
+
+// Streams the rows to the CSV file block by block as the runs hand them on.
+class CsvFile {
+  public:
+    CsvFile(const std::string& path, const AlbumParameters& parameters)
+        : file_(path, std::ios::binary), parameters_(parameters) {
+        file_ << csvHeader();
+    }
+    [[nodiscard]] bool good() const { return file_.good(); }
+    void write(std::span<const SimulationResult> rows) {
+        text_.clear();
+        for (const SimulationResult& row : rows) {
+            appendCsvRow(text_, parameters_, row);
+        }
+        file_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    }
+    bool close() {
+        file_.close();
+        return !file_.fail();
+    }
+
+  private:
+    std::ofstream file_;
+    const AlbumParameters& parameters_;
+    std::string text_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) {
+    std::array<char, 128> text{};
+    std::snprintf(text.data(), text.size(),
+                  "Tempo: %.2f s em %u linha%s de execução (%.0f execuções/s)\n", seconds,
+                  plan.threads, plan.threads == 1 ? "" : "s",
+                  static_cast<double>(plan.runs) / std::max(seconds, 1e-9));
+    out << text.data();
+}
+
+int writePlot(const ExperimentOptions& options, const ExperimentPlan& plan,
+              const ExperimentTally& tally, const RunTheory& theory, std::ostream& out,
+              std::ostream& err) {
+    const HistogramPlotData data{
+        plan.parameters,          plan.runs,         plan.seed,           tally.packCounts(),
+        theory.packsDistribution, tally.meanPacks(), theory.expectedPacks};
+    std::string error;
+    if (!writeHistogramPlot(buildColourTable(), data, *options.plotPath, error)) {
+        err << commandName << error << "\n";
+        return fileStatus;
+    }
+    out << "\nGráfico gravado em " << *options.plotPath << "\n";
+    return 0;
+}
+
+int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    const ExperimentPlan plan = planOf(options);
+    std::optional<CsvFile> csv;
+    if (options.csvPath) {
+        csv.emplace(*options.csvPath, plan.parameters);
+        if (!csv->good()) {
+            err << commandName << "cannot write " << *options.csvPath << "\n";
+            return fileStatus;
+        }
+    }
+    ExperimentProgress progress(err, plan.runs, errIsTerminal(err));
+    ExperimentHooks hooks;
+    hooks.progress = [&](std::uint64_t finished) { progress.update(finished); };
+    if (csv) {
+        hooks.rows = [&](std::span<const SimulationResult> rows) { csv->write(rows); };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const ExperimentTally tally = runExperiment(plan, hooks);
+    const double seconds = secondsSince(start);
+    progress.wipe();
+    if (csv && !csv->close()) {
+        err << commandName << "cannot write " << *options.csvPath << "\n";
+        return fileStatus;
+    }
+    const RunTheory theory = exactRunTheory(plan.parameters);
+    writeSummary(out, {plan, tally, theory, expectedPacksToComplete(plan.parameters),
+                       !options.seed.has_value()});
+    const int status = options.plotPath ? writePlot(options, plan, tally, theory, out, err) : 0;
+    if (!options.plotPath) {
+        writeTextHistogram(out, tally.packCounts(), theory.packsDistribution);
+    }
+    writeTiming(out, plan, seconds);
+    return status;
+}
+
+}  // namespace
+
+int runExperimentCommand(const std::vector<std::string>& arguments, std::ostream& out,
                          std::ostream& err) {
-    err << "figurinhas: experiment is not built yet\n";
-    return 2;
+    ExperimentOptions options;
+    try {
+        options = parseExperimentOptions(arguments);
+    } catch (const ExperimentUsageError& error) {
+        err << commandName << error.what() << " (see --help)\n";
+        return usageStatus;
+    }
+    if (options.help) {
+        out << experimentUsageText();
+        return 0;
+    }
+    return runPlanned(options, out, err);
 }
 
 }  // namespace fig

@@ -1,0 +1,121 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "app/ExperimentCsv.h"
+#include "app/ExperimentRunner.h"
+#include "app/ProgramState.h"
+#include "results/HistogramPlot.h"
+#include "simulation/Theory.h"
+
+namespace fig {
+namespace {
+
+constexpr std::uint64_t defaultRuns = 10000;
+
+// Argument 0 stands for all cores.
+unsigned threadsOf(const benchmark::State& state) {
+    const auto wanted = static_cast<unsigned>(state.range(0));
+    return wanted == 0 ? std::max(1U, std::thread::hardware_concurrency()) : wanted;
+}
+
+// 10,000 runs of the form's defaults; items per second are runs per second.
+void experimentOfTheDefaults(benchmark::State& state) {
+    const unsigned threads = threadsOf(state);
+    for (auto _ : state) {
+        const ExperimentTally tally = runExperiment({defaultParameters, defaultRuns, 1, threads});
+        benchmark::DoNotOptimize(tally.runs());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(defaultRuns));
+    state.counters["threads"] = threads;
+}
+BENCHMARK(experimentOfTheDefaults)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same with every run's CSV row formatted on the calling thread, in run order.
+void experimentWithCsvRows(benchmark::State& state) {
+    const unsigned threads = threadsOf(state);
+    std::string text;
+    std::size_t bytes = 0;
+    ExperimentHooks hooks;
+    hooks.rows = [&](std::span<const SimulationResult> rows) {
+        text.clear();
+        for (const SimulationResult& row : rows) {
+            appendCsvRow(text, defaultParameters, row);
+        }
+        bytes += text.size();
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            runExperiment({defaultParameters, defaultRuns, 1, threads}, hooks).runs());
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(defaultRuns));
+}
+BENCHMARK(experimentWithCsvRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One run of the largest album with packs of `range(0)` and the largest limit: the
+// per-pack completion scan of every place dominates.
+void runOfTheLargestAlbum(benchmark::State& state) {
+    const AlbumParameters p{1000, static_cast<double>(state.range(0)), 0, 9999, 100};
+    std::uint64_t run = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(playExperimentRun(p, 1, run++).packsBought);
+    }
+}
+BENCHMARK(runOfTheLargestAlbum)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The exact theory of the largest album and limit, for packs of `range(0)`.
+void exactTheoryOfTheLargestAlbum(benchmark::State& state) {
+    const AlbumParameters p{1000, static_cast<double>(state.range(0)), 0, 9999, 100};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(exactRunTheory(p).expectedPacks);
+        benchmark::DoNotOptimize(expectedPacksToComplete(p));
+    }
+}
+BENCHMARK(exactTheoryOfTheLargestAlbum)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(37)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+
+void exactTheoryOfTheDefaults(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(exactRunTheory(defaultParameters).expectedPacks);
+    }
+}
+BENCHMARK(exactTheoryOfTheDefaults)->Unit(benchmark::kMicrosecond);
+
+void histogramPage(benchmark::State& state) {
+    const RunTheory theory = exactRunTheory(defaultParameters);
+    const ExperimentTally tally = runExperiment({defaultParameters, defaultRuns, 1, 2});
+    const HistogramPlotData data{
+        defaultParameters, defaultRuns,         1, tally.packCounts(), theory.packsDistribution,
+        tally.meanPacks(), theory.expectedPacks};
+    const ColourTable colours = buildColourTable();
+    struct Unseen : Display {
+        void atPollPoint(const Canvas& /*page*/, Keyboard& /*keys*/, std::uint64_t /*n*/) override {
+        }
+        void waitForInput(const Canvas& /*page*/, Keyboard& /*keys*/,
+                          std::uint64_t /*n*/) override {}
+        void finish(const Canvas& /*page*/) override {}
+    };
+    for (auto _ : state) {
+        Unseen display;
+        Platform platform(display);
+        drawHistogramPlot(platform, colours, data);
+        benchmark::DoNotOptimize(platform.canvas().pixel(300, 200));
+    }
+}
+BENCHMARK(histogramPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fig

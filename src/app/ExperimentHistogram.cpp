@@ -1,0 +1,70 @@
+#include "app/ExperimentHistogram.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "results/HistogramPlot.h"
+
+namespace fig {
+
+namespace {
+
+constexpr std::size_t maxRows = 25;
+constexpr int longestBar = 40;
+
+std::string packsRange(const PackBins& bins, std::size_t bin) {
+    const int low = bins.lowestPacks(bin);
+    std::array<char, 32> text{};
+    if (bins.width == 1) {
+        std::snprintf(text.data(), text.size(), "%11d", low);
+    } else {
+        std::snprintf(text.data(), text.size(), "%5d-%5d", low, low + bins.width - 1);
+    }
+    return text.data();
+}
+
+std::string percent(double share) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%9.3f%%", 100 * share);
+    return text.data();
+}
+
+std::string bar(double observed, double expected, double highest) {
+    const auto length = [&](double share) {
+        return static_cast<int>(std::lround(share / highest * longestBar));
+    };
+    const int filled = length(observed);
+    const int mark = length(expected);
+    std::string text(static_cast<std::size_t>(std::max(filled, mark + 1)), ' ');
+    std::fill_n(text.begin(), filled, '#');
+    if (expected > 0) {
+        text[static_cast<std::size_t>(std::max(mark, 1) - 1)] = '|';
+    }
+    return text;
+}
+
+}  // namespace
+
+void writeTextHistogram(std::ostream& out, std::span<const std::uint64_t> packCounts,
+                        std::span<const double> distribution) {
+    const PackBins bins = binPacks(packCounts, distribution, maxRows);
+    double highest = 0;
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        highest = std::max({highest, bins.observed[i], bins.expected[i]});
+    }
+    out << "\nPacotes comprados: # experimento, | teoria exata\n";
+    out << "    pacotes  experimento  teoria exata\n";
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        std::string line = packsRange(bins, i) + "  " + percent(bins.observed[i]) + "   " +
+                           percent(bins.expected[i]) + "  " +
+                           bar(bins.observed[i], bins.expected[i], highest);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << "\n";
+    }
+}
+
+}  // namespace fig

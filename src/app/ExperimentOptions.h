@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/SharedRecords.h"
+
+namespace fig {
+
+inline constexpr std::uint64_t defaultExperimentRuns = 10000;
+inline constexpr std::uint64_t maxExperimentRuns = 10'000'000;
+inline constexpr unsigned maxExperimentThreads = 1024;
+
+struct ExperimentOptions {
+    AlbumParameters parameters = defaultParameters;
+    std::uint64_t runs = defaultExperimentRuns;
+    std::optional<std::uint64_t> seed;
+    std::optional<unsigned> threads;  // all cores when not given
+    std::optional<std::string> csvPath;
+    std::optional<std::string> plotPath;
+    bool help = false;
+};
+
+class ExperimentUsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ExperimentUsageError with a one-line message naming the option. The album values
+// are checked as the form checks them: the limits first, then a pack larger than the album,
+// then more glued stickers than the album holds.
+ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments);
+std::string experimentUsageText();
+
+}  // namespace fig

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "app/SharedRecords.h"
+
+namespace fig {
+
+// The most packs a run can buy: the form's largest limit.
+inline constexpr int maxPacksBought = 9999;
+
+// What many runs add up to, in a fixed size whatever the number of runs. Every sum is a
+// whole number, so the tally is the same however the runs are shared among threads.
+class ExperimentTally {
+  public:
+    ExperimentTally() : packCounts_(maxPacksBought + 1, 0) {}
+
+    void add(const SimulationResult& result);
+    void merge(const ExperimentTally& other);
+
+    [[nodiscard]] std::uint64_t runs() const { return runs_; }
+    [[nodiscard]] std::uint64_t completeRuns() const { return completeRuns_; }
+    // Entry t: runs that bought exactly t packs.
+    [[nodiscard]] std::span<const std::uint64_t> packCounts() const { return packCounts_; }
+    [[nodiscard]] double meanPacks() const { return mean(packs_); }
+    [[nodiscard]] double packsStandardDeviation() const { return standardDeviation(packs_); }
+    // The smallest number of packs that at least `percent` % of the runs did not exceed;
+    // 0 gives the minimum and 100 the maximum.
+    [[nodiscard]] int packsPercentile(int percent) const;
+    struct Count {
+        std::uint64_t sum = 0;
+        std::uint64_t squareSum = 0;  // at most 10^7 runs of 999900 repeated: under 2^64
+        friend bool operator==(const Count&, const Count&) = default;
+    };
+    [[nodiscard]] const Count& newStickers() const { return new_; }
+    [[nodiscard]] const Count& repeatedStickers() const { return repeated_; }
+    [[nodiscard]] const Count& missingStickers() const { return missing_; }
+    [[nodiscard]] double mean(const Count& count) const { return mean(count.sum); }
+    // With n - 1 in the denominator; 0 for a single run.
+    [[nodiscard]] double standardDeviation(const Count& count) const;
+
+    friend bool operator==(const ExperimentTally&, const ExperimentTally&) = default;
+
+  private:
+    [[nodiscard]] double mean(std::uint64_t sum) const {
+        return runs_ == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(runs_);
+    }
+
+    std::vector<std::uint64_t> packCounts_;
+    std::uint64_t runs_ = 0;
+    std::uint64_t completeRuns_ = 0;
+    Count packs_;
+    Count new_;
+    Count repeated_;
+    Count missing_;
+};
+
+// One run of the experiment on its own random stream: the glued stickers, then the packs,
+// with nothing drawn.
+SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint64_t seed,
+                                   std::uint64_t runNumber);
+
+struct ExperimentPlan {
+    AlbumParameters parameters;
+    std::uint64_t runs = 0;
+    std::uint64_t seed = 0;
+    unsigned threads = 1;
+};
+
+struct ExperimentHooks {
+    // Given the results of consecutive runs, in run order; called on the calling thread.
+    std::function<void(std::span<const SimulationResult>)> rows;
+    // Runs finished so far, now and then while the runs go on; on the calling thread.
+    std::function<void(std::uint64_t)> progress;
+};
+
+// Runs 0..runs-1 on `threads` threads. Memory stays the same whatever the number of runs:
+// rows are handed on in blocks and only a few blocks are ever held.
+ExperimentTally runExperiment(const ExperimentPlan& plan, const ExperimentHooks& hooks = {});
+
+}  // namespace fig

@@ -1,0 +1,178 @@
+#include "app/ExperimentSummary.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace fig {
+
+namespace {
+
+constexpr std::array percentiles{5, 25, 50, 75, 95};
+constexpr std::size_t labelWidth = 26;
+constexpr std::size_t experimentWidth = 14;
+constexpr std::size_t theoryWidth = 20;
+constexpr std::size_t differenceWidth = 12;
+
+std::string printed(const char* format, double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+std::string measured(double value) {
+    return printed("%.4f", value);
+}
+
+// Twelve significant digits: what the chain gives, short of the last rounding noise.
+std::string exact(double value) {
+    return printed("%.12g", value);
+}
+
+std::string whole(double value) {
+    return printed("%.0f", value);
+}
+
+std::string padded(const std::string& text, std::size_t width, bool alignRight) {
+    const std::size_t shown = shownWidth(text);
+    const std::string room(shown < width ? width - shown : 0, ' ');
+    return alignRight ? room + text : text + room;
+}
+
+// Distance of the measured value from the exact one in standard errors of the measurement.
+std::string difference(double measuredValue, double exactValue, double standardError) {
+    if (!(standardError > 0) || !std::isfinite(standardError)) {
+        return "";
+    }
+    return printed("%+.2f ep", (measuredValue - exactValue) / standardError);
+}
+
+struct Row {
+    std::string label;
+    std::string experiment;
+    std::string theory;
+    std::string difference;
+};
+
+void writeRow(std::ostream& out, const Row& row) {
+    std::string line =
+        padded(row.label, labelWidth, false) + padded(row.experiment, experimentWidth, true) +
+        padded(row.theory, theoryWidth, true) + padded(row.difference, differenceWidth, true);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << "\n";
+}
+
+void writeHeading(std::ostream& out, const ExperimentReport& r) {
+    const AlbumParameters& p = r.plan.parameters;
+    out << "Álbum de figurinhas: experimento com " << r.plan.runs
+        << (r.plan.runs == 1 ? " execução\n" : " execuções\n");
+    out << "  álbum de " << whole(p.albumSize) << " figurinhas, pacotes de " << whole(p.packSize)
+        << ", " << whole(p.gluedCount) << " já coladas, limite de " << whole(p.packLimit)
+        << " pacotes, preço " << moneyText(p.packPrice) << "\n";
+    out << "  semente " << r.plan.seed;
+    if (r.seedFromClock) {
+        out << " (do relógio; repita com --seed " << r.plan.seed << ")";
+    }
+    out << "\n\n";
+    writeRow(out, {"", "experimento", "teoria exata", "diferença"});
+}
+
+void writeCompleteShare(std::ostream& out, const ExperimentReport& r) {
+    const double runs = static_cast<double>(r.tally.runs());
+    const double p = r.theory.completeProbability;
+    const double share = static_cast<double>(r.tally.completeRuns()) / runs;
+    writeRow(out, {"Álbuns completos (%)", measured(100 * share), exact(100 * p),
+                   difference(share, p, std::sqrt(p * (1 - p) / runs))});
+}
+
+void writePacks(std::ostream& out, const ExperimentReport& r) {
+    const ExperimentTally& t = r.tally;
+    const RunTheory& theory = r.theory;
+    const double runs = static_cast<double>(t.runs());
+    out << "Pacotes comprados\n";
+    writeRow(out, {"  média", measured(t.meanPacks()), exact(theory.expectedPacks),
+                   difference(t.meanPacks(), theory.expectedPacks,
+                              theory.packsStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {"  desvio padrão", measured(t.packsStandardDeviation()),
+                   exact(theory.packsStandardDeviation), ""});
+    const auto percentileRow = [&](const std::string& label, int percent) {
+        writeRow(out,
+                 {label, std::to_string(t.packsPercentile(percent)),
+                  std::to_string(distributionPercentile(theory.packsDistribution, percent / 100.0)),
+                  ""});
+    };
+    percentileRow("  mínimo", 0);
+    for (const int percent : percentiles) {
+        percentileRow("  percentil " + std::to_string(percent), percent);
+    }
+    percentileRow("  máximo", 100);
+}
+
+void writeCost(std::ostream& out, const ExperimentReport& r) {
+    const ExperimentTally& t = r.tally;
+    const RunTheory& theory = r.theory;
+    const double price = r.plan.parameters.packPrice;
+    out << "Custo\n";
+    writeRow(out, {"  média", moneyText(price * t.meanPacks()),
+                   exact(price * theory.expectedPacks / 100), ""});
+    const auto percentileRow = [&](const std::string& label, int percent) {
+        const int expected = distributionPercentile(theory.packsDistribution, percent / 100.0);
+        writeRow(out, {label, moneyText(price * t.packsPercentile(percent)),
+                       moneyText(price * expected), ""});
+    };
+    percentileRow("  mínimo", 0);
+    for (const int percent : percentiles) {
+        percentileRow("  percentil " + std::to_string(percent), percent);
+    }
+    percentileRow("  máximo", 100);
+}
+
+void writeStickers(std::ostream& out, const ExperimentReport& r) {
+    const ExperimentTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    out << "Figurinhas por execução (médias)\n";
+    const auto row = [&](const char* label, const ExperimentTally::Count& count, double value) {
+        writeRow(out,
+                 {label, measured(t.mean(count)), exact(value),
+                  difference(t.mean(count), value, t.standardDeviation(count) / std::sqrt(runs))});
+    };
+    row("  inéditas", t.newStickers(), r.theory.expectedNew);
+    row("  repetidas", t.repeatedStickers(), r.theory.expectedRepeated);
+    row("  faltantes", t.missingStickers(), r.theory.expectedMissing);
+}
+
+void writeUnlimited(std::ostream& out, const ExperimentReport& r) {
+    out << "\nPacotes para completar o álbum sem limite (teoria exata): ";
+    if (std::isinf(r.packsToComplete)) {
+        out << "infinitos (pacotes vazios nunca o completam)\n";
+    } else {
+        out << exact(r.packsToComplete) << "\n";
+    }
+    out << "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.\n";
+}
+
+}  // namespace
+
+std::string moneyText(double hundredths) {
+    return printed("%.2f", hundredths / 100);
+}
+
+std::size_t shownWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        width += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U ? 0 : 1;
+    }
+    return width;
+}
+
+void writeSummary(std::ostream& out, const ExperimentReport& report) {
+    writeHeading(out, report);
+    writeCompleteShare(out, report);
+    writePacks(out, report);
+    writeCost(out, report);
+    writeStickers(out, report);
+    writeUnlimited(out, report);
+}
+
+}  // namespace fig

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "app/ExperimentRunner.h"
+#include "simulation/Theory.h"
+
+namespace fig {
+
+struct ExperimentReport {
+    const ExperimentPlan& plan;
+    const ExperimentTally& tally;
+    const RunTheory& theory;
+    double packsToComplete = 0;  // exact expectation with no limit
+    bool seedFromClock = false;
+};
+
+// The figures of the runs, each beside its exact value, in Portuguese.
+void writeSummary(std::ostream& out, const ExperimentReport& report);
+// "1.00" for 100 hundredths.
+std::string moneyText(double hundredths);
+// Characters as the terminal shows them: UTF-8 continuation bytes take no room.
+std::size_t shownWidth(const std::string& text);
+
+}  // namespace fig

@@ -1,0 +1,283 @@
+#include "results/HistogramPlot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Png.h"
+#include "simulation/Theory.h"
+
+namespace fig {
+
+namespace {
+
+// Where the bars stand: the y axis at x = left, the x axis at y = bottom.
+constexpr int left = 56;
+constexpr int right = 616;
+constexpr int top = 90;
+constexpr int bottom = 306;
+constexpr int plotHeight = bottom - top;
+
+constexpr int frameColour = 7;
+constexpr int axisColour = 15;
+constexpr int gridColour = 8;
+constexpr int barColour = 9;
+constexpr int theoryColour = 14;
+constexpr int captionColour = 7;
+constexpr int tickLabelColour = 15;
+
+constexpr std::size_t maxBins = 112;
+constexpr int widestBar = 40;
+constexpr int minSpan = 10;          // packs shown at least, so a lone bar keeps context
+constexpr double shownShare = 1e-4;  // the exact tails left out at each side
+constexpr int minTickSpacing = 48;   // pixels between labelled packs
+constexpr int smallCell = 6;         // small font cell at scale 4
+constexpr int largeCell = 8;         // large font cell at scale 4
+
+// The texts that never change, as the fonts code them.
+struct Caption {
+    Font font;
+    double scale;
+    const char* text;
+    int x, y, colour;
+};
+constexpr std::array captions{
+    Caption{Font::large, 4, "FREQUENCIA RELATIVA (%)", 8, 80, captionColour},
+    Caption{Font::large, 4, "PACOTES ADQUIRIDOS", 248, 334, captionColour},
+};
+constexpr const char* title = "DISTRIBUIcmO DOS PACOTES ADQUIRIDOS";
+constexpr int titleY = 30;
+
+// 1, 2, 5, 10, 20, 50, ... : the smallest of them that is at least `wanted`.
+double roundStep(double wanted) {
+    double step = std::pow(10.0, std::floor(std::log10(std::max(wanted, 1e-12))));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (step * factor >= wanted * (1 - 1e-9)) {
+            return step * factor;
+        }
+    }
+    return step * 10;
+}
+
+std::string fixed(double value, int decimals) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    return text.data();
+}
+
+void writeAt(Platform& platform, const ColourTable& colours, Font font, const std::string& text,
+             double x, double y, int colour) {
+    writeText(platform, colours, font, {text, x, y, colour, 4});
+}
+
+void writeCentred(Platform& platform, const ColourTable& colours, Font font,
+                  const std::string& text, double centre, double y, int colour) {
+    const int cell = font == Font::small ? smallCell : largeCell;
+    writeAt(platform, colours, font, text, centre - static_cast<double>(text.size() * cell) / 2, y,
+            colour);
+}
+
+void drawFrame(Platform& platform) {
+    platform.drawLine(2, 2, 637, 2, frameColour);
+    platform.drawLine(637, 2, 637, 347, frameColour);
+    platform.drawLine(637, 347, 2, 347, frameColour);
+    platform.drawLine(2, 347, 2, 2, frameColour);
+}
+
+void drawHeadings(Platform& platform, const ColourTable& colours, const HistogramPlotData& d) {
+    const double titleX = (640.0 - static_cast<double>(std::string_view(title).size()) * 16) / 2;
+    writeShadowedText(platform, colours, Font::large, title, titleY, 8,
+                      {{titleX + 1, 1}, {titleX, 11}});
+    const AlbumParameters& p = d.parameters;
+    const auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
+    writeCentred(platform, colours, Font::small,
+                 "aLBUM: " + whole(p.albumSize) + "   PACOTE: " + whole(p.packSize) +
+                     "   COLADAS: " + whole(p.gluedCount) + "   LIMITE: " + whole(p.packLimit) +
+                     "   PREcO: " + fixed(p.packPrice / 100, 2),
+                 320, 46, captionColour);
+    writeCentred(platform, colours, Font::large,
+                 std::to_string(d.runs) + " SIMULAcnES   SEMENTE " + std::to_string(d.seed), 320,
+                 60, captionColour);
+    for (const Caption& c : captions) {
+        writeText(platform, colours, c.font,
+                  {c.text, static_cast<double>(c.x), static_cast<double>(c.y), c.colour, c.scale});
+    }
+}
+
+void drawLegend(Platform& platform, const ColourTable& colours, const HistogramPlotData& d) {
+    constexpr int x = 380;
+    for (int row = 0; row < 6; ++row) {
+        platform.drawLine(x, 67 + row, x + 8, 67 + row, barColour);
+    }
+    writeAt(platform, colours, Font::small, "EXPERIMENTO: MeDIA " + fixed(d.observedMean, 2),
+            x + 14, 72, captionColour);
+    platform.drawLine(x, 80, x + 8, 80, theoryColour);
+    writeAt(platform, colours, Font::small, "TEORIA EXATA: MeDIA " + fixed(d.expectedMean, 2),
+            x + 14, 82, captionColour);
+}
+
+// Horizontal grid and labels, in percent; returns the share at the top of the plot.
+double drawShareAxis(Platform& platform, const ColourTable& colours, const PackBins& bins) {
+    double highest = 0;
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        highest = std::max({highest, bins.observed[i], bins.expected[i]});
+    }
+    const double step = roundStep(std::max(highest, 1e-9) * 100 / 5) / 100;
+    const int steps = std::max(1, static_cast<int>(std::ceil(highest / step - 1e-9)));
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step * 100) + 1e-9)));
+    for (int k = 0; k <= steps; ++k) {
+        const int y = bottom - static_cast<int>(std::lround(k * plotHeight / double(steps)));
+        if (k > 0) {
+            for (int x = left + 2; x <= right; x += 4) {
+                platform.drawLine(x, y, x + 1, y, gridColour);
+            }
+        }
+        platform.drawLine(left - 3, y, left, y, axisColour);
+        const std::string label = fixed(k * step * 100, decimals);
+        writeAt(platform, colours, Font::small, label,
+                left - 5 - static_cast<double>(label.size() * smallCell), y + 2, tickLabelColour);
+    }
+    return steps * step;
+}
+
+// Pixel columns of the bins, centred in the plot.
+struct BinColumns {
+    int firstX;
+    int width;
+    [[nodiscard]] int x(std::size_t bin) const { return firstX + static_cast<int>(bin) * width; }
+};
+
+BinColumns binColumns(const PackBins& bins) {
+    const int room = right - left - 4;
+    const int count = static_cast<int>(bins.count());
+    const int width = std::clamp(room / std::max(count, 1), 1, widestBar);
+    return {left + 2 + (room - width * count) / 2, width};
+}
+
+int heightOf(double share, double topShare) {
+    return static_cast<int>(std::lround(share / topShare * plotHeight));
+}
+
+void drawBars(Platform& platform, const PackBins& bins, const BinColumns& columns,
+              double topShare) {
+    const int gap = columns.width >= 4 ? 1 : 0;
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        const int h = heightOf(bins.observed[i], topShare);
+        for (int x = columns.x(i); h > 0 && x < columns.x(i) + columns.width - gap; ++x) {
+            platform.drawLine(x, bottom - 1, x, bottom - h, barColour);
+        }
+    }
+}
+
+// The exact distribution as the outline of its own histogram, over the bars.
+void drawTheoryOutline(Platform& platform, const PackBins& bins, const BinColumns& columns,
+                       double topShare) {
+    int previousY = bottom;
+    for (std::size_t i = 0; i <= bins.count(); ++i) {
+        const int y = i < bins.count() ? bottom - heightOf(bins.expected[i], topShare) : bottom;
+        if (y != previousY) {
+            platform.drawLine(columns.x(i), previousY, columns.x(i), y, theoryColour);
+        }
+        if (i < bins.count() && y < bottom) {
+            platform.drawLine(columns.x(i), y, columns.x(i) + columns.width - 1, y, theoryColour);
+        }
+        previousY = y;
+    }
+}
+
+void drawPacksAxis(Platform& platform, const ColourTable& colours, const PackBins& bins,
+                   const BinColumns& columns) {
+    platform.drawLine(left, bottom, right, bottom, axisColour);
+    platform.drawLine(left, top, left, bottom, axisColour);
+    int tickPacks = bins.width;
+    for (int factor = 1; tickPacks * columns.width < minTickSpacing * bins.width; ++factor) {
+        tickPacks = bins.width * static_cast<int>(roundStep(factor));
+    }
+    // Single packs are labelled under the middle of their bar, wider bins at their left edge.
+    const int offset = bins.width == 1 ? columns.width / 2 : 0;
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        const int packs = bins.lowestPacks(i);
+        if (packs % tickPacks != 0) {
+            continue;
+        }
+        const int x = columns.x(i) + offset;
+        platform.drawLine(x, bottom + 1, x, bottom + 3, axisColour);
+        writeCentred(platform, colours, Font::small, std::to_string(packs), x, bottom + 11,
+                     tickLabelColour);
+    }
+}
+
+// A display for drawing a page that nobody watches.
+class UnseenDisplay : public Display {
+  public:
+    void atPollPoint(const Canvas& /*page*/, Keyboard& /*keys*/, std::uint64_t /*n*/) override {}
+    void waitForInput(const Canvas& /*page*/, Keyboard& /*keys*/, std::uint64_t /*n*/) override {}
+    void finish(const Canvas& /*page*/) override {}
+};
+
+}  // namespace
+
+PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,
+                  std::size_t maxBins) {
+    std::uint64_t runs = 0;
+    int low = distributionPercentile(distribution, shownShare);
+    int high = distributionPercentile(distribution, 1 - shownShare);
+    for (std::size_t t = 0; t < packCounts.size(); ++t) {
+        if (packCounts[t] > 0) {
+            low = runs == 0 ? std::min(low, static_cast<int>(t)) : low;
+            high = std::max(high, static_cast<int>(t));
+            runs += packCounts[t];
+        }
+    }
+    if (high - low + 1 < minSpan) {
+        low = std::max(1, low - (minSpan - (high - low + 1)) / 2);
+        high = low + minSpan - 1;
+    }
+    const double needed = std::ceil(static_cast<double>(high - low + 1) /
+                                    static_cast<double>(std::max<std::size_t>(maxBins, 1)));
+    PackBins bins;
+    bins.width = static_cast<int>(roundStep(needed));
+    bins.firstPacks = low - low % bins.width;
+    const auto count = static_cast<std::size_t>((high - bins.firstPacks) / bins.width) + 1;
+    bins.observed.assign(count, 0.0);
+    bins.expected.assign(count, 0.0);
+    const auto binOf = [&](std::size_t t) {
+        return (static_cast<int>(t) - bins.firstPacks) / bins.width;
+    };
+    for (std::size_t t = static_cast<std::size_t>(bins.firstPacks);
+         t <= static_cast<std::size_t>(high); ++t) {
+        const auto bin = static_cast<std::size_t>(binOf(t));
+        if (t < packCounts.size() && runs > 0) {
+            bins.observed[bin] += static_cast<double>(packCounts[t]) / static_cast<double>(runs);
+        }
+        if (t < distribution.size()) {
+            bins.expected[bin] += distribution[t];
+        }
+    }
+    return bins;
+}
+
+void drawHistogramPlot(Platform& platform, const ColourTable& colours,
+                       const HistogramPlotData& data) {
+    const PackBins bins = binPacks(data.packCounts, data.distribution, maxBins);
+    const BinColumns columns = binColumns(bins);
+    platform.runDrawMacro("s4");
+    drawFrame(platform);
+    drawHeadings(platform, colours, data);
+    drawLegend(platform, colours, data);
+    const double topShare = drawShareAxis(platform, colours, bins);
+    drawBars(platform, bins, columns, topShare);
+    drawTheoryOutline(platform, bins, columns, topShare);
+    drawPacksAxis(platform, colours, bins, columns);
+}
+
+bool writeHistogramPlot(const ColourTable& colours, const HistogramPlotData& data,
+                        const std::string& path, std::string& error) {
+    UnseenDisplay display;
+    Platform platform(display);
+    drawHistogramPlot(platform, colours, data);
+    return writePng(platform.canvas(), path, error);
+}
+
+}  // namespace fig

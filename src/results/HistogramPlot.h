@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/SharedRecords.h"
+#include "platform/Platform.h"
+#include "text/TextWriter.h"
+
+namespace fig {
+
+// Packs bought grouped into bins of equal width: bin i holds the packs
+// firstPacks + i * width .. firstPacks + (i + 1) * width - 1.
+struct PackBins {
+    int firstPacks = 1;
+    int width = 1;
+    std::vector<double> observed;  // share of the runs
+    std::vector<double> expected;  // exact probability
+    [[nodiscard]] std::size_t count() const { return observed.size(); }
+    [[nodiscard]] int lowestPacks(std::size_t bin) const {
+        return firstPacks + static_cast<int>(bin) * width;
+    }
+};
+
+// Bins of a round width (1, 2, 5, 10, 20, 50...) covering every observed number of packs
+// and all but 1/10000 of the exact distribution, at most `maxBins` of them.
+// packCounts[t] and distribution[t] belong to t packs bought.
+PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,
+                  std::size_t maxBins);
+
+struct HistogramPlotData {
+    AlbumParameters parameters;
+    std::uint64_t runs = 0;
+    std::uint64_t seed = 0;
+    std::span<const std::uint64_t> packCounts;  // runs that bought t packs, by t
+    std::span<const double> distribution;       // exact probability of t packs, by t
+    double observedMean = 0;
+    double expectedMean = 0;
+};
+
+// The histogram page: title, the parameters, the experimental bars and the exact
+// distribution drawn over them as a step outline, with their axes and a legend.
+void drawHistogramPlot(Platform& platform, const ColourTable& colours,
+                       const HistogramPlotData& data);
+// Draws the page on its own and writes it as PNG; false with `error` set on failure.
+bool writeHistogramPlot(const ColourTable& colours, const HistogramPlotData& data,
+                        const std::string& path, std::string& error);
+
+}  // namespace fig

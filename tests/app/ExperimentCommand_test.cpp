@@ -1,0 +1,228 @@
+#include "app/ExperimentCommand.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ExperimentRunner.h"
+#include "app/ProgramEntry.h"
+#include "platform/Png.h"
+
+namespace fig {
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Outcome experiment(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runExperimentCommand(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The figures only: the timing line and the note on where the seed came from vary.
+std::string figures(const std::string& out) {
+    std::string kept;
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind("Tempo:", 0) != 0 && line.rfind("  semente", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+std::string lineStarting(const std::string& out, const std::string& start) {
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind(start, 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ExperimentCommand, SummarySetsTheExactTheoryBesideEveryFigure) {
+    const Outcome o = experiment({"--runs", "3000", "--seed", "4", "--threads", "2"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(contains(o.out, "experimento com 3000 execuções")) << o.out;
+    EXPECT_TRUE(contains(o.out,
+                         "álbum de 102 figurinhas, pacotes de 5, 0 já coladas, limite de "
+                         "500 pacotes, preço 1.00"));
+    EXPECT_TRUE(contains(o.out, "  semente 4\n"));
+    EXPECT_FALSE(contains(o.out, "relógio"));
+    // The exact values of the defaults, each on the row of its measured figure.
+    EXPECT_TRUE(contains(lineStarting(o.out, "Álbuns completos (%)"), " 99.9999998757 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  média"), " 104.520797306 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  desvio padrão"), " 25.160707792"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  percentil 50"), " 100"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  inéditas"), " 101.999999999"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  repetidas"), " 420.603986531 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  faltantes"), " 1.24274328146e-09"));
+    EXPECT_TRUE(contains(o.out, "sem limite (teoria exata): 104.520797331\n"));
+    for (const char* row : {"  mínimo", "  percentil 5 ", "  percentil 25", "  percentil 75",
+                            "  percentil 95", "  máximo", "Custo", "Tempo: "}) {
+        EXPECT_FALSE(lineStarting(o.out, row).empty()) << row;
+    }
+    EXPECT_TRUE(contains(o.out, "# experimento, | teoria exata"));
+}
+
+TEST(ExperimentCommand, MoneyFollowsThePrice) {
+    const Outcome o = experiment(
+        {"--runs", "200", "--seed", "1", "--album", "10", "--pack", "10", "--price", "2.5"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    // Every run buys exactly one pack of the whole album.
+    for (const char* row : {"  mínimo", "  percentil 50", "  máximo"}) {
+        std::string line;
+        bool inCost = false;
+        for (const std::string& l : linesOf(o.out)) {
+            inCost = inCost || l == "Custo";
+            if (inCost && l.rfind(row, 0) == 0) {
+                line = l;
+                break;
+            }
+        }
+        const std::size_t first = line.find(" 2.50");
+        ASSERT_NE(first, std::string::npos) << row;
+        EXPECT_NE(line.find(" 2.50", first + 1), std::string::npos) << line;
+    }
+}
+
+TEST(ExperimentCommand, TheSameFiguresWhateverTheThreads) {
+    const std::vector<std::string> base = {"--runs", "2500", "--seed",  "9", "--album", "40",
+                                           "--pack", "3",    "--glued", "5", "--limit", "60"};
+    auto withThreads = [&](const char* threads) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), {"--threads", threads});
+        return experiment(arguments);
+    };
+    const Outcome one = withThreads("1");
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(figures(withThreads("3").out), figures(one.out));
+    EXPECT_EQ(figures(withThreads("16").out), figures(one.out));
+}
+
+TEST(ExperimentCommand, ASeedFromTheClockIsPrintedSoTheRunsCanBeRepeated) {
+    const Outcome first = experiment({"--runs", "500"});
+    ASSERT_EQ(first.status, 0);
+    const std::string line = lineStarting(first.out, "  semente ");
+    const std::size_t at = line.find("--seed ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string seed = line.substr(at + 7, line.find(')', at) - at - 7);
+    const Outcome again = experiment({"--runs", "500", "--seed", seed});
+    EXPECT_EQ(figures(again.out), figures(first.out));
+}
+
+TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
+    const std::string path = testing::TempDir() + "experiment-runs.csv";
+    const AlbumParameters p{25, 4, 3, 30, 150};
+    const Outcome o =
+        experiment({"--runs", "1234", "--seed", "11", "--album", "25", "--pack", "4", "--glued",
+                    "3", "--limit", "30", "--price", "1.50", "--csv", path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::ifstream file(path);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(file, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 1235U);
+    EXPECT_EQ(rows[0],
+              "albumSize,packSize,gluedCount,packLimit,packPrice,packsBought,totalCost,newCount,"
+              "repeatedCount,missingCount,albumComplete");
+    for (const std::size_t run : {0U, 1U, 511U, 512U, 1233U}) {
+        const SimulationResult r = playExperimentRun(p, 11, run);
+        const std::string expected =
+            "25,4,3,30,150," + std::to_string(r.packsBought) + "," + std::to_string(r.totalCost) +
+            "," + std::to_string(r.newCount) + "," + std::to_string(r.repeatedCount) + "," +
+            std::to_string(r.missingCount) + "," + std::to_string(r.albumComplete);
+        EXPECT_EQ(rows[run + 1], expected) << run;
+    }
+}
+
+TEST(ExperimentCommand, PlotIsAPalettePageAndReplacesTheTextHistogram) {
+    const std::string path = testing::TempDir() + "experiment-plot.png";
+    std::filesystem::remove(path);
+    const Outcome o = experiment({"--runs", "1000", "--seed", "2", "--plot", path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out, "Gráfico gravado em " + path));
+    EXPECT_FALSE(contains(o.out, "# experimento"));
+    const auto image = readPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 350);
+    for (const std::uint8_t index : image->indices) {
+        ASSERT_LT(index, 16);
+    }
+}
+
+TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--pack", "101"}, 2, "--pack"},
+        {{"--album", "50", "--glued", "51"}, 2, "--glued"},
+        {{"--runs", "1", "--frobnicate"}, 2, "--frobnicate"},
+        {{"--runs", "10", "--csv", "/nonexistent-dir/r.csv"}, 1, "/nonexistent-dir/r.csv"},
+        {{"--runs", "10", "--plot", "/nonexistent-dir/h.png"}, 1, "/nonexistent-dir/h.png"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = experiment(c.arguments);
+        EXPECT_EQ(o.status, c.status) << c.named;
+        EXPECT_EQ(o.err.rfind("figurinhas experiment: ", 0), 0U) << o.err;
+        EXPECT_TRUE(contains(o.err, c.named)) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        if (c.status == 2) {
+            EXPECT_EQ(o.out, "");
+        }
+    }
+}
+
+TEST(ExperimentCommand, HelpAndTheProgramsOwnCommandLine) {
+    const Outcome help = experiment({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "usage: figurinhas experiment"));
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runProgram({"experiment", "--runs", "50", "--seed", "1"}, out, err), 0);
+    EXPECT_TRUE(contains(out.str(), "experimento com 50 execuções"));
+}
+
+TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {
+    const std::string errFile = testing::TempDir() + "experiment-stderr.txt";
+    const std::string outFile = testing::TempDir() + "experiment-stdout.txt";
+    const std::string command =
+        std::string(FIG_BINARY) + " experiment --runs 300 --seed 5 >" + outFile + " 2>" + errFile;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(std::filesystem::file_size(errFile), 0U);
+    EXPECT_GT(std::filesystem::file_size(outFile), 500U);
+}
+
+}  // namespace
+}  // namespace fig

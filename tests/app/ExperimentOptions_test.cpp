@@ -1,0 +1,120 @@
+#include "app/ExperimentOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fig {
+namespace {
+
+TEST(ExperimentOptions, DefaultsAreTheFormsDefaults) {
+    const ExperimentOptions o = parseExperimentOptions({});
+    EXPECT_EQ(o.parameters.albumSize, 102);
+    EXPECT_EQ(o.parameters.packSize, 5);
+    EXPECT_EQ(o.parameters.gluedCount, 0);
+    EXPECT_EQ(o.parameters.packLimit, 500);
+    EXPECT_EQ(o.parameters.packPrice, 100);
+    EXPECT_EQ(o.runs, 10000U);
+    EXPECT_FALSE(o.seed);
+    EXPECT_FALSE(o.threads);
+    EXPECT_FALSE(o.csvPath);
+    EXPECT_FALSE(o.plotPath);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(ExperimentOptions, EveryOptionAndItsValue) {
+    const ExperimentOptions o = parseExperimentOptions(
+        {"--album",   "1000",    "--pack", "100",      "--glued",  "1000",   "--limit",
+         "9999",      "--price", "9.99",   "--runs",   "10000000", "--seed", "18446744073709551615",
+         "--threads", "3",       "--csv",  "runs.csv", "--plot",   "h.png",  "--help"});
+    EXPECT_EQ(o.parameters.albumSize, 1000);
+    EXPECT_EQ(o.parameters.packSize, 100);
+    EXPECT_EQ(o.parameters.gluedCount, 1000);
+    EXPECT_EQ(o.parameters.packLimit, 9999);
+    EXPECT_EQ(o.parameters.packPrice, 999);
+    EXPECT_EQ(o.runs, 10'000'000U);
+    EXPECT_EQ(o.seed, 18446744073709551615U);
+    EXPECT_EQ(o.threads, 3U);
+    EXPECT_EQ(o.csvPath, "runs.csv");
+    EXPECT_EQ(o.plotPath, "h.png");
+    EXPECT_TRUE(o.help);
+}
+
+TEST(ExperimentOptions, PricesInHundredths) {
+    const std::vector<std::pair<std::string, double>> prices = {
+        {"1.00", 100}, {"0", 0}, {"0.00", 0}, {"2", 200}, {"2.5", 250}, {"0.05", 5}, {"9.99", 999},
+    };
+    for (const auto& [text, hundredths] : prices) {
+        EXPECT_EQ(parseExperimentOptions({"--price", text}).parameters.packPrice, hundredths)
+            << text;
+    }
+}
+
+TEST(ExperimentOptions, ZeroIsAcceptedWhereTheFormAcceptsIt) {
+    const ExperimentOptions o = parseExperimentOptions(
+        {"--album", "0", "--pack", "0", "--glued", "0", "--limit", "0", "--price", "0"});
+    EXPECT_EQ(o.parameters.albumSize, 0);
+    EXPECT_EQ(o.parameters.packLimit, 0);
+    const ExperimentOptions full = parseExperimentOptions({"--album", "50", "--glued", "50"});
+    EXPECT_EQ(full.parameters.gluedCount, 50);
+}
+
+// Each refusal names the option at fault; where several values are wrong the limits are
+// reported before a pack larger than the album, and that before too many glued stickers.
+TEST(ExperimentOptions, RefusalsNameTheOptionInTheFormsOrder) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--album", "1001"}, "--album must be from 0 to 1000, not 1001"},
+        {{"--album", "1000", "--pack", "101"}, "--pack must be from 0 to 100, not 101"},
+        {{"--album", "1000", "--glued", "1001"}, "--glued must be from 0 to 1000, not 1001"},
+        {{"--limit", "10000"}, "--limit must be from 0 to 9999"},
+        {{"--price", "10.00"}, "--price must be from 0.00 to 9.99, not 10.00"},
+        {{"--price", "99999999999999999"}, "--price must be from 0.00 to 9.99"},
+        {{"--runs", "0"}, "--runs must be from 1 to 10000000"},
+        {{"--runs", "10000001"}, "--runs must be from 1"},
+        {{"--threads", "0"}, "--threads must be from 1"},
+        {{"--album", "50", "--pack", "60"}, "--pack 60 is more than the album's 50 stickers"},
+        {{"--album", "50", "--glued", "80"}, "--glued 80 is more than the album's 50 stickers"},
+        {{"--album", "0"}, "--pack 5 is more than the album's 0 stickers"},
+        {{"--album", "50", "--pack", "120"}, "--pack must be from 0 to 100"},
+        {{"--album", "1500", "--glued", "2000"}, "--album must be from 0 to 1000"},
+        {{"--album", "50", "--pack", "60", "--glued", "80"}, "--pack 60 is more"},
+        {{"--glued", "200", "--limit", "10000"}, "--limit must be"},
+        {{"--album", "x"}, "--album needs a whole number, not 'x'"},
+        {{"--pack", "-1"}, "--pack needs a whole number"},
+        {{"--seed", "1.5"}, "--seed needs a whole number"},
+        {{"--price", "1.234"}, "--price needs an amount such as 1.00, not '1.234'"},
+        {{"--price", "1."}, "--price needs an amount"},
+        {{"--price", ".5"}, "--price needs an amount"},
+        {{"--price", "1,00"}, "--price needs an amount"},
+        {{"--runs"}, "option --runs needs a value"},
+        {{"--csv"}, "option --csv needs a value"},
+        {{"--colour", "blue"}, "unknown option '--colour'"},
+        {{"experiment"}, "unknown option 'experiment'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseExperimentOptions(c.arguments);
+            ADD_FAILURE() << "accepted " << c.arguments.front();
+        } catch (const ExperimentUsageError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(ExperimentOptions, UsageListsEveryOption) {
+    const std::string usage = experimentUsageText();
+    for (const char* option : {"--album", "--pack", "--glued", "--limit", "--price", "--runs",
+                               "--seed", "--threads", "--csv", "--plot", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace fig

@@ -1,0 +1,144 @@
+#include "app/ExperimentRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fig {
+namespace {
+
+constexpr AlbumParameters smallAlbum{30, 4, 6, 40, 125};
+
+SimulationResult result(int packs, int complete, int newCount, int repeated, int missing) {
+    return {packs, packs * 100, newCount, repeated, missing, complete};
+}
+
+TEST(ExperimentRunner, EveryRunKeepsTheRulesOfARun) {
+    struct Case {
+        const char* name;
+        AlbumParameters parameters;
+    };
+    const Case cases[] = {
+        {"defaults", defaultParameters},       {"glued", smallAlbum},
+        {"tight limit", {102, 5, 0, 60, 100}}, {"limit 0", {20, 3, 0, 0, 50}},
+        {"empty packs", {20, 0, 5, 9, 10}},    {"all glued", {20, 3, 20, 9, 10}},
+        {"empty album", {0, 0, 0, 9, 10}},     {"one pack is the album", {15, 15, 2, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        const AlbumParameters& p = c.parameters;
+        for (std::uint64_t run = 0; run < 50; ++run) {
+            const SimulationResult r = playExperimentRun(p, 99, run);
+            const int lastPack = std::max(static_cast<int>(p.packLimit), 1);
+            EXPECT_EQ(r.newCount + r.repeatedCount, r.packsBought * p.packSize) << c.name;
+            EXPECT_EQ(r.totalCost, r.packsBought * p.packPrice) << c.name;
+            EXPECT_EQ(r.missingCount, p.albumSize - p.gluedCount - r.newCount) << c.name;
+            EXPECT_EQ(r.albumComplete, r.missingCount == 0 ? 1 : 0) << c.name;
+            EXPECT_GE(r.packsBought, 1) << c.name;
+            EXPECT_TRUE(r.packsBought == lastPack ||
+                        (r.albumComplete == 1 && r.packsBought < lastPack))
+                << c.name << " packs " << r.packsBought;
+        }
+    }
+}
+
+TEST(ExperimentRunner, ARunDependsOnlyOnTheSeedAndItsNumber) {
+    std::vector<int> packs;
+    for (std::uint64_t run = 0; run < 20; ++run) {
+        const SimulationResult a = playExperimentRun(defaultParameters, 5, run);
+        const SimulationResult b = playExperimentRun(defaultParameters, 5, run);
+        EXPECT_EQ(a.packsBought, b.packsBought);
+        EXPECT_EQ(a.repeatedCount, b.repeatedCount);
+        packs.push_back(a.packsBought);
+    }
+    std::sort(packs.begin(), packs.end());
+    EXPECT_GT(std::unique(packs.begin(), packs.end()) - packs.begin(), 5);
+    EXPECT_NE(playExperimentRun(defaultParameters, 5, 0).repeatedCount +
+                  playExperimentRun(defaultParameters, 5, 1).repeatedCount,
+              playExperimentRun(defaultParameters, 6, 0).repeatedCount +
+                  playExperimentRun(defaultParameters, 6, 1).repeatedCount);
+}
+
+TEST(ExperimentRunner, TheTallyIsTheSameWhateverTheThreads) {
+    // 1500 runs: blocks of runs do not divide it evenly.
+    const ExperimentTally one = runExperiment({smallAlbum, 1500, 77, 1});
+    for (const unsigned threads : {2U, 3U, 8U, 40U}) {
+        EXPECT_TRUE(runExperiment({smallAlbum, 1500, 77, threads}) == one) << threads;
+    }
+    ExperimentHooks withRows;
+    withRows.rows = [](std::span<const SimulationResult>) {};
+    EXPECT_TRUE(runExperiment({smallAlbum, 1500, 77, 5}, withRows) == one);
+    EXPECT_FALSE(runExperiment({smallAlbum, 1500, 78, 1}) == one);
+    EXPECT_EQ(one.runs(), 1500U);
+}
+
+TEST(ExperimentRunner, RowsComeInRunOrder) {
+    for (const unsigned threads : {1U, 4U}) {
+        std::vector<SimulationResult> rows;
+        ExperimentHooks hooks;
+        hooks.rows = [&](std::span<const SimulationResult> block) {
+            rows.insert(rows.end(), block.begin(), block.end());
+        };
+        const ExperimentTally tally = runExperiment({smallAlbum, 2100, 3, threads}, hooks);
+        ASSERT_EQ(rows.size(), 2100U);
+        for (std::uint64_t run = 0; run < rows.size(); run += 97) {
+            const SimulationResult expected = playExperimentRun(smallAlbum, 3, run);
+            EXPECT_EQ(rows[run].packsBought, expected.packsBought) << run;
+            EXPECT_EQ(rows[run].repeatedCount, expected.repeatedCount) << run;
+            EXPECT_EQ(rows[run].missingCount, expected.missingCount) << run;
+        }
+        ExperimentTally fromRows;
+        for (const SimulationResult& r : rows) {
+            fromRows.add(r);
+        }
+        EXPECT_TRUE(fromRows == tally) << threads;
+    }
+}
+
+TEST(ExperimentRunner, ProgressEndsWithEveryRun) {
+    std::uint64_t last = 0;
+    ExperimentHooks hooks;
+    hooks.progress = [&](std::uint64_t finished) {
+        EXPECT_GE(finished, last);
+        last = finished;
+    };
+    runExperiment({smallAlbum, 700, 1, 3}, hooks);
+    EXPECT_EQ(last, 700U);
+}
+
+TEST(ExperimentTally, FiguresOfAKnownSetOfRuns) {
+    ExperimentTally tally;
+    // Packs 1, 2, 2, 3, 10: mean 3.6, sample variance (6.76 + 2.56 * 2 + 0.36 + 40.96) / 4.
+    for (const SimulationResult& r :
+         {result(1, 1, 5, 0, 0), result(2, 1, 5, 5, 0), result(2, 0, 4, 6, 1),
+          result(3, 1, 5, 10, 0), result(10, 0, 3, 47, 2)}) {
+        tally.add(r);
+    }
+    EXPECT_EQ(tally.runs(), 5U);
+    EXPECT_EQ(tally.completeRuns(), 3U);
+    EXPECT_DOUBLE_EQ(tally.meanPacks(), 3.6);
+    EXPECT_DOUBLE_EQ(tally.packsStandardDeviation(), std::sqrt(53.2 / 4));
+    EXPECT_DOUBLE_EQ(tally.mean(tally.newStickers()), 4.4);
+    EXPECT_DOUBLE_EQ(tally.mean(tally.repeatedStickers()), 13.6);
+    EXPECT_DOUBLE_EQ(tally.mean(tally.missingStickers()), 0.6);
+    EXPECT_EQ(tally.packCounts()[2], 2U);
+    EXPECT_EQ(tally.packCounts()[10], 1U);
+    const std::pair<int, int> percentiles[] = {{0, 1},  {5, 1},  {20, 1}, {21, 2},  {40, 2},
+                                               {50, 2}, {60, 2}, {75, 3}, {95, 10}, {100, 10}};
+    for (const auto& [percent, packs] : percentiles) {
+        EXPECT_EQ(tally.packsPercentile(percent), packs) << percent;
+    }
+}
+
+TEST(ExperimentTally, ASingleRunHasNoSpread) {
+    ExperimentTally tally;
+    tally.add(result(7, 0, 1, 2, 3));
+    EXPECT_EQ(tally.packsStandardDeviation(), 0);
+    EXPECT_EQ(tally.packsPercentile(0), 7);
+    EXPECT_EQ(tally.packsPercentile(100), 7);
+    EXPECT_EQ(ExperimentTally().meanPacks(), 0);
+}
+
+}  // namespace
+}  // namespace fig

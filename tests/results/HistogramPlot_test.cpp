@@ -1,0 +1,204 @@
+#include "results/HistogramPlot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "app/ProgramState.h"
+#include "platform/Png.h"
+#include "simulation/Theory.h"
+#include "support/Golden.h"
+#include "support/Probe.h"
+
+namespace fig {
+namespace {
+
+using test::boundingBox;
+using test::countColour;
+using test::countOther;
+using test::Rect;
+
+constexpr int axisY = 306;
+constexpr int plotTopY = 90;
+constexpr int barColour = 9;
+constexpr int theoryColour = 14;
+
+std::vector<std::uint64_t> countsAt(std::initializer_list<std::pair<int, std::uint64_t>> runs) {
+    std::vector<std::uint64_t> counts(10000, 0);
+    for (const auto& [packs, n] : runs) {
+        counts[static_cast<std::size_t>(packs)] = n;
+    }
+    return counts;
+}
+
+std::vector<double> distributionAt(std::initializer_list<std::pair<int, double>> points,
+                                   int lastPacks = 20) {
+    std::vector<double> distribution(static_cast<std::size_t>(lastPacks + 1), 0.0);
+    for (const auto& [packs, p] : points) {
+        distribution[static_cast<std::size_t>(packs)] = p;
+    }
+    return distribution;
+}
+
+double sum(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+TEST(PackBins, ALoneValueKeepsTenPacksOfContext) {
+    const auto counts = countsAt({{5, 300}});
+    const PackBins bins = binPacks(counts, distributionAt({{5, 1}}), 112);
+    EXPECT_EQ(bins.width, 1);
+    EXPECT_EQ(bins.firstPacks, 1);
+    ASSERT_EQ(bins.count(), 10U);
+    EXPECT_EQ(bins.observed[4], 1);
+    EXPECT_EQ(bins.expected[4], 1);
+    EXPECT_EQ(sum(bins.observed), 1);
+}
+
+TEST(PackBins, WidthsAreRoundAndCoverEveryRunAndTheTheory) {
+    struct Case {
+        int lowPacks, highPacks;
+        std::size_t maxBins;
+        int width, firstPacks;
+    };
+    for (const Case c :
+         {Case{21, 321, 25, 20, 20}, Case{21, 321, 112, 5, 20}, Case{1, 9999, 112, 100, 0},
+          Case{40, 130, 112, 1, 40}, Case{7, 150, 10, 20, 0}}) {
+        // Runs at both ends, the theory spread evenly between them.
+        const auto counts = countsAt({{c.lowPacks, 1}, {c.highPacks, 3}});
+        std::vector<double> distribution(static_cast<std::size_t>(c.highPacks + 1), 0.0);
+        for (int t = c.lowPacks; t <= c.highPacks; ++t) {
+            distribution[static_cast<std::size_t>(t)] = 1.0 / (c.highPacks - c.lowPacks + 1);
+        }
+        const PackBins bins = binPacks(counts, distribution, c.maxBins);
+        EXPECT_EQ(bins.width, c.width) << c.highPacks;
+        EXPECT_EQ(bins.firstPacks, c.firstPacks) << c.highPacks;
+        EXPECT_LE(bins.count(), c.maxBins);
+        EXPECT_GE(bins.lowestPacks(bins.count() - 1) + bins.width - 1, c.highPacks);
+        EXPECT_DOUBLE_EQ(sum(bins.observed), 1);
+        EXPECT_NEAR(sum(bins.expected), 1, 1e-12);
+        EXPECT_DOUBLE_EQ(bins.observed.back(), 0.75);
+    }
+}
+
+TEST(PackBins, FarTailsOfTheTheoryAreLeftOutButNoRunIs) {
+    std::vector<double> distribution(101, 0.0);
+    distribution[1] = 0.00002;
+    distribution[50] = 0.99996;
+    distribution[100] = 0.00002;
+    const auto counts = countsAt({{50, 999}, {90, 1}});
+    const PackBins bins = binPacks(counts, distribution, 112);
+    EXPECT_EQ(bins.firstPacks, 50);
+    EXPECT_EQ(bins.lowestPacks(bins.count() - 1), 90);
+}
+
+HistogramPlotData dataFor(const std::vector<std::uint64_t>& counts,
+                          const std::vector<double>& distribution) {
+    return {defaultParameters, 1000, 42, counts, distribution, 5, 5};
+}
+
+TEST(HistogramPlot, ALoneBarFillsThePlotUnderTheTheorysOutline) {
+    test::TestPlatform t;
+    const auto counts = countsAt({{5, 1000}});
+    const auto distribution = distributionAt({{5, 1}});
+    drawHistogramPlot(t.platform, buildColourTable(), dataFor(counts, distribution));
+    const Canvas& page = t.canvas();
+    // Ten bins of 40 pixels centred in the plot; packs 5 is the fifth, x 296..335.
+    const Rect bar{297, plotTopY + 1, 334, axisY - 1};
+    EXPECT_EQ(countOther(page, bar, barColour), 0);
+    EXPECT_EQ(countColour(page, {57, 80, 639, axisY - 1}, barColour),
+              (bar.x1 - bar.x0 + 1) * (bar.y1 - bar.y0 + 1));
+    for (int x = 296; x <= 335; ++x) {
+        EXPECT_EQ(page.pixel(x, plotTopY), theoryColour) << x;
+    }
+    for (int y = plotTopY; y < axisY; ++y) {
+        EXPECT_EQ(page.pixel(296, y), theoryColour) << y;
+        EXPECT_EQ(page.pixel(336, y), theoryColour) << y;
+    }
+    EXPECT_EQ(page.pixel(300, axisY), 15);
+    // Labels every second pack, each under the middle of its bar: "6" but no "5".
+    const auto label = boundingBox(page, {337, axisY + 4, 375, axisY + 12}, 15, 0);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->x0, 353);
+    EXPECT_EQ(label->x1, 356);
+    EXPECT_EQ(label->y0, axisY + 7);
+    EXPECT_EQ(label->y1, axisY + 11);
+    EXPECT_EQ(countColour(page, {297, axisY + 4, 335, axisY + 12}, 15), 0);
+}
+
+TEST(HistogramPlot, TheoryAboveAndBelowTheBars) {
+    test::TestPlatform t;
+    const auto counts = countsAt({{3, 500}, {7, 500}});
+    const auto distribution = distributionAt({{3, 0.25}, {4, 0.25}, {6, 0.25}, {7, 0.25}});
+    drawHistogramPlot(t.platform, buildColourTable(), dataFor(counts, distribution));
+    const Canvas& page = t.canvas();
+    // Bins 1..10 of 40 pixels from x 136; the top of the plot is a share of 0.5.
+    const int halfY = axisY - 108;
+    for (const int bin : {2, 3, 5, 6}) {  // packs 3, 4, 6, 7
+        EXPECT_EQ(page.pixel(136 + 40 * bin + 20, halfY), theoryColour) << bin;
+    }
+    EXPECT_EQ(page.pixel(136 + 40 * 2 + 20, plotTopY), barColour);
+    EXPECT_EQ(page.pixel(136 + 40 * 2 + 20, halfY - 1), barColour);
+    EXPECT_EQ(page.pixel(136 + 40 * 3 + 20, halfY + 1), 0);
+    EXPECT_EQ(
+        countColour(page, {136 + 40 * 4 + 1, plotTopY, 136 + 40 * 5 - 1, axisY - 1}, theoryColour),
+        0);
+}
+
+TEST(HistogramPlot, TitleFrameAndNothingOutsideTheFrame) {
+    test::TestPlatform t;
+    const auto counts = countsAt({{5, 1000}});
+    const auto distribution = distributionAt({{5, 1}});
+    drawHistogramPlot(t.platform, buildColourTable(), dataFor(counts, distribution));
+    const Canvas& page = t.canvas();
+    const auto title = boundingBox(page, {3, 3, 636, 34}, 11);
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->x0, 40);
+    EXPECT_LE(title->x1, 600);
+    EXPECT_EQ(title->y1, 34);  // the cedilla of DISTRIBUIÇÃO hangs below the baseline
+    EXPECT_GT(countColour(page, {3, 3, 636, 34}, 1), 0);  // the shadow
+    for (const auto& [x, y] : {std::pair{2, 2}, {637, 2}, {2, 347}, {637, 347}, {320, 2}}) {
+        EXPECT_EQ(page.pixel(x, y), 7);
+    }
+    EXPECT_EQ(countOther(page, {0, 0, 639, 1}, 0), 0);
+    EXPECT_EQ(countOther(page, {0, 348, 639, 349}, 0), 0);
+    EXPECT_EQ(countOther(page, {0, 0, 1, 349}, 0), 0);
+    EXPECT_EQ(countOther(page, {638, 0, 639, 349}, 0), 0);
+    EXPECT_EQ(t.canvas().state.scale, 4);
+}
+
+TEST(HistogramPlot, TheDefaultAlbumsPage) {
+    test::TestPlatform t;
+    const AlbumParameters p = defaultParameters;
+    const RunTheory theory = exactRunTheory(p);
+    // Counts as 100000 runs would give them on average, plus a stray long run.
+    std::vector<std::uint64_t> counts(10000, 0);
+    for (std::size_t packs = 0; packs < theory.packsDistribution.size(); ++packs) {
+        counts[packs] =
+            static_cast<std::uint64_t>(std::lround(theory.packsDistribution[packs] * 1e5));
+    }
+    counts[341] += 1;
+    drawHistogramPlot(t.platform, buildColourTable(),
+                      {p, 100000, 7, counts, theory.packsDistribution, 104.52, 104.5208});
+    test::expectMatchesGolden(t.canvas(), "histogram-plot");
+}
+
+TEST(HistogramPlot, WrittenAsAPalettePng) {
+    const std::string path = testing::TempDir() + "histogram-plot.png";
+    const auto counts = countsAt({{5, 1000}});
+    const auto distribution = distributionAt({{5, 1}});
+    std::string error;
+    ASSERT_TRUE(writeHistogramPlot(buildColourTable(), dataFor(counts, distribution), path, error))
+        << error;
+    const auto image = readPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->indices[static_cast<std::size_t>(plotTopY * 640 + 310)], theoryColour);
+    EXPECT_FALSE(writeHistogramPlot(buildColourTable(), dataFor(counts, distribution),
+                                    "/nonexistent-dir/h.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace fig
