@@ -18,11 +18,12 @@ constexpr int longestBar = 40;
 
 std::string packsRange(const PackBins& bins, std::size_t bin) {
     const int low = bins.lowestPacks(bin);
+    const int high = std::min(low + bins.width - 1, bins.lastPacks);
     std::array<char, 32> text{};
-    if (bins.width == 1) {
+    if (high == low) {
         std::snprintf(text.data(), text.size(), "%11d", low);
     } else {
-        std::snprintf(text.data(), text.size(), "%5d-%5d", low, low + bins.width - 1);
+        std::snprintf(text.data(), text.size(), "%5d-%5d", low, high);
     }
     return text.data();
 }

@@ -239,6 +239,7 @@ PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const dou
     PackBins bins;
     bins.width = static_cast<int>(roundStep(needed));
     bins.firstPacks = low - low % bins.width;
+    bins.lastPacks = high;
     const auto count = static_cast<std::size_t>((high - bins.firstPacks) / bins.width) + 1;
     bins.observed.assign(count, 0.0);
     bins.expected.assign(count, 0.0);

@@ -16,6 +16,7 @@ namespace fig {
 struct PackBins {
     int firstPacks = 1;
     int width = 1;
+    int lastPacks = 1;             // the most packs shown; the last bin may reach beyond it
     std::vector<double> observed;  // share of the runs
     std::vector<double> expected;  // exact probability
     [[nodiscard]] std::size_t count() const { return observed.size(); }

@@ -77,6 +77,7 @@ TEST(PackBins, WidthsAreRoundAndCoverEveryRunAndTheTheory) {
         EXPECT_EQ(bins.firstPacks, c.firstPacks) << c.highPacks;
         EXPECT_LE(bins.count(), c.maxBins);
         EXPECT_GE(bins.lowestPacks(bins.count() - 1) + bins.width - 1, c.highPacks);
+        EXPECT_EQ(bins.lastPacks, c.highPacks);
         EXPECT_DOUBLE_EQ(sum(bins.observed), 1);
         EXPECT_NEAR(sum(bins.expected), 1, 1e-12);
         EXPECT_DOUBLE_EQ(bins.observed.back(), 0.75);
