@@ -30,62 +30,39 @@
   const errors = [];
   const typed = [];
 
-  // How a key is queued for the program; BrowserPage.cpp reads the same encoding.
-  const kind = {character: 0, extended: 1, keypad: 2};
-  const encode = (keyKind, value) => keyKind * 65536 + value;
-
-  const characterKeys = {
+  // Keys map by position, as in the window: a key's code whatever Shift or Num Lock say.
+  // A key without a character is queued as 65536 + its scan code (BrowserPage.cpp).
+  const extended = 65536;
+  const keyCodes = {
     Enter: 13,
     NumpadEnter: 13,
     Escape: 27,
     Space: 32,
     Tab: 9,
     Backspace: 8,
+    F11: extended + 133,
+    F12: extended + 134,
+    ArrowUp: extended + 72,
+    ArrowLeft: extended + 75,
+    ArrowRight: extended + 77,
+    ArrowDown: extended + 80,
+    // The keypad's 8, 4, 6 and 2 are the arrows.
+    Numpad8: extended + 72,
+    Numpad4: extended + 75,
+    Numpad6: extended + 77,
+    Numpad2: extended + 80,
   };
-  const scanCodes = {
-    ArrowUp: 72,
-    ArrowLeft: 75,
-    ArrowRight: 77,
-    ArrowDown: 80,
-    Home: 71,
-    End: 79,
-    PageUp: 73,
-    PageDown: 81,
-    Insert: 82,
-    Delete: 83,
-    F11: 133,
-    F12: 134,
-  };
-  for (let n = 1; n <= 10; ++n) {
-    scanCodes['F' + n] = 58 + n;
+  for (let n = 0; n <= 9; ++n) {
+    keyCodes['Digit' + n] = 48 + n;
   }
-  const keypadArrows = {Numpad8: 72, Numpad4: 75, Numpad6: 77, Numpad2: 80};
+  for (let n = 1; n <= 10; ++n) {
+    keyCodes['F' + n] = extended + 58 + n;
+  }
+  for (const letter of 'abcdefghijklmnopqrstuvwxyz') {
+    keyCodes['Key' + letter.toUpperCase()] = letter.charCodeAt(0);
+  }
   // Reload, full screen and the developer tools stay the browser's as well.
   const sharedWithBrowser = new Set(['F5', 'F11', 'F12']);
-
-  // Keys map by position, as in the window: the digit row types digits whatever the shift.
-  function programKey(event) {
-    const code = event.code;
-    if (code in characterKeys) {
-      return encode(kind.character, characterKeys[code]);
-    }
-    const digitRow = /^Digit([0-9])$/.exec(code);
-    if (digitRow) {
-      return encode(kind.character, digitRow[1].charCodeAt(0));
-    }
-    const typesDigit = /^[0-9]$/.test(event.key);
-    if (code in keypadArrows) {
-      return typesDigit ? encode(kind.keypad, keypadArrows[code] + event.key.charCodeAt(0) * 256) :
-                          encode(kind.extended, keypadArrows[code]);
-    }
-    if (event.key in scanCodes) {
-      return encode(kind.extended, scanCodes[event.key]);
-    }
-    if (event.key.length === 1 && event.key.charCodeAt(0) < 128) {
-      return encode(kind.character, event.key.charCodeAt(0));
-    }
-    return null;
-  }
 
   // A browser may refuse full screen (no user gesture, a frame); the picture simply stays.
   function toggleFullScreen() {
@@ -106,8 +83,8 @@
       }
       return;
     }
-    const key = programKey(event);
-    if (key === null) {
+    const key = keyCodes[event.code];
+    if (key === undefined) {
       return;
     }
     if (!sharedWithBrowser.has(event.code)) {

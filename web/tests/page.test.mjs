@@ -88,17 +88,17 @@ describe('the canvas shows what the headless program draws', {skip: missing}, ()
 
 // Keys the headless script has no name for, pressed one by one when the program is idle,
 // against the script of the keys they stand for.
-// (The browser's keypad has Num Lock off; Shift gives its digits.)
+// (The browser's keypad has Num Lock off; with Shift it types digits.)
 const pressed = [
   {
-    name: 'keypad 6 and 4 move the selection as the arrows, digit or not',
+    name: 'keypad 6 and 4 move the selection as the arrows, whatever Num Lock says',
     keys: ['Space', 'Numpad6', 'Shift+Numpad6', 'Numpad4'],
     script: 'SPACE RIGHT RIGHT LEFT',
   },
   {
-    name: 'keypad digits and Enter',
-    keys: ['Space', 'Space', 'Shift+Numpad3', 'Shift+Numpad7', 'NumpadEnter'],
-    script: 'SPACE SPACE 3 7 ENTER',
+    name: 'the other keypad keys are dropped, keypad Enter is ENTER',
+    keys: ['Space', 'Space', 'Numpad3', 'Shift+Numpad7', 'NumpadEnter'],
+    script: 'SPACE SPACE ENTER',
   },
   {
     name: 'the shifted digit row types digits',

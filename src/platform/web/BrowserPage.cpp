@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-
 #include "platform/Canvas.h"
 
 // The page script's side of each call is a function on the Module object (web/page.js).
@@ -16,16 +14,15 @@ EM_JS(void, figSetIdle, (int idle), { Module["setIdle"](!!idle); });
 EM_JS(void, figProgramEnded, (int status), { Module["programEnded"](status); });
 // NOLINTEND
 
-namespace fig::browser {
+namespace fig {
+
+namespace browser {
 
 namespace {
 
-// takeKey's encoding: -1 for none, else kind * 65536 + value; a keypad key's value is the
-// scan code plus its digit times 256.
-constexpr int kindShift = 16;
-constexpr int valueMask = 0xFFFF;
-constexpr int byteMask = 0xFF;
-enum KeyKind : int { character = 0, extended = 1, keypad = 2 };
+// takeKey's encoding: -1 for none, a character code, or 65536 + the scan code of a key
+// without a character.
+constexpr int extendedFlag = 1 << 16;
 
 }  // namespace
 
@@ -33,20 +30,13 @@ void showPicture(const std::uint8_t* rgba) {
     figShowPicture(rgba, pageWidth, pageHeight);
 }
 
-std::optional<BrowserKey> takeKey(std::uint64_t pollPoint) {
+std::optional<KeyEvent> takeKey(std::uint64_t pollPoint) {
     const int encoded = figTakeKey(static_cast<double>(pollPoint));
     if (encoded < 0) {
         return std::nullopt;
     }
-    const int value = encoded & valueMask;
-    switch (encoded >> kindShift) {
-        case character:
-            return BrowserKey{{false, value}, std::nullopt};
-        case keypad:
-            return BrowserKey{{true, value & byteMask}, static_cast<char>(value >> 8)};
-        default:
-            return BrowserKey{{true, value}, std::nullopt};
-    }
+    const bool extended = (encoded & extendedFlag) != 0;
+    return KeyEvent{extended, encoded & ~extendedFlag};
 }
 
 void showProgress(std::uint64_t pollPoint) {
@@ -61,12 +51,16 @@ void programEnded(int status) {
     figProgramEnded(status);
 }
 
-double nowMs() {
-    return emscripten_get_now();
+void sleep(Nanoseconds duration) {
+    const auto ms = std::chrono::round<std::chrono::milliseconds>(duration).count();
+    emscripten_sleep(static_cast<unsigned>(ms));
 }
 
-void sleepMs(double ms) {
-    emscripten_sleep(static_cast<unsigned>(std::lround(ms)));
+}  // namespace browser
+
+Nanoseconds BrowserPaceClock::now() const {
+    return std::chrono::round<Nanoseconds>(
+        std::chrono::duration<double, std::milli>(emscripten_get_now()));
 }
 
-}  // namespace fig::browser
+}  // namespace fig

@@ -3,16 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/FramePacer.h"
 #include "platform/KeyScript.h"
 
 namespace fig {
-
-// A key as the page's script queued it. Keypad 8, 4, 6 and 2 count as arrows when their
-// trap is armed and otherwise type their digit, which only the keyboard's state can tell.
-struct BrowserKey {
-    KeyEvent key;
-    std::optional<char> keypadDigit;
-};
 
 // The calls between the program and the page's script (web/page.js): the only place that
 // knows it runs in a browser.
@@ -21,17 +15,22 @@ namespace browser {
 // The page's pixels as RGBA, row by row, pageWidth x pageHeight.
 void showPicture(const std::uint8_t* rgba);
 // The oldest key pressed on the page and not yet taken, taken at this poll point.
-std::optional<BrowserKey> takeKey(std::uint64_t pollPoint);
+std::optional<KeyEvent> takeKey(std::uint64_t pollPoint);
 // How far the program has come, for the page's test hook.
 void showProgress(std::uint64_t pollPoint);
 // True while the program waits for a key with nothing pending (the page's test hook).
 void setIdle(bool idle);
 // The program ended with this status; the page offers to start again.
 void programEnded(int status);
-double nowMs();
 // Hands control to the browser for about this long; keys and drawing happen meanwhile.
-void sleepMs(double ms);
+void sleep(Nanoseconds duration);
 
 }  // namespace browser
+
+// The browser's monotonic clock, for the pacer.
+class BrowserPaceClock final : public PaceClock {
+  public:
+    [[nodiscard]] Nanoseconds now() const override;
+};
 
 }  // namespace fig

@@ -1,41 +1,36 @@
 #include "platform/web/WebDisplay.h"
 
 #include "platform/Palette.h"
-#include "platform/web/BrowserPage.h"
 
 namespace fig {
 
 namespace {
 
-constexpr double frameMs = 1000.0 / 60;
-// Reading the clock costs a call into the browser; every 16th poll point is often enough.
-constexpr std::uint64_t clockStride = 16;
 constexpr std::size_t bytesPerPixel = 4;
 constexpr std::uint8_t opaque = 255;
 
 }  // namespace
 
 WebDisplay::WebDisplay(Speed speed)
-    : pacer_(pollPointsPerSecond(speed), frameMs),
-      rgba_(static_cast<std::size_t>(pageWidth * pageHeight) * bytesPerPixel) {
-    pacer_.restart(0, browser::nowMs());
-}
+    : pacer_(speed, clock_),
+      rgba_(static_cast<std::size_t>(pageWidth * pageHeight) * bytesPerPixel) {}
 
 void WebDisplay::atPollPoint(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) {
-    if (pollPoint % clockStride != 0) {
-        return;
-    }
-    if (const auto sleepFor = pacer_.atPollPoint(pollPoint, browser::nowMs())) {
+    const PaceStep step = pacer_.atPollPoint(pollPoint);
+    // The canvas shows a picture only once the browser has control again.
+    if (step.presentFrame) {
         present(page);
-        sleep(*sleepFor, keys, pollPoint);
+    }
+    if (step.presentFrame || step.sleep > Nanoseconds::zero()) {
+        sleep(step.sleep, keys, pollPoint);
     }
 }
 
 void WebDisplay::waitForInput(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) {
     present(page);
     browser::setIdle(true);
-    sleep(frameMs, keys, pollPoint);
-    pacer_.restart(pollPoint, browser::nowMs());
+    sleep(pacer_.frameInterval(), keys, pollPoint);
+    pacer_.restart(pollPoint);
 }
 
 void WebDisplay::finish(const Canvas& page) {
@@ -60,19 +55,11 @@ void WebDisplay::present(const Canvas& page) {
     browser::showPicture(rgba_.data());
 }
 
-void WebDisplay::sleep(double ms, Keyboard& keys, std::uint64_t pollPoint) {
+void WebDisplay::sleep(Nanoseconds duration, Keyboard& keys, std::uint64_t pollPoint) {
     browser::showProgress(pollPoint);
-    browser::sleepMs(ms);
-    deliverTypedKeys(keys, pollPoint);
-}
-
-void WebDisplay::deliverTypedKeys(Keyboard& keys, std::uint64_t pollPoint) {
+    browser::sleep(duration);
     while (const auto typed = browser::takeKey(pollPoint)) {
-        if (typed->keypadDigit && !keys.isArmed(trapNumberForScanCode(typed->key.code))) {
-            keys.pressCharacter(*typed->keypadDigit);
-        } else {
-            typed->key.deliverTo(keys);
-        }
+        typed->deliverTo(keys);
         browser::setIdle(false);
     }
 }

@@ -5,8 +5,9 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
+#include "platform/FramePacer.h"
 #include "platform/Pacing.h"
-#include "platform/web/WebPacer.h"
+#include "platform/web/BrowserPage.h"
 
 namespace fig {
 
@@ -24,10 +25,11 @@ class WebDisplay : public Display {
   private:
     // Copies the page through the palette into the canvas, when it changed since last time.
     void present(const Canvas& page);
-    void sleep(double ms, Keyboard& keys, std::uint64_t pollPoint);
-    static void deliverTypedKeys(Keyboard& keys, std::uint64_t pollPoint);
+    // Keys reach the page only while the browser has control, so they are taken after it.
+    static void sleep(Nanoseconds duration, Keyboard& keys, std::uint64_t pollPoint);
 
-    WebPacer pacer_;
+    BrowserPaceClock clock_;
+    FramePacer pacer_;
     Canvas::Pixels shown_{};
     bool shownOnce_ = false;
     std::vector<std::uint8_t> rgba_;
