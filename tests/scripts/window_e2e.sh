@@ -55,7 +55,11 @@ cpu_ticks() {  # user + system time of the program so far
 }
 
 start_program() {
-    "$binary" --speed max --seed 1 "$@" >"$work/program.out" 2>"$work/program.err" &
+    # The desktop's own libraries (D-Bus, the GL driver) keep a few allocations to the end
+    # that a sanitizer build cannot trace to their owner; the program's own code is checked
+    # for leaks by the headless tests, and for every other fault here too.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$binary" --speed max --seed 1 "$@" >"$work/program.out" 2>"$work/program.err" &
     program_pid=$!
     window=$(timeout 30 xdotool search --sync --name "Figurinhas\$" | head -n1) ||
         fail "no window appeared"
