@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -49,7 +50,9 @@ struct Outcome {
 
 // Runs the real binary with a shell command line and collects its status and stderr.
 Outcome runBinary(const std::string& arguments) {
-    const std::string errFile = testing::TempDir() + "figurinhas-stderr.txt";
+    // One file per test process: ctest runs the tests side by side.
+    const std::string errFile =
+        testing::TempDir() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + FIG_BINARY +
                                 " " + arguments + " >/dev/null 2>" + errFile;
     const int raw = std::system(command.c_str());
