@@ -10,6 +10,13 @@ namespace fig {
 namespace {
 
 int roundToPixel(double v) {
+    // Half away from zero, as lround, without the library call for page-sized values: the
+    // difference to the truncated value is exact.
+    if (v > -2147483648.0 && v < 2147483647.0) {
+        const auto whole = static_cast<int>(v);
+        const double rest = v - whole;
+        return whole + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
+    }
     return static_cast<int>(std::lround(v));
 }
 
@@ -69,12 +76,27 @@ void Canvas::line(Point from, Point to, int colour) {
         const int uy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
         long long first = 0;
         long long last = std::max(std::llabs(dx), std::llabs(dy));
-        clipAxis(from.x, ux, pageWidth, first, last);
-        clipAxis(from.y, uy, pageHeight, first, last);
+        if (!onPage(from.x, from.y) || !onPage(to.x, to.y)) {
+            clipAxis(from.x, ux, pageWidth, first, last);
+            clipAxis(from.y, uy, pageHeight, first, last);
+        }
+        if (first > last) {
+            return;
+        }
         const auto c = static_cast<std::uint8_t>(colour & 15);
-        for (long long t = first; t <= last; ++t) {
-            pixels_[index(static_cast<int>(from.x + ux * t), static_cast<int>(from.y + uy * t))] =
-                c;
+        const auto x = static_cast<int>(from.x + ux * first);
+        const auto y = static_cast<int>(from.y + uy * first);
+        if (uy == 0) {
+            // A horizontal run is one span of a pixel row: the erasing strokes are mostly these.
+            const auto end = static_cast<int>(from.x + ux * last);
+            const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(0, y));
+            std::fill(row + std::min(x, end), row + std::max(x, end) + 1, c);
+            return;
+        }
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(uy) * pageWidth + ux;
+        auto at = static_cast<std::ptrdiff_t>(index(x, y));
+        for (long long t = first; t <= last; ++t, at += stride) {
+            pixels_[static_cast<std::size_t>(at)] = c;
         }
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,6 +52,22 @@ class Canvas {
     void line(Point from, Point to, int colour);
     // Paints every pixel 4-connected to start through pixels not of colour border.
     void fill(Point start, int paint, int border);
+    // A macro move that stays on the page: `steps` steps of (ux, uy), each -1, 0 or 1, both
+    // ends drawn. Inline, for the fonts' many short strokes; line() does the rest.
+    void strokeOnPage(Point from, int ux, int uy, int steps, int colour) {
+        const auto c = static_cast<std::uint8_t>(colour & 15);
+        if (uy == 0) {
+            const int left = ux < 0 ? from.x - steps : from.x;
+            const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(left, from.y));
+            std::fill(row, row + steps + 1, c);
+            return;
+        }
+        auto at = static_cast<std::ptrdiff_t>(index(from.x, from.y));
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(uy) * pageWidth + ux;
+        for (int t = 0; t <= steps; ++t, at += stride) {
+            pixels_[static_cast<std::size_t>(at)] = c;
+        }
+    }
 
     [[nodiscard]] static bool onPage(int x, int y) {
         return x >= 0 && x < pageWidth && y >= 0 && y < pageHeight;

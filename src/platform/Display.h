@@ -22,6 +22,14 @@ class Display {
     virtual void waitForInput(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) = 0;
     // The program ends: last chance to show or save the page.
     virtual void finish(const Canvas& page) = 0;
+
+    // Poll points before this one need no atPollPoint call. A backend that knows it has
+    // nothing to do until a given poll point (a scripted key) says so; the default calls it
+    // at every poll point.
+    [[nodiscard]] std::uint64_t quietUntil() const { return quietUntil_; }
+
+  protected:
+    std::uint64_t quietUntil_ = 0;
 };
 
 }  // namespace fig

@@ -28,6 +28,8 @@ class HeadlessDisplay : public Display {
 
   private:
     void deliverNext(Keyboard& keys, std::uint64_t pollPoint);
+    // Sets quietUntil_ to the poll point at which the next timed token falls due.
+    void noteNextDue();
 
     std::vector<ScriptToken> script_;
     std::optional<std::string> screenshotPath_;

@@ -49,7 +49,10 @@ void Keyboard::pressCharacter(char code) {
 void Keyboard::pressExtended(int scanCode) {
     if (Trap* trap = trapFor(trapNumberForScanCode(scanCode));
         trap != nullptr && trap->state != TrapState::disarmed) {
-        trap->pending = true;
+        if (!trap->pending) {
+            trap->pending = true;
+            ++pendingMarks_;
+        }
         return;
     }
     if (buffer_.size() < bufferLimit) {
@@ -81,17 +84,11 @@ void Keyboard::enableKeyTrap(int keyNumber) {
 void Keyboard::disableKeyTrap(int keyNumber) {
     if (Trap* trap = trapFor(keyNumber)) {
         trap->state = TrapState::disarmed;
-        trap->pending = false;
-    }
-}
-
-bool Keyboard::hasPendingMark() const {
-    for (const Trap& trap : traps_) {
-        if (trap.pending) {
-            return true;
+        if (trap->pending) {
+            trap->pending = false;
+            --pendingMarks_;
         }
     }
-    return false;
 }
 
 bool Keyboard::isArmed(int keyNumber) const {
@@ -100,12 +97,16 @@ bool Keyboard::isArmed(int keyNumber) const {
 }
 
 bool Keyboard::pollKeyEvents() {
+    if (pendingMarks_ == 0) {
+        return false;
+    }
     for (int number = 1; number < trapSlots; ++number) {
         Trap& trap = traps_[static_cast<std::size_t>(number)];
         if (!trap.pending || trap.state != TrapState::armed || !trap.handler) {
             continue;
         }
         trap.pending = false;
+        --pendingMarks_;
         trap.state = TrapState::suspended;
         // Copied, so that a handler rebinding its own key cannot destroy the running one.
         const Handler handler = trap.handler;
@@ -122,6 +123,7 @@ void Keyboard::resetTraps() {
     for (Trap& trap : traps_) {
         trap = Trap{};
     }
+    pendingMarks_ = 0;
 }
 
 }  // namespace fig

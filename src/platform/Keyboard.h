@@ -43,7 +43,7 @@ class Keyboard {
     void resetTraps();
 
     [[nodiscard]] bool hasWaitingKey() const { return !buffer_.empty(); }
-    [[nodiscard]] bool hasPendingMark() const;
+    [[nodiscard]] bool hasPendingMark() const { return pendingMarks_ > 0; }
     [[nodiscard]] bool isArmed(int keyNumber) const;
 
   private:
@@ -59,6 +59,8 @@ class Keyboard {
     [[nodiscard]] const Trap* trapFor(int keyNumber) const;
 
     std::array<Trap, trapSlots> traps_{};
+    // How many traps have their mark set: most poll points find none and return at once.
+    int pendingMarks_ = 0;
     std::deque<std::string> buffer_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace fig {
@@ -8,11 +10,16 @@ namespace fig {
 std::string formatNumber(double value) {
     char digits[64];
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        std::snprintf(digits, sizeof digits, "%.0f", std::fabs(value));
+        // Whole numbers below 10^15 are exact as integers; the run formats thousands of them.
+        const auto whole = static_cast<std::int64_t>(std::fabs(value));
+        const auto end = std::to_chars(digits, digits + sizeof digits - 1, whole).ptr;
+        *end = '\0';
     } else {
         std::snprintf(digits, sizeof digits, "%.15g", std::fabs(value));
     }
-    return (std::signbit(value) && value != 0 ? "-" : " ") + std::string(digits);
+    std::string text(1, std::signbit(value) && value != 0 ? '-' : ' ');
+    text += digits;
+    return text;
 }
 
 }  // namespace fig

@@ -9,12 +9,6 @@
 
 namespace fig {
 
-void Platform::poll() {
-    ++pollPoints_;
-    display_.atPollPoint(canvas_, keyboard_, pollPoints_);
-    keyboard_.pollKeyEvents();
-}
-
 void Platform::waitForInput() {
     if (keyboard_.hasWaitingKey() || keyboard_.hasPendingMark()) {
         return;
@@ -54,7 +48,7 @@ void Platform::drawCircle(double x, double y, double r, int colour) {
 
 void Platform::runDrawMacro(std::string_view macro) {
     poll();
-    fig::runDrawMacro(canvas_, macro);
+    macros_.run(canvas_, macro);
 }
 
 void Platform::trapKey(int keyNumber, Keyboard::Handler handler) {

@@ -7,6 +7,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
+#include "platform/DrawMacro.h"
 #include "platform/Keyboard.h"
 #include "platform/Random.h"
 
@@ -26,8 +27,17 @@ class Platform {
   public:
     explicit Platform(Display& display) : display_(display) {}
 
-    // One poll point; the logic's own loops call it between their steps.
-    void poll();
+    // One poll point; the logic's own loops call it between their steps. Inline: the run's
+    // scans pass millions of them.
+    void poll() {
+        ++pollPoints_;
+        if (pollPoints_ >= display_.quietUntil()) {
+            display_.atPollPoint(canvas_, keyboard_, pollPoints_);
+        }
+        if (keyboard_.hasPendingMark()) {
+            keyboard_.pollKeyEvents();
+        }
+    }
     // Called by the key waits after readKey gave nothing: yields until input may be there.
     void waitForInput();
 
@@ -67,6 +77,7 @@ class Platform {
     Canvas canvas_;
     Keyboard keyboard_;
     Random random_;
+    MacroCache macros_;
     std::uint64_t pollPoints_ = 0;
 };
 
