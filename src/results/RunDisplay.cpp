@@ -5,7 +5,9 @@
 
 namespace fig {
 
-void RunDisplay::pollPoint() { panel_.platform.poll(); }
+void RunDisplay::pollPoint() {
+    panel_.platform.poll();
+}
 
 void RunDisplay::runStarting() {
     for (const int key : {keyUp, keyLeft, keyRight, keyDown}) {
@@ -16,11 +18,15 @@ void RunDisplay::runStarting() {
 void RunDisplay::showPacksBought(const SimulationResult& /*result*/) {
     fig::showPacksBought(panel_);
 }
-void RunDisplay::showCost(const SimulationResult& /*result*/) { fig::showCost(panel_); }
+void RunDisplay::showCost(const SimulationResult& /*result*/) {
+    fig::showCost(panel_);
+}
 void RunDisplay::showRepeatedCount(const SimulationResult& /*result*/) {
     fig::showRepeatedCount(panel_);
 }
-void RunDisplay::showNewCount(const SimulationResult& /*result*/) { fig::showNewCount(panel_); }
+void RunDisplay::showNewCount(const SimulationResult& /*result*/) {
+    fig::showNewCount(panel_);
+}
 void RunDisplay::showMissingCount(const SimulationResult& /*result*/) {
     fig::showMissingCount(panel_);
 }
@@ -29,6 +35,8 @@ void RunDisplay::stickerGlued(int place) {
     drawStickerBox(panel_.platform, place, BoxStyle::glued);
 }
 
-void RunDisplay::stickerObtained(int place) { markStickerObtained(panel_.platform, place); }
+void RunDisplay::stickerObtained(int place) {
+    markStickerObtained(panel_.platform, place);
+}
 
 }  // namespace fig
