@@ -187,20 +187,23 @@ void Canvas::fill(Point start, int paint, int border) {
         return;
     }
     // Scanline fill with an explicit stack. Painting with a colour other than the border can
-    // revisit painted pixels, so each pixel is stamped with the fill's generation once visited.
-    if (fillMarks_.empty()) {
-        fillMarks_.assign(pixels_.size(), 0);
+    // revisit painted pixels, so visited pixels are marked, one bit each (a small set that
+    // stays in the cache), and the marks are cleared again over the rows the fill reached.
+    if (fillVisited_.empty()) {
+        fillVisited_.assign(static_cast<std::size_t>(pageHeight) * visitedWordsPerRow, 0);
     }
-    if (++fillGeneration_ == 0) {
-        std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
-        fillGeneration_ = 1;
-    }
-    const std::uint16_t generation = fillGeneration_;
-    const auto open = [&](int x, int y) {
-        const std::size_t i = index(x, y);
-        return fillMarks_[i] != generation && pixels_[i] != border;
+    const auto bit = [](int x) { return std::uint64_t{1} << (x & 63); };
+    const auto word = [this](int x, int y) -> std::uint64_t& {
+        return fillVisited_[static_cast<std::size_t>(y) * visitedWordsPerRow +
+                            static_cast<std::size_t>(x >> 6)];
     };
-    std::vector<Point> stack{start};
+    const auto open = [&](int x, int y) {
+        return (word(x, y) & bit(x)) == 0 && pixels_[index(x, y)] != border;
+    };
+    int top = start.y;
+    int bottom = start.y;
+    std::vector<Point>& stack = fillStack_;
+    stack.assign(1, start);
     while (!stack.empty()) {
         const Point seed = stack.back();
         stack.pop_back();
@@ -216,10 +219,11 @@ void Canvas::fill(Point start, int paint, int border) {
             ++right;
         }
         for (int x = left; x <= right; ++x) {
-            const std::size_t i = index(x, seed.y);
-            fillMarks_[i] = generation;
-            pixels_[i] = static_cast<std::uint8_t>(paint);
+            word(x, seed.y) |= bit(x);
+            pixels_[index(x, seed.y)] = static_cast<std::uint8_t>(paint);
         }
+        top = std::min(top, seed.y);
+        bottom = std::max(bottom, seed.y);
         for (const int ny : {seed.y - 1, seed.y + 1}) {
             if (ny < 0 || ny >= pageHeight) {
                 continue;
@@ -234,6 +238,9 @@ void Canvas::fill(Point start, int paint, int border) {
             }
         }
     }
+    std::fill(fillVisited_.begin() + static_cast<std::ptrdiff_t>(top) * visitedWordsPerRow,
+              fillVisited_.begin() + static_cast<std::ptrdiff_t>(bottom + 1) * visitedWordsPerRow,
+              0);
 }
 
 }  // namespace fig

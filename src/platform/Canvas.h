@@ -82,8 +82,10 @@ class Canvas {
         return static_cast<std::size_t>(y) * pageWidth + static_cast<std::size_t>(x);
     }
     Pixels pixels_{};
-    std::vector<std::uint16_t> fillMarks_;
-    std::uint16_t fillGeneration_ = 0;
+    // The fill's visited marks, one bit per pixel, all clear between fills; and its stack.
+    static constexpr int visitedWordsPerRow = (pageWidth + 63) / 64;
+    std::vector<std::uint64_t> fillVisited_;
+    std::vector<Point> fillStack_;
 };
 
 // Restores the macro scale (and pen colour) on every path out of a scope.
