@@ -1,0 +1,111 @@
+// Whole headless program runs played from key scripts, unpaced: what one album-filling run
+// costs, drawing included, and whether many runs in one process keep the heap flat.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainCycle.h"
+#include "platform/HeadlessDisplay.h"
+
+namespace {
+
+// The headless page, noting the heap in use each time the program idles for a key.
+class SamplingDisplay : public fig::HeadlessDisplay {
+  public:
+    using HeadlessDisplay::HeadlessDisplay;
+    void waitForInput(const fig::Canvas& page, fig::Keyboard& keys,
+                      std::uint64_t pollPoint) override {
+        heapInUse.push_back(mallinfo2().uordblks);
+        HeadlessDisplay::waitForInput(page, keys, pollPoint);
+    }
+    std::vector<std::size_t> heapInUse;
+};
+
+struct Played {
+    fig::SimulationResult result;
+    std::uint64_t pollPoints = 0;
+    std::vector<std::size_t> heapInUse;
+};
+
+// The first ENTER leaves the title screen; the rest of the script is the form's.
+Played play(const std::vector<fig::ScriptToken>& script) {
+    SamplingDisplay display(script, std::nullopt);
+    fig::Platform platform(display);
+    fig::MainCycle cycle(platform, {1, nullptr});
+    try {
+        cycle.run();
+    } catch (const fig::EndSignal&) {
+    }
+    return {cycle.state().result, platform.pollPoints(), std::move(display.heapInUse)};
+}
+
+void benchmarkScript(benchmark::State& state, const char* keys) {
+    const std::vector<fig::ScriptToken> script = fig::parseKeyScript(keys);
+    Played last;
+    for (auto _ : state) {
+        last = play(script);
+        benchmark::DoNotOptimize(last.result.packsBought);
+    }
+    state.counters["packs"] = last.result.packsBought;
+    state.counters["pollPoints"] = static_cast<double>(last.pollPoints);
+}
+
+// Title and form only: what every other figure here includes besides its run.
+void BM_TitleAndForm(benchmark::State& state) {
+    benchmarkScript(state, "ENTER");
+}
+
+// 102 stickers in packs of 5, at most 500 packs.
+void BM_DefaultRun(benchmark::State& state) {
+    benchmarkScript(state, "ENTER ENTER");
+}
+
+// 1000 stickers one at a time: about 7500 packs, each with its figures redrawn.
+void BM_ThousandStickersPacksOfOne(benchmark::State& state) {
+    benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 1 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
+}
+
+// 1000 stickers in packs of 100: long redraws for the last stickers of every pack.
+void BM_ThousandStickersPacksOfHundred(benchmark::State& state) {
+    benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 1 0 0 ENTER");
+}
+
+// Empty packs up to the limit: 9999 packs, each followed by a scan of 1000 places.
+void BM_EmptyPacksToTheLimit(benchmark::State& state) {
+    benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 0 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
+}
+
+// 1000 default runs in one process: the heap in use after the 10th and after the last run.
+void BM_ThousandConsecutiveRuns(benchmark::State& state) {
+    std::string keys = "ENTER";
+    for (int run = 0; run < 1000; ++run) {
+        keys += " ENTER";
+    }
+    const std::vector<fig::ScriptToken> script = fig::parseKeyScript(keys);
+    Played last;
+    for (auto _ : state) {
+        last = play(script);
+    }
+    // The last idle moment comes after run 1000, the one 990 before it after run 10.
+    const auto& heap = last.heapInUse;
+    if (heap.size() > 990) {
+        const double afterTen = static_cast<double>(heap[heap.size() - 991]);
+        const double afterAll = static_cast<double>(heap.back());
+        state.counters["heapAfterRun10"] = afterTen;
+        state.counters["heapAfterRun1000"] = afterAll;
+        state.counters["heapGrowth"] = afterAll - afterTen;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TitleAndForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandStickersPacksOfOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandStickersPacksOfHundred)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyPacksToTheLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandConsecutiveRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
