@@ -21,7 +21,7 @@ void drawMacroMoves(benchmark::State& state) {
     fig::Canvas canvas;
     canvas.state.scale = static_cast<int>(state.range(0));
     canvas.state.current = {300, 150};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         fig::runDrawMacro(canvas, eightMoves);
         benchmark::DoNotOptimize(canvas.pixels().data());
     }
@@ -33,7 +33,7 @@ BENCHMARK(drawMacroMoves)->Arg(4)->Arg(8);
 void wholePageFill(benchmark::State& state) {
     fig::Canvas canvas;
     int paint = 1;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         // Another colour each time, so that every fill repaints the whole page.
         canvas.fill({fig::pageWidth / 2, fig::pageHeight / 2}, paint, 15);
         paint = 3 - paint;
@@ -49,7 +49,7 @@ void pacerPollPoint(benchmark::State& state) {
     const fig::SteadyPaceClock clock;
     fig::FramePacer pacer(static_cast<fig::Speed>(state.range(0)), clock);
     std::uint64_t pollPoint = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(pacer.atPollPoint(++pollPoint));
     }
     state.SetItemsProcessed(state.iterations());
@@ -63,7 +63,7 @@ BENCHMARK(pacerPollPoint)
 void headlessSession(benchmark::State& state) {
     const auto script = fig::parseKeyScript("ENTER ENTER ESC ESC");
     std::uint64_t pollPoints = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         fig::HeadlessDisplay display(script, std::nullopt);
         fig::Platform platform(display);
         fig::MainCycle cycle(platform, {1, nullptr});
