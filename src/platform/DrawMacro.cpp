@@ -237,16 +237,26 @@ void runSteps(Canvas& canvas, const std::vector<MacroCache::Step>& steps) {
 
 // The text's length and its first and last eight characters: equal texts get equal keys
 // wherever they are stored, and texts of up to 16 characters are told apart by the key
-// alone (shorter than 8, the characters are packed into head one by one).
+// alone (shorter ones are packed into head by overlapping reads).
 MacroCache::Key MacroCache::keyFor(std::string_view macro) {
     Key key{0, 0, macro.size()};
-    if (macro.size() >= sizeof key.head) {
-        std::memcpy(&key.head, macro.data(), sizeof key.head);
-        std::memcpy(&key.tail, macro.data() + macro.size() - sizeof key.tail, sizeof key.tail);
-    } else {
-        for (const char c : macro) {
-            key.head = (key.head << 8) | static_cast<unsigned char>(c);
-        }
+    const char* text = macro.data();
+    const std::size_t size = macro.size();
+    if (size >= sizeof key.head) {
+        std::memcpy(&key.head, text, sizeof key.head);
+        std::memcpy(&key.tail, text + size - sizeof key.tail, sizeof key.tail);
+    } else if (size >= sizeof(std::uint32_t)) {
+        // The first four and the last four characters overlap and cover all of them.
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + size - sizeof last, sizeof last);
+        key.head = first | (std::uint64_t{last} << 32U);
+    } else if (size > 0) {
+        // The first, middle and last characters are all of them.
+        key.head = static_cast<unsigned char>(text[0]) |
+                   (static_cast<std::uint64_t>(static_cast<unsigned char>(text[size / 2])) << 8U) |
+                   (static_cast<std::uint64_t>(static_cast<unsigned char>(text[size - 1])) << 16U);
     }
     return key;
 }
