@@ -264,6 +264,20 @@ void expectFreshForm(const Interrupted& run) {
     EXPECT_EQ(run.end.state.result.packsBought, 0);
 }
 
+TEST(Runs, UntilTheirFirstPackShowThePreviousCostAndBlankRunFigures) {
+    const Session first = playSession("ENTER ENTER");
+    const Interrupted second = playInterrupted("ENTER ENTER ENTER F1@7000");
+    const Canvas& early = second.atLastKey;
+    constexpr Rect costArea{506, 233, 633, 254};
+    EXPECT_EQ(test::firstDifferences(early, first.page, costArea), "");
+    EXPECT_GT(countColour(early, costArea, 15), 0);
+    for (const Rect& figure : {Rect{582, 103, 628, 112}, Rect{571, 130, 626, 139},
+                               Rect{574, 157, 626, 166}, Rect{574, 184, 626, 193}}) {
+        EXPECT_EQ(countColour(early, figure, 0),
+                  (figure.x1 - figure.x0 + 1) * (figure.y1 - figure.y0 + 1));
+    }
+}
+
 TEST(BreakingOff, F1WhileTheGluedStickersArePlacedBringsBackAFreshForm) {
     const Interrupted run = playInterrupted(typed(1000, 0, 1000, 500, 100) + " F1@15000");
     EXPECT_TRUE(anyGlued(run.atLastKey));
