@@ -46,7 +46,7 @@ Played play(const std::vector<fig::ScriptToken>& script) {
 void benchmarkScript(benchmark::State& state, const char* keys) {
     const std::vector<fig::ScriptToken> script = fig::parseKeyScript(keys);
     Played last;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         last = play(script);
         benchmark::DoNotOptimize(last.result.packsBought);
     }
@@ -55,39 +55,39 @@ void benchmarkScript(benchmark::State& state, const char* keys) {
 }
 
 // Title and form only: what every other figure here includes besides its run.
-void BM_TitleAndForm(benchmark::State& state) {
+void titleAndForm(benchmark::State& state) {
     benchmarkScript(state, "ENTER");
 }
 
 // 102 stickers in packs of 5, at most 500 packs.
-void BM_DefaultRun(benchmark::State& state) {
+void defaultRun(benchmark::State& state) {
     benchmarkScript(state, "ENTER ENTER");
 }
 
 // 1000 stickers one at a time: about 7500 packs, each with its figures redrawn.
-void BM_ThousandStickersPacksOfOne(benchmark::State& state) {
+void thousandStickersPacksOfOne(benchmark::State& state) {
     benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 1 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
 }
 
 // 1000 stickers in packs of 100: long redraws for the last stickers of every pack.
-void BM_ThousandStickersPacksOfHundred(benchmark::State& state) {
+void thousandStickersPacksOfHundred(benchmark::State& state) {
     benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 1 0 0 ENTER");
 }
 
 // Empty packs up to the limit: 9999 packs, each followed by a scan of 1000 places.
-void BM_EmptyPacksToTheLimit(benchmark::State& state) {
+void emptyPacksToTheLimit(benchmark::State& state) {
     benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 0 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
 }
 
 // 1000 default runs in one process: the heap in use after the 10th and after the last run.
-void BM_ThousandConsecutiveRuns(benchmark::State& state) {
+void thousandConsecutiveRuns(benchmark::State& state) {
     std::string keys = "ENTER";
     for (int run = 0; run < 1000; ++run) {
         keys += " ENTER";
     }
     const std::vector<fig::ScriptToken> script = fig::parseKeyScript(keys);
     Played last;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         last = play(script);
     }
     // The last idle moment comes after run 1000, the one 990 before it after run 10.
@@ -103,9 +103,9 @@ void BM_ThousandConsecutiveRuns(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TitleAndForm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefaultRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThousandStickersPacksOfOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThousandStickersPacksOfHundred)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyPacksToTheLimit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThousandConsecutiveRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(titleAndForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(defaultRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(thousandStickersPacksOfOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(thousandStickersPacksOfHundred)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyPacksToTheLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(thousandConsecutiveRuns)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -201,7 +201,7 @@ void Canvas::fill(Point start, int paint, int border) {
         return (word(x, y) & bit(x)) == 0 && pixels_[index(x, y)] != border;
     };
     int top = start.y;
-    int bottom = start.y;
+    int bottom = top;
     std::vector<Point>& stack = fillStack_;
     stack.assign(1, start);
     while (!stack.empty()) {

@@ -7,8 +7,8 @@ namespace fig {
 
 // Draws a run as it goes: the figures on the results panel and the boxes on the chart.
 class RunDisplay : public RunObserver {
-public:
-    explicit RunDisplay(ResultsContext panel) : panel_(panel) {}
+  public:
+    explicit RunDisplay(const ResultsContext& panel) : panel_(panel) {}
 
     void pollPoint() override;
     void runStarting() override;
@@ -20,7 +20,7 @@ public:
     void stickerGlued(int place) override;
     void stickerObtained(int place) override;
 
-private:
+  private:
     ResultsContext panel_;
 };
 
