@@ -34,6 +34,8 @@ struct Played {
 // The first ENTER leaves the title screen; the rest of the script is the form's.
 Played play(const std::vector<fig::ScriptToken>& script) {
     SamplingDisplay display(script, std::nullopt);
+    // Room for every sample up front, so that the samples themselves do not grow the heap.
+    display.heapInUse.reserve(script.size() + 8);
     fig::Platform platform(display);
     fig::MainCycle cycle(platform, {1, nullptr});
     try {
