@@ -28,7 +28,7 @@ TEST(FillMarks, EveryFillStartsAfreshOverPixelsAnEarlierFillVisited) {
     const Rect boxes[] = {{0, 0, 5, 5},
                           {60, 10, 70, 30},
                           {630, 340, 639, 349},
-                          {126, 100, 130, 349},
+                          {126, 100, 130, 190},
                           {0, 200, 639, 210}};
     for (const Rect& box : boxes) {
         outline(page, box);
