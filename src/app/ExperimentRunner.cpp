@@ -78,7 +78,7 @@ SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint6
                                    std::uint64_t runNumber) {
     Random random = Random::forStream(seed, runNumber);
     Album album;  // the empty album: every flag 0
-    RunObserver quiet;
+    UnwatchedRun quiet;
     if (parameters.gluedCount > 0) {
         placeGluedStickers(album, parameters, random, quiet);
     }

@@ -21,7 +21,7 @@ struct Album {
 // What a run tells the outside world as it goes; the interactive program draws, the
 // experiment command counts only. pollPoint lies between any two steps of the run.
 class RunObserver {
-public:
+  public:
     RunObserver() = default;
     RunObserver(const RunObserver&) = delete;
     RunObserver& operator=(const RunObserver&) = delete;
@@ -36,6 +36,16 @@ public:
     virtual void showMissingCount(const SimulationResult& /*result*/) {}
     virtual void stickerGlued(int /*place*/) {}
     virtual void stickerObtained(int /*place*/) {}
+    // True while someone watches the run step by step (the screen, F1): then the completion
+    // test scans the album's flags with a poll point per place. An unwatched run may take
+    // completion from its missing count, which always agrees with the flags.
+    [[nodiscard]] virtual bool watchesEveryStep() const { return true; }
+};
+
+// The observer of a run nobody watches: no drawing, no polling, completion from the counts.
+class UnwatchedRun : public RunObserver {
+  public:
+    [[nodiscard]] bool watchesEveryStep() const override { return false; }
 };
 
 }  // namespace fig

@@ -106,7 +106,9 @@ void runSimulation(Album& album, const AlbumParameters& parameters, SimulationRe
         observer.showRepeatedCount(result);
         observer.showNewCount(result);
         observer.showMissingCount(result);
-        result.albumComplete = albumCompleteness(album, parameters, observer);
+        result.albumComplete = observer.watchesEveryStep()
+                                   ? albumCompleteness(album, parameters, observer)
+                                   : static_cast<int>(result.missingCount == 0);
     } while (result.albumComplete != 1 && result.packsBought < parameters.packLimit);
 }
 
