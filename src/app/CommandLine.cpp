@@ -18,6 +18,8 @@ std::string usageText() {
     return "usage: figurinhas [--fullscreen] [--speed classic|fast|max] [--seed N] [--report]\n"
            "       figurinhas --headless [--keys \"SCRIPT\"] [--screenshot FILE.png] [--seed N]"
            " [--report]\n"
+           "       figurinhas experiment [OPTIONS]   (many runs beside the exact theory; "
+           "experiment --help)\n"
            "       figurinhas --help | --version\n";
 }
 
