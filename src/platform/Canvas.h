@@ -88,17 +88,4 @@ class Canvas {
     std::vector<Point> fillStack_;
 };
 
-// Restores the macro scale (and pen colour) on every path out of a scope.
-class ScaleGuard {
-  public:
-    explicit ScaleGuard(Canvas& canvas) : canvas_(canvas), saved_(canvas.state.scale) {}
-    ScaleGuard(const ScaleGuard&) = delete;
-    ScaleGuard& operator=(const ScaleGuard&) = delete;
-    ~ScaleGuard() { canvas_.state.scale = saved_; }
-
-  private:
-    Canvas& canvas_;
-    int saved_;
-};
-
 }  // namespace fig
