@@ -34,27 +34,16 @@ bool writePng(const Canvas& page, const std::string& path, std::string& error) {
     return writeIndexedPng(image, path, error);
 }
 
-bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::string& error) {
-    const File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        error = "cannot write " + path + ": out of memory";
-        return false;
-    }
-    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
-    // libpng reports failures by longjmp; nothing with a destructor lives past this point.
+namespace {
+
+// libpng reports failures by longjmp, so the function that catches them holds nothing with
+// a destructor or a string; the caller words the error.
+bool writeRows(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
+               std::vector<png_byte>& row) {
     if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp)
-        png_destroy_write_struct(&png, &info);
-        error = "cannot write " + path;
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -73,7 +62,31 @@ bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::st
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::string& error) {
+    const File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
+    const bool written = writeRows(png, info, file.get(), image, row);
     png_destroy_write_struct(&png, &info);
+    if (!written) {
+        error = "cannot write " + path;
+        return false;
+    }
     if (std::fflush(file.get()) != 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
