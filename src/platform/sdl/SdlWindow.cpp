@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <thread>
 
 #include "platform/Palette.h"
@@ -16,8 +15,8 @@ namespace fig {
 namespace {
 
 constexpr const char* windowTitle = "Álbum de Figurinhas";
-// While waiting for a key the window wakes this often even without events; nothing on the
-// page changes meanwhile, so it could be longer, but a short wake keeps the loop honest.
+// While waiting for a key the window also wakes this often without events: a few
+// microseconds each time, and a bound on any wake-up the desktop might fail to give.
 constexpr int idleWakeMs = 500;
 constexpr std::uint32_t opaqueBlack = 0xFF000000;
 constexpr std::uint32_t desktopFullscreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
