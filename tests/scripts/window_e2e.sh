@@ -292,4 +292,38 @@ else
     expect_end "termination request"
 fi
 
+# 6. Window faults the logic never notices: during a run at the classic pace the window is
+#    hidden and shown again (as when minimised or covered), squeezed to a sliver, stretched
+#    past the screen and toggled in and out of full screen; afterwards it shows the same page
+#    as a headless run of the same keys.
+start_program --speed classic
+press a
+xdotool key Return
+xdotool windowunmap --sync "$window"
+sleep 0.3
+xdotool windowmap --sync "$window"
+xdotool windowsize --sync "$window" 1 1
+sleep 0.2
+xdotool windowsize --sync "$window" 4000 3000
+sleep 0.2
+for _ in 1 2 3 4 5 6; do
+    xdotool key alt+Return
+    sleep 0.1
+done
+xdotool windowsize --sync "$window" 960 720
+xdotool windowfocus --sync "$window"
+expect_running "window faults"
+settle
+compare_with_page "A ENTER"
+press_last Escape Escape
+
+# 7. Closing the window in the middle of a run ends the program with status 0 at once.
+start_program --speed classic
+press a
+xdotool key Return
+sleep 0.5
+expect_running "close during a run"
+close_window
+expect_end "close during a run"
+
 echo "window test: passed on display $DISPLAY"
