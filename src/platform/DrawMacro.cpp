@@ -68,13 +68,17 @@ class CanvasSink {
 
     void move(int dx, int dy, std::int64_t count) {
         // Each command converts its own units, truncating toward zero.
-        const std::int64_t pixels = count * canvas_.state.scale / 4;
         const Point from = canvas_.state.current;
-        const auto moved = [&](int origin, int unit) {
-            return static_cast<int>(
-                std::clamp(origin + unit * pixels, -coordinateLimit, coordinateLimit));
+        // Far off the page the point stops at the coordinate limit, both components by the
+        // same amount, so that a stroke stays straight or diagonal and is clipped cheaply.
+        const auto room = [](int origin, int unit) {
+            return unit == 0 ? coordinateLimit
+                             : std::max<std::int64_t>(0, coordinateLimit - unit * origin);
         };
-        const Point to{moved(from.x, dx), moved(from.y, dy)};
+        const std::int64_t pixels =
+            std::min({count * canvas_.state.scale / 4, room(from.x, dx), room(from.y, dy)});
+        const Point to{static_cast<int>(from.x + dx * pixels),
+                       static_cast<int>(from.y + dy * pixels)};
         if (Canvas::onPage(from.x, from.y) && Canvas::onPage(to.x, to.y)) {
             canvas_.strokeOnPage(from, dx, dy, static_cast<int>(pixels), canvas_.state.penColour);
         } else {

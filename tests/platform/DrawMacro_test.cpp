@@ -107,6 +107,22 @@ TEST(DrawMacro, FarOffThePageCostsNothingAndNeverWraps) {
     EXPECT_EQ(countColour(cross, wholePage, 4), pageHeight);
 }
 
+TEST(DrawMacro, StrokesStayStraightOrDiagonalAtTheCoordinateLimit) {
+    // Found by fuzzing: a diagonal that met the limit in one component only turned into a
+    // free line hundreds of millions of pixels long.
+    constexpr int limit = 1 << 28;
+    Canvas page = pageAt({320, 175});
+    EXPECT_THROW(runDrawMacro(page, "c63u 57eee04404310346uufAee0"), MacroError);
+    EXPECT_LE(std::abs(page.state.current.x), limit);
+    EXPECT_LE(std::abs(page.state.current.y), limit);
+
+    page.state.current = {0, -limit + 3};
+    runDrawMacro(page, "e10");
+    EXPECT_EQ(page.state.current, (Point{3, -limit}));
+    runDrawMacro(page, "r5 e4");
+    EXPECT_EQ(page.state.current, (Point{8, -limit}));
+}
+
 TEST(DrawMacro, FillStopsAtTheBorderColourWithFourConnectivity) {
     Canvas page = pageAt({10, 10});
     runDrawMacro(page, "c7 r10 d10 l10 u10");
