@@ -1,7 +1,6 @@
 // Whole headless program runs played from key scripts, unpaced: what one album-filling run
 // costs, drawing included, and whether many runs in one process keep the heap flat.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <optional>
@@ -10,20 +9,9 @@
 
 #include "app/MainCycle.h"
 #include "platform/HeadlessDisplay.h"
+#include "support/HeapSampling.h"
 
 namespace {
-
-// The headless page, noting the heap in use each time the program idles for a key.
-class SamplingDisplay : public fig::HeadlessDisplay {
-  public:
-    using HeadlessDisplay::HeadlessDisplay;
-    void waitForInput(const fig::Canvas& page, fig::Keyboard& keys,
-                      std::uint64_t pollPoint) override {
-        heapInUse.push_back(mallinfo2().uordblks);
-        HeadlessDisplay::waitForInput(page, keys, pollPoint);
-    }
-    std::vector<std::size_t> heapInUse;
-};
 
 struct Played {
     fig::SimulationResult result;
@@ -33,7 +21,7 @@ struct Played {
 
 // The first ENTER leaves the title screen; the rest of the script is the form's.
 Played play(const std::vector<fig::ScriptToken>& script) {
-    SamplingDisplay display(script, std::nullopt);
+    fig::test::HeapSamplingDisplay display(script, std::nullopt);
     // Room for every sample up front, so that the samples themselves do not grow the heap.
     display.heapInUse.reserve(script.size() + 8);
     fig::Platform platform(display);

@@ -1,6 +1,5 @@
 // Soak checks run by ctest: many runs and restarts in one process must leave the heap flat.
 // Prints the heap in use at the first and last idle moments of each scenario.
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,20 +8,9 @@
 
 #include "app/MainCycle.h"
 #include "platform/HeadlessDisplay.h"
+#include "support/HeapSampling.h"
 
 namespace {
-
-// The headless page, sampling the heap in use whenever the program idles for a key.
-class SamplingDisplay : public fig::HeadlessDisplay {
-  public:
-    using HeadlessDisplay::HeadlessDisplay;
-    void waitForInput(const fig::Canvas& page, fig::Keyboard& keys,
-                      std::uint64_t pollPoint) override {
-        samples.push_back(mallinfo2().uordblks);
-        HeadlessDisplay::waitForInput(page, keys, pollPoint);
-    }
-    std::vector<std::size_t> samples;
-};
 
 std::string repeated(const std::string& token, int times) {
     std::string script;
@@ -34,7 +22,8 @@ std::string repeated(const std::string& token, int times) {
 
 // Plays the script; fails when the heap after warming up grows by more than `slack` bytes.
 bool soak(const char* name, const std::string& keys, std::size_t slack) {
-    SamplingDisplay display(fig::parseKeyScript(keys), std::nullopt);
+    fig::test::HeapSamplingDisplay display(fig::parseKeyScript(keys), std::nullopt);
+    display.heapInUse.reserve(8192);
     fig::Platform platform(display);
     // No report: its text would grow with every run by design.
     fig::MainCycle cycle(platform, {7, nullptr});
@@ -42,7 +31,7 @@ bool soak(const char* name, const std::string& keys, std::size_t slack) {
         cycle.run();
     } catch (const fig::EndSignal&) {
     }
-    const auto& s = display.samples;
+    const auto& s = display.heapInUse;
     if (s.size() < 20) {
         std::printf("%s: only %zu idle moments\n", name, s.size());
         return false;
