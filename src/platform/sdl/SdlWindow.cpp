@@ -15,9 +15,10 @@ namespace fig {
 namespace {
 
 constexpr const char* windowTitle = "Álbum de Figurinhas";
-// While waiting for a key the window also wakes this often without events: a few
-// microseconds each time, and a bound on any wake-up the desktop might fail to give.
-constexpr int idleWakeMs = 500;
+// While waiting for a key the window looks for events this often and sleeps in between.
+// Sleeping here instead of in SDL's own event wait keeps clear of its wake-up message, which
+// can reach a window already destroyed at the end and then fails the program's exit.
+constexpr std::uint32_t idleStepMs = 10;
 constexpr std::uint32_t opaqueBlack = 0xFF000000;
 constexpr std::uint32_t desktopFullscreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
 
@@ -114,17 +115,17 @@ void SdlWindow::atPollPoint(const Canvas& page, Keyboard& keys, std::uint64_t po
 }
 
 void SdlWindow::waitForInput(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) {
-    takeEvents(keys);
-    if (!keys.hasWaitingKey() && !keys.hasPendingMark()) {
-        present(page);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, idleWakeMs) != 0) {
-            handle(event, keys);
-            takeEvents(keys);
-        }
-    }
-    // A resize or an uncovered window while waiting is shown at once.
     present(page);
+    for (;;) {
+        // A resize or an uncovered window while waiting is shown at once.
+        if (takeEvents(keys)) {
+            present(page);
+        }
+        if (keys.hasWaitingKey() || keys.hasPendingMark()) {
+            break;
+        }
+        SDL_Delay(idleStepMs);
+    }
     pacer_.restart(pollPoint);
 }
 
@@ -132,11 +133,14 @@ void SdlWindow::finish(const Canvas& page) {
     present(page);
 }
 
-void SdlWindow::takeEvents(Keyboard& keys) {
+bool SdlWindow::takeEvents(Keyboard& keys) {
     SDL_Event event;
+    bool any = false;
     while (SDL_PollEvent(&event) != 0) {
         handle(event, keys);
+        any = true;
     }
+    return any;
 }
 
 void SdlWindow::handle(const SDL_Event& event, Keyboard& keys) {

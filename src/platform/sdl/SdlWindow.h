@@ -44,7 +44,8 @@ class SdlWindow final : public Display {
     explicit SdlWindow(Speed speed);
     bool create(const WindowOptions& options, std::string& error);
 
-    void takeEvents(Keyboard& keys);
+    // True when any event arrived.
+    bool takeEvents(Keyboard& keys);
     void handle(const SDL_Event& event, Keyboard& keys);
     void handleKey(const SDL_KeyboardEvent& key, Keyboard& keys);
     void handleWindowEvent(const SDL_WindowEvent& event);
