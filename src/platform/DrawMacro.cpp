@@ -72,8 +72,9 @@ class CanvasSink {
         // Far off the page the point stops at the coordinate limit, both components by the
         // same amount, so that a stroke stays straight or diagonal and is clipped cheaply.
         const auto room = [](int origin, int unit) {
-            return unit == 0 ? coordinateLimit
-                             : std::max<std::int64_t>(0, coordinateLimit - unit * origin);
+            return unit == 0
+                       ? coordinateLimit
+                       : std::max<std::int64_t>(0, coordinateLimit - std::int64_t{unit} * origin);
         };
         const std::int64_t pixels =
             std::min({count * canvas_.state.scale / 4, room(from.x, dx), room(from.y, dy)});
