@@ -87,8 +87,7 @@ void MainCycle::formStart() {
     }
     for (int field = 1; field <= fieldCount; ++field) {
         state_.form.currentField = field;
-        AlbumParameters defaults = defaultParameters;
-        fieldValue(state_.parameters, field) = fieldValue(defaults, field);
+        fieldValue(state_.parameters, field) = fieldValue(defaultParameters, field);
         showFieldValue(context);
     }
     state_.form.currentField = 1;

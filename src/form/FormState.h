@@ -47,4 +47,8 @@ inline double& fieldValue(AlbumParameters& parameters, int field) {
     }
 }
 
+inline double fieldValue(const AlbumParameters& parameters, int field) {
+    return fieldValue(const_cast<AlbumParameters&>(parameters), field);
+}
+
 }  // namespace fig

@@ -97,6 +97,14 @@ Rect sevenAfter(int x1, int textY) {
     return {x1 + 4, textY - 4, x1 + 8, textY};
 }
 
+void expectSevenAt(const Rect& box, int x1, int textY) {
+    const Rect seven = sevenAfter(x1, textY);
+    EXPECT_EQ(box.x0, seven.x0);
+    EXPECT_EQ(box.y0, seven.y0);
+    EXPECT_EQ(box.x1, seven.x1);
+    EXPECT_EQ(box.y1, seven.y1);
+}
+
 TEST(RunFigures, EraseExactlyTheirValueAreaAndWriteTheFigureLeftAligned) {
     for (const RunFigure& f : runFigures) {
         Panel panel;
@@ -106,11 +114,7 @@ TEST(RunFigures, EraseExactlyTheirValueAreaAndWriteTheFigureLeftAligned) {
         expectOnlyAreaErased(panel.canvas(), f.valueArea, f.colour);
         const auto box = boundingBox(panel.canvas(), f.valueArea, f.colour);
         ASSERT_TRUE(box);
-        const Rect seven = sevenAfter(f.x1, f.textY);
-        EXPECT_EQ(box->x0, seven.x0);
-        EXPECT_EQ(box->y0, seven.y0);
-        EXPECT_EQ(box->x1, seven.x1);
-        EXPECT_EQ(box->y1, seven.y1);
+        expectSevenAt(*box, f.x1, f.textY);
         EXPECT_EQ(panel.canvas().state.scale, 4);
     }
 }
@@ -171,11 +175,7 @@ TEST(ParameterFigures, AreWrittenIntoTheAreasClearResultFieldsErased) {
         expectOnlyAreaErased(panel.canvas(), f.valueArea, f.colour);
         const auto box = boundingBox(panel.canvas(), f.valueArea, f.colour);
         ASSERT_TRUE(box);
-        const Rect seven = sevenAfter(f.x1, f.textY);
-        EXPECT_EQ(box->x0, seven.x0);
-        EXPECT_EQ(box->x1, seven.x1);
-        EXPECT_EQ(box->y0, seven.y0);
-        EXPECT_EQ(box->y1, seven.y1);
+        expectSevenAt(*box, f.x1, f.textY);
     }
     EXPECT_EQ(panel.canvas().state.scale, 4);
 }
