@@ -4,10 +4,10 @@
 #include <string>
 #include <thread>
 
-#include "app/ExperimentCsv.h"
-#include "app/ExperimentRunner.h"
+#include "experiment/ExperimentCsv.h"
+#include "experiment/ExperimentRunner.h"
 #include "app/ProgramState.h"
-#include "results/HistogramPlot.h"
+#include "experiment/HistogramPlot.h"
 #include "simulation/Theory.h"
 
 namespace fig {

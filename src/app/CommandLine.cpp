@@ -1,18 +1,8 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
+#include "platform/NumberText.h"
 
 namespace fig {
-
-std::optional<std::uint64_t> parseWholeNumber(const std::string& text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto parsed = std::from_chars(text.data(), end, value);
-    if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string usageText() {
     return "usage: figurinhas [--fullscreen] [--speed classic|fast|max] [--seed N] [--report]\n"

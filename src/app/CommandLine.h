@@ -30,6 +30,5 @@ class UsageError : public std::runtime_error {
 // Throws UsageError with a one-line message for a wrong option or value.
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
-std::optional<std::uint64_t> parseWholeNumber(const std::string& text);
 
 }  // namespace fig

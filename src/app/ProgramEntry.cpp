@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "app/ExperimentCommand.h"
 #include "app/MainCycle.h"
+#include "experiment/ExperimentCommand.h"
 #include "platform/DrawMacro.h"
 #include "platform/HeadlessDisplay.h"
 #ifdef FIG_HAS_WINDOW

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/SharedRecords.h"
+#include "simulation/SharedRecords.h"
 #include "text/TextWriter.h"
 
 namespace fig {

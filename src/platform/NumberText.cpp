@@ -7,6 +7,16 @@
 
 namespace fig {
 
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::string formatNumber(double value) {
     char digits[64];
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SharedRecords.h"
+#include "simulation/SharedRecords.h"
 #include "text/TextWriter.h"
 
 namespace fig {

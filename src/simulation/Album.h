@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/SharedRecords.h"
 #include "platform/Random.h"
+#include "simulation/SharedRecords.h"
 
 namespace fig {
 

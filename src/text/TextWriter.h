@@ -10,6 +10,15 @@ namespace fig {
 // Maps textColour to the pen colour the glyphs use; entry i holds i once built.
 using ColourTable = std::array<int, 16>;
 
+// 16 entries, all 0, then entry k set to k for k = 1..15.
+inline ColourTable buildColourTable() {
+    ColourTable table{};
+    for (int k = 1; k <= 15; ++k) {
+        table[static_cast<std::size_t>(k)] = k;
+    }
+    return table;
+}
+
 // The text variables a caller sets before a writer runs.
 struct TextVariables {
     std::string_view textValue;

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "app/ProgramEntry.h"
 #include "platform/Png.h"
 
 namespace fig {
@@ -65,6 +67,13 @@ Outcome runBinary(const std::string& arguments) {
         std::fclose(f);
     }
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
+}
+
+TEST(CommandLine, ExperimentIsACommandOfItsOwn) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runProgram({"experiment", "--runs", "50", "--seed", "1"}, out, err), 0);
+    EXPECT_NE(out.str().find("experimento com 50 execuções"), std::string::npos);
 }
 
 TEST(ProgramBinary, ExitStatusesAndMessages) {

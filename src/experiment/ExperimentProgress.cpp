@@ -1,4 +1,4 @@
-#include "app/ExperimentProgress.h"
+#include "experiment/ExperimentProgress.h"
 
 #include <ostream>
 #include <string>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SharedRecords.h"
 #include "platform/Platform.h"
+#include "simulation/SharedRecords.h"
 #include "text/TextWriter.h"
 
 namespace fig {

@@ -1,4 +1,4 @@
-#include "app/ExperimentCsv.h"
+#include "experiment/ExperimentCsv.h"
 
 #include <array>
 #include <charconv>

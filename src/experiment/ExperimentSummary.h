@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/ExperimentRunner.h"
+#include "experiment/ExperimentRunner.h"
 #include "simulation/Theory.h"
 
 namespace fig {

@@ -1,4 +1,4 @@
-#include "results/HistogramPlot.h"
+#include "experiment/HistogramPlot.h"
 
 #include <algorithm>
 #include <array>

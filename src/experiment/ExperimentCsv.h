@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/SharedRecords.h"
+#include "simulation/SharedRecords.h"
 
 namespace fig {
 

@@ -1,4 +1,4 @@
-#include "app/ExperimentHistogram.h"
+#include "experiment/ExperimentHistogram.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "results/HistogramPlot.h"
+#include "experiment/HistogramPlot.h"
 
 namespace fig {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/SharedRecords.h"
+#include "simulation/SharedRecords.h"
 
 namespace fig {
 

@@ -1,9 +1,9 @@
-#include "app/ExperimentOptions.h"
+#include "experiment/ExperimentOptions.h"
 
 #include <array>
 #include <cstddef>
 
-#include "app/CommandLine.h"
+#include "platform/NumberText.h"
 
 namespace fig {
 

@@ -1,4 +1,4 @@
-#include "app/ExperimentCommand.h"
+#include "experiment/ExperimentCommand.h"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include <iostream>
 #include <thread>
 
-#include "app/ExperimentCsv.h"
-#include "app/ExperimentHistogram.h"
-#include "app/ExperimentOptions.h"
-#include "app/ExperimentProgress.h"
-#include "app/ExperimentRunner.h"
-#include "app/ExperimentSummary.h"
-#include "app/ProgramState.h"
-#include "results/HistogramPlot.h"
+#include "experiment/ExperimentCsv.h"
+#include "experiment/ExperimentHistogram.h"
+#include "experiment/ExperimentOptions.h"
+#include "experiment/ExperimentProgress.h"
+#include "experiment/ExperimentRunner.h"
+#include "experiment/ExperimentSummary.h"
+#include "experiment/HistogramPlot.h"
+#include "text/TextWriter.h"
 
 namespace fig {
 

@@ -1,4 +1,4 @@
-#include "results/HistogramPlot.h"
+#include "experiment/HistogramPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <numeric>
 #include <vector>
 
-#include "app/ProgramState.h"
 #include "platform/Png.h"
 #include "simulation/Theory.h"
 #include "support/Golden.h"
 #include "support/Probe.h"
+#include "text/TextWriter.h"
 
 namespace fig {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/ExperimentRunner.h"
+#include "experiment/ExperimentRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SharedRecords.h"
+#include "simulation/SharedRecords.h"
 
 namespace fig {
 

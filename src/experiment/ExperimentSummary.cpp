@@ -1,4 +1,4 @@
-#include "app/ExperimentSummary.h"
+#include "experiment/ExperimentSummary.h"
 
 #include <array>
 #include <cmath>

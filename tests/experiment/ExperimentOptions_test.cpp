@@ -1,4 +1,4 @@
-#include "app/ExperimentOptions.h"
+#include "experiment/ExperimentOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ExperimentCommand.h"
+#include "experiment/ExperimentCommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ExperimentRunner.h"
-#include "app/ProgramEntry.h"
+#include "experiment/ExperimentRunner.h"
 #include "platform/Png.h"
 
 namespace fig {
@@ -202,14 +201,10 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
     }
 }
 
-TEST(ExperimentCommand, HelpAndTheProgramsOwnCommandLine) {
+TEST(ExperimentCommand, Help) {
     const Outcome help = experiment({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.out, "usage: figurinhas experiment"));
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(runProgram({"experiment", "--runs", "50", "--seed", "1"}, out, err), 0);
-    EXPECT_TRUE(contains(out.str(), "experimento com 50 execuções"));
 }
 
 TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {

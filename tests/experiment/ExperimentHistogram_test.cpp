@@ -1,4 +1,4 @@
-#include "app/ExperimentHistogram.h"
+#include "experiment/ExperimentHistogram.h"
 
 #include <gtest/gtest.h>
 
