@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
+#include "app/ProgramState.h"
 #include "experiment/ExperimentCsv.h"
 #include "experiment/ExperimentRunner.h"
-#include "app/ProgramState.h"
 #include "experiment/HistogramPlot.h"
 #include "simulation/Theory.h"
 
@@ -21,20 +21,23 @@ unsigned threadsOf(const benchmark::State& state) {
     return wanted == 0 ? std::max(1U, std::thread::hardware_concurrency()) : wanted;
 }
 
-// 10,000 runs of the form's defaults; items per second are runs per second.
+// range(1) runs of the form's defaults; items per second are runs per second.
 void experimentOfTheDefaults(benchmark::State& state) {
     const unsigned threads = threadsOf(state);
+    const auto runs = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) {
-        const ExperimentTally tally = runExperiment({defaultParameters, defaultRuns, 1, threads});
+        const ExperimentTally tally = runExperiment({defaultParameters, runs, 1, threads});
         benchmark::DoNotOptimize(tally.runs());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(defaultRuns));
+    state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["threads"] = threads;
 }
 BENCHMARK(experimentOfTheDefaults)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(0)
+    ->ArgNames({"threads", "runs"})
+    ->Args({1, defaultRuns})
+    ->Args({2, defaultRuns})
+    ->Args({0, defaultRuns})
+    ->Args({1, 100000})  // the command's figure: `experiment --runs 100000 --threads 1`
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

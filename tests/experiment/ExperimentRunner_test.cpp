@@ -60,6 +60,45 @@ TEST(ExperimentRunner, ARunDependsOnlyOnTheSeedAndItsNumber) {
                   playExperimentRun(defaultParameters, 6, 1).repeatedCount);
 }
 
+// Seeded figures as the command has always printed them: a faster run must draw the same
+// random numbers in the same order and come to the same counts.
+TEST(ExperimentRunner, SeedsKeepTheirFigures) {
+    struct Case {
+        AlbumParameters parameters;
+        std::uint64_t runs;
+        std::uint64_t seed;
+        std::uint64_t completeRuns;
+        ExperimentTally::Count repeated;
+        std::uint64_t missingSum;
+        double meanPacks;
+    };
+    const Case cases[] = {
+        {defaultParameters, 2000, 1, 2000, {842690, 385269590}, 0, 104.669},
+        {{50, 3, 20, 200, 7}, 1500, 42, 1500, {254013, 48034953}, 0, 99671.0 / 1500},
+        {{1000, 100, 0, 30, 999}, 40, 7, 0, {81676, 166775660}, 1676, 30},
+        {{30, 1, 0, 9999, 1}, 1000, 3, 1000, {90111, 9399719}, 0, 120.111},
+        {{40, 39, 1, 9, 10}, 300, 5, 300, {11934, 489762}, 0, 2.02},
+    };
+    for (const Case& c : cases) {
+        const ExperimentTally tally = runExperiment({c.parameters, c.runs, c.seed, 1});
+        EXPECT_EQ(tally.completeRuns(), c.completeRuns) << c.parameters.albumSize;
+        EXPECT_TRUE(tally.repeatedStickers() == c.repeated) << c.parameters.albumSize;
+        EXPECT_EQ(tally.missingStickers().sum, c.missingSum) << c.parameters.albumSize;
+        EXPECT_DOUBLE_EQ(tally.meanPacks(), c.meanPacks) << c.parameters.albumSize;
+    }
+    struct Run {
+        std::uint64_t number;
+        int packs;
+        int repeated;
+    };
+    for (const Run& run : {Run{0, 103, 413}, Run{1, 71, 253}, Run{99999, 94, 368}}) {
+        const SimulationResult r = playExperimentRun(defaultParameters, 1, run.number);
+        EXPECT_EQ(r.packsBought, run.packs) << run.number;
+        EXPECT_EQ(r.repeatedCount, run.repeated) << run.number;
+        EXPECT_EQ(r.totalCost, run.packs * 100) << run.number;
+    }
+}
+
 TEST(ExperimentRunner, TheTallyIsTheSameWhateverTheThreads) {
     // 1500 runs: blocks of runs do not divide it evenly.
     const ExperimentTally one = runExperiment({smallAlbum, 1500, 77, 1});
