@@ -78,12 +78,11 @@ SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint6
                                    std::uint64_t runNumber) {
     Random random = Random::forStream(seed, runNumber);
     Album album;  // the empty album: every flag 0
-    UnwatchedRun quiet;
     if (parameters.gluedCount > 0) {
-        placeGluedStickers(album, parameters, random, quiet);
+        placeGluedStickers(album, parameters, random);
     }
     SimulationResult result;
-    runSimulation(album, parameters, result, random, quiet);
+    runSimulation(album, parameters, result, random);
     return result;
 }
 

@@ -43,7 +43,8 @@ class RunObserver {
 };
 
 // The observer of a run nobody watches: no drawing, no polling, completion from the counts.
-class UnwatchedRun : public RunObserver {
+// Final, so that the runs written for it call none of these functions (see Simulation.h).
+class UnwatchedRun final : public RunObserver {
   public:
     [[nodiscard]] bool watchesEveryStep() const override { return false; }
 };
