@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+#include <bit>
+
 namespace fig {
 
 namespace {
@@ -11,10 +13,6 @@ std::uint64_t splitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
-
 }  // namespace
 
 void Random::seed(std::uint64_t seedValue) {
@@ -24,24 +22,12 @@ void Random::seed(std::uint64_t seedValue) {
     }
 }
 
-std::uint64_t Random::nextBits() {
-    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-}
-
 Random Random::forStream(std::uint64_t seedValue, std::uint64_t stream) {
     std::uint64_t x = seedValue;
     const std::uint64_t a = splitMix(x);
     std::uint64_t y = stream ^ 0xD1B54A32D192ED03ULL;
     const std::uint64_t b = splitMix(y);
-    return Random(a ^ rotl(b, 32));
+    return Random(a ^ std::rotl(b, 32));
 }
 
 }  // namespace fig

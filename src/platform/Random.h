@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace fig {
@@ -13,7 +14,18 @@ class Random {
     void seed(std::uint64_t seedValue);
     // Uniform on [0, 1) with 53 random bits.
     double next() { return static_cast<double>(nextBits() >> 11) * 0x1.0p-53; }
-    std::uint64_t nextBits();
+    // Inline: the unwatched runs draw hundreds of millions of these.
+    std::uint64_t nextBits() {
+        const std::uint64_t result = std::rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = std::rotl(s_[3], 45);
+        return result;
+    }
 
     // An independent stream for run number `stream` of an experiment seeded with `seedValue`.
     static Random forStream(std::uint64_t seedValue, std::uint64_t stream);
