@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/OptionTable.h"
 #include "platform/Pacing.h"
 
 namespace fig {
@@ -22,10 +22,7 @@ struct ProgramOptions {
     bool version = false;
 };
 
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using UsageError = CommandLineError;
 
 // Throws UsageError with a one-line message for a wrong option or value.
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);

@@ -1,172 +1,79 @@
 #include "experiment/ExperimentOptions.h"
 
 #include <array>
-#include <cstddef>
-
-#include "platform/NumberText.h"
 
 namespace fig {
 
 namespace {
 
-// The form's own limits for its fields, in field order.
-struct FieldOption {
-    const char* name;
-    double AlbumParameters::*member;
-    std::uint64_t largest;
-};
-
-constexpr std::array fieldOptions{
-    FieldOption{"--album", &AlbumParameters::albumSize, 1000},
-    FieldOption{"--pack", &AlbumParameters::packSize, 100},
-    FieldOption{"--glued", &AlbumParameters::gluedCount, 1000},
-    FieldOption{"--limit", &AlbumParameters::packLimit, 9999},
-};
-
 constexpr std::uint64_t largestPrice = 999;  // hundredths: 9.99
 
-// The values as typed, before any range check, so that the checks run in the form's order.
-struct TypedValues {
-    std::array<std::optional<std::uint64_t>, fieldOptions.size()> fields{};
-    std::optional<std::uint64_t> price;  // hundredths
-    std::string priceText;
-    std::optional<std::uint64_t> runs;
-    std::optional<std::uint64_t> threads;
+// Every option, one line each, in the order of the usage and of the range checks: the form's
+// fields first, in the form's order, with the form's own limits.
+void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
+    AlbumParameters& p = o.parameters;
+    table.whole("--album", p.albumSize, {0, 1000}, {"N", "stickers in the album, 0..1000 (102)"});
+    table.whole("--pack", p.packSize, {0, 100},
+                {"N", "stickers in a pack, 0..100 and at most the album (5)"});
+    table.whole("--glued", p.gluedCount, {0, 1000},
+                {"N", "stickers glued before the first pack, 0..album (0)"});
+    table.whole("--limit", p.packLimit, {0, 9999},
+                {"N", "most packs a run may buy, 0..9999 (500)"});
+    table.money("--price", p.packPrice, largestPrice,
+                {"X.YY", "price of a pack, 0.00..9.99 (1.00)"});
+    table.whole("--runs", o.runs, {1, maxExperimentRuns},
+                {"N", "number of runs, 1..10000000 (10000)"});
+    table.whole("--seed", o.seed, {}, {"N", "seed of the runs' random streams (from the clock)"});
+    table.whole("--threads", o.threads, {1, maxExperimentThreads},
+                {"N", "threads to run on (all cores)"});
+    table.text("--csv", o.csvPath,
+               {"FILE", "one row per run, with the keys of --report as columns"});
+    table.text("--plot", o.plotPath,
+               {"FILE", "histogram of the packs bought, with the theory, as PNG"});
+    table.flag("--help,-h", o.help, {"", "this text"});
+}
+
+// Values that may not exceed the album, checked after every range, in this order.
+struct AlbumBound {
+    const char* name;
+    double AlbumParameters::*member;
 };
 
-[[noreturn]] void refuse(const std::string& message) {
-    throw ExperimentUsageError(message);
-}
+constexpr std::array albumBounds{
+    AlbumBound{"--pack", &AlbumParameters::packSize},
+    AlbumBound{"--glued", &AlbumParameters::gluedCount},
+};
 
-std::uint64_t wholeValue(const std::string& option, const std::string& text) {
-    const auto value = parseWholeNumber(text);
-    if (!value) {
-        refuse(option + " needs a whole number, not '" + text + "'");
-    }
-    return *value;
-}
-
-// "X", "X.Y" or "X.YY" in hundredths; amounts far beyond the range saturate.
-std::uint64_t priceValue(const std::string& text) {
-    constexpr std::uint64_t saturated = 1'000'000'000;
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
-    const auto units = parseWholeNumber(whole);
-    const auto hundredths =
-        decimals.empty() ? std::optional<std::uint64_t>(0) : parseWholeNumber(decimals);
-    const bool badDecimals =
-        decimals.size() > 2 || (point != std::string::npos && decimals.empty());
-    if (!units || !hundredths || badDecimals) {
-        refuse("--price needs an amount such as 1.00, not '" + text + "'");
-    }
-    if (*units >= saturated) {
-        return saturated;
-    }
-    return *units * 100 + *hundredths * (decimals.size() == 1 ? 10 : 1);
-}
-
-void checkRange(const std::string& option, std::optional<std::uint64_t> value,
-                std::uint64_t smallest, std::uint64_t largest) {
-    if (value && (*value < smallest || *value > largest)) {
-        refuse(option + " must be from " + std::to_string(smallest) + " to " +
-               std::to_string(largest) + ", not " + std::to_string(*value));
-    }
-}
-
-// Limits first, then the pack against the album, then the glued stickers against it.
-void checkValues(const TypedValues& typed, ExperimentOptions& options) {
-    for (std::size_t i = 0; i < fieldOptions.size(); ++i) {
-        checkRange(fieldOptions[i].name, typed.fields[i], 0, fieldOptions[i].largest);
-        if (typed.fields[i]) {
-            options.parameters.*fieldOptions[i].member = static_cast<double>(*typed.fields[i]);
+void checkAgainstTheAlbum(const AlbumParameters& p) {
+    for (const AlbumBound& bound : albumBounds) {
+        if (p.*bound.member > p.albumSize) {
+            throw ExperimentUsageError(std::string(bound.name) + " " +
+                                       std::to_string(static_cast<int>(p.*bound.member)) +
+                                       " is more than the album's " +
+                                       std::to_string(static_cast<int>(p.albumSize)) + " stickers");
         }
     }
-    if (typed.price && *typed.price > largestPrice) {
-        refuse("--price must be from 0.00 to 9.99, not " + typed.priceText);
-    }
-    options.parameters.packPrice = static_cast<double>(
-        typed.price.value_or(static_cast<std::uint64_t>(defaultParameters.packPrice)));
-    checkRange("--runs", typed.runs, 1, maxExperimentRuns);
-    options.runs = typed.runs.value_or(defaultExperimentRuns);
-    checkRange("--threads", typed.threads, 1, maxExperimentThreads);
-    if (typed.threads) {
-        options.threads = static_cast<unsigned>(*typed.threads);
-    }
-    const AlbumParameters& p = options.parameters;
-    const auto album = std::to_string(static_cast<int>(p.albumSize));
-    if (p.packSize > p.albumSize) {
-        refuse("--pack " + std::to_string(static_cast<int>(p.packSize)) +
-               " is more than the album's " + album + " stickers");
-    }
-    if (p.gluedCount > p.albumSize) {
-        refuse("--glued " + std::to_string(static_cast<int>(p.gluedCount)) +
-               " is more than the album's " + album + " stickers");
-    }
-}
-
-std::optional<std::size_t> fieldOptionIndex(const std::string& option) {
-    for (std::size_t i = 0; i < fieldOptions.size(); ++i) {
-        if (option == fieldOptions[i].name) {
-            return i;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
 
 ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments) {
     ExperimentOptions options;
-    TypedValues typed;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size()) {
-                refuse("option " + option + " needs a value");
-            }
-            return arguments[++i];
-        };
-        if (const auto field = fieldOptionIndex(option)) {
-            typed.fields[*field] = wholeValue(option, value());
-        } else if (option == "--price") {
-            typed.priceText = value();
-            typed.price = priceValue(typed.priceText);
-        } else if (option == "--runs") {
-            typed.runs = wholeValue(option, value());
-        } else if (option == "--seed") {
-            options.seed = wholeValue(option, value());
-        } else if (option == "--threads") {
-            typed.threads = wholeValue(option, value());
-        } else if (option == "--csv") {
-            options.csvPath = value();
-        } else if (option == "--plot") {
-            options.plotPath = value();
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else {
-            refuse("unknown option '" + option + "'");
-        }
-    }
-    checkValues(typed, options);
+    OptionTable table;
+    declareExperimentOptions(table, options);
+    table.parse(arguments);
+    checkAgainstTheAlbum(options.parameters);
     return options;
 }
 
 std::string experimentUsageText() {
+    ExperimentOptions unused;
+    OptionTable table;
+    declareExperimentOptions(table, unused);
     return "usage: figurinhas experiment [OPTIONS]\n"
            "Runs the album-filling experiment many times, without drawing, and sets the\n"
-           "results beside the exact probabilities.\n"
-           "  --album N     stickers in the album, 0..1000 (102)\n"
-           "  --pack N      stickers in a pack, 0..100 and at most the album (5)\n"
-           "  --glued N     stickers glued before the first pack, 0..album (0)\n"
-           "  --limit N     most packs a run may buy, 0..9999 (500)\n"
-           "  --price X.YY  price of a pack, 0.00..9.99 (1.00)\n"
-           "  --runs N      number of runs, 1..10000000 (10000)\n"
-           "  --seed N      seed of the runs' random streams (from the clock)\n"
-           "  --threads N   threads to run on (all cores)\n"
-           "  --csv FILE    one row per run, with the keys of --report as columns\n"
-           "  --plot FILE   histogram of the packs bought, with the theory, as PNG\n"
-           "  --help        this text\n";
+           "results beside the exact probabilities.\n" +
+           table.usageLines();
 }
 
 }  // namespace fig

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/OptionTable.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
@@ -24,14 +24,12 @@ struct ExperimentOptions {
     bool help = false;
 };
 
-class ExperimentUsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using ExperimentUsageError = CommandLineError;
 
 // Throws ExperimentUsageError with a one-line message naming the option. The album values
 // are checked as the form checks them: the limits first, then a pack larger than the album,
-// then more glued stickers than the album holds.
+// then more glued stickers than the album holds. A new option is one line in
+// declareExperimentOptions() (ExperimentOptions.cpp), its range included.
 ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments);
 std::string experimentUsageText();
 

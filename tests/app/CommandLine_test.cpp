@@ -45,6 +45,61 @@ TEST(CommandLine, WrongOptionsAndValuesAreRefused) {
     }
 }
 
+std::string refusalOf(const std::vector<std::string>& arguments) {
+    try {
+        parseCommandLine(arguments);
+    } catch (const UsageError& error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+// Each option stands alone and takes the next word as its value, as the program always has;
+// the joined and bundled forms other parsers read are refused, naming the word.
+TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--seed=5"}, "unknown option '--seed=5'"},
+        {{"--headless=1"}, "unknown option '--headless=1'"},
+        {{"-hv"}, "unknown option '-hv'"},
+        {{"-hh"}, "unknown option '-hh'"},
+        {{"--"}, "unknown option '--'"},
+        {{"-"}, "unknown option '-'"},
+        {{""}, "unknown option ''"},
+        {{"--HELP"}, "unknown option '--HELP'"},
+        {{"--headless", "experiment"}, "unknown option 'experiment'"},
+        {{"--seed", "-1"}, "--seed needs a whole number, not '-1'"},
+        {{"--seed", "0x10"}, "--seed needs a whole number, not '0x10'"},
+        {{"--seed", " 5"}, "--seed needs a whole number, not ' 5'"},
+        {{"--speed", "MAX"}, "--speed must be classic, fast or max, not 'MAX'"},
+        {{"--speed"}, "option --speed needs a value"},
+        // Every value given must be well-formed, even one that a later one replaces.
+        {{"--seed", "x", "--seed", "5"}, "--seed needs a whole number, not 'x'"},
+        // The words first, then the values in the order they come.
+        {{"--seed", "x", "--nope"}, "unknown option '--nope'"},
+        {{"--nope", "--seed"}, "unknown option '--nope'"},
+        {{"--speed", "slow", "--seed", "x"}, "--speed must be"},
+        {{"--seed", "x", "--speed", "slow"}, "--seed needs"},
+        {{"--keys", "ESC"}, "--keys and --screenshot need --headless"},
+    };
+    for (const auto& [arguments, refusal] : cases) {
+        EXPECT_EQ(refusalOf(arguments).rfind(refusal, 0), 0U)
+            << arguments.front() << ": " << refusalOf(arguments);
+    }
+}
+
+TEST(CommandLine, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
+    const ProgramOptions o =
+        parseCommandLine({"--seed", "5", "--seed", "6", "--fullscreen", "--fullscreen",
+                          "--headless", "--keys", "--seed", "--screenshot", "-", "-h"});
+    EXPECT_EQ(o.seed, 6U);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.keys, "--seed");
+    EXPECT_EQ(o.screenshot, "-");
+    EXPECT_TRUE(o.help);
+    EXPECT_EQ(parseCommandLine({"--headless", "--keys", ""}).keys, "");
+    EXPECT_EQ(parseCommandLine({"--speed", "fast", "--speed", "max"}).speed, Speed::max);
+}
+
 struct Outcome {
     int status;
     std::string err;

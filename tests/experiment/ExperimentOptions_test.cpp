@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,12 +109,67 @@ TEST(ExperimentOptions, RefusalsNameTheOptionInTheFormsOrder) {
     }
 }
 
+// Each option stands alone and takes the next word as its value; the joined and bundled forms
+// other parsers read are refused. The words are checked first, then the values' forms in the
+// order they come, then the ranges.
+TEST(ExperimentOptions, OneFormOfEachOptionAndTheFirstFaultNamed) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--runs=5"}, "unknown option '--runs=5'"},
+        {{"-hx"}, "unknown option '-hx'"},
+        {{"--", "--runs", "5"}, "unknown option '--'"},
+        {{"--runs", "5", "extra"}, "unknown option 'extra'"},
+        {{"--runs", "5", "--Runs", "6"}, "unknown option '--Runs'"},
+        {{"--runs", ""}, "--runs needs a whole number, not ''"},
+        {{"--runs", "-5"}, "--runs needs a whole number, not '-5'"},
+        {{"--runs", "+5"}, "--runs needs a whole number, not '+5'"},
+        {{"--price", "-1.00"}, "--price needs an amount such as 1.00, not '-1.00'"},
+        {{"--price", ""}, "--price needs an amount such as 1.00, not ''"},
+        {{"--seed", "x", "--seed", "4"}, "--seed needs a whole number, not 'x'"},
+        {{"--runs", "x", "--nope"}, "unknown option '--nope'"},
+        {{"--nope", "--runs"}, "unknown option '--nope'"},
+        {{"--pack", "y", "--album", "x"}, "--pack needs a whole number, not 'y'"},
+        {{"--album", "1500", "--pack", "x"}, "--pack needs a whole number"},
+        {{"--help", "--runs", "0"}, "--runs must be from 1"},
+    };
+    for (const auto& [arguments, refusal] : cases) {
+        try {
+            parseExperimentOptions(arguments);
+            ADD_FAILURE() << "accepted " << arguments.front();
+        } catch (const ExperimentUsageError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(refusal, 0), 0U) << error.what();
+        }
+    }
+}
+
+TEST(ExperimentOptions, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
+    const ExperimentOptions o =
+        parseExperimentOptions({"--seed", "3", "--seed", "4", "--album", "1001", "--album", "10",
+                                "--csv", "--plot", "--plot", "", "-h"});
+    EXPECT_EQ(o.seed, 4U);
+    EXPECT_EQ(o.parameters.albumSize, 10);
+    EXPECT_EQ(o.csvPath, "--plot");
+    EXPECT_EQ(o.plotPath, "");
+    EXPECT_TRUE(o.help);
+}
+
 TEST(ExperimentOptions, UsageListsEveryOption) {
     const std::string usage = experimentUsageText();
     for (const char* option : {"--album", "--pack", "--glued", "--limit", "--price", "--runs",
                                "--seed", "--threads", "--csv", "--plot", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    // The meanings start in one column, two blanks after the widest option.
+    std::size_t column = 0;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) {
+            continue;
+        }
+        const std::size_t meaning = line.find_first_not_of(' ', line.find("  ", 2));
+        EXPECT_TRUE(column == 0 || meaning == column) << line;
+        column = meaning;
+    }
+    EXPECT_EQ(column, 16U);
 }
 
 }  // namespace
