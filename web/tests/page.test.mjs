@@ -14,10 +14,12 @@ import {startServer} from './support/server.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const nativeBinary = process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
 const outputDir = path.join(root, 'build-web/test-output');
+// The built site, or the folder FIG_WEB_SITE names (web/test.sh: the unpacked bundle).
+const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
 const chromiumPath = findChromium();
 const missing = !chromiumPath ? 'chromium is not on PATH' :
     !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
-    !existsSync(path.join(root, 'build-web/site/figurinhas.wasm')) ?
+    !existsSync(path.join(site, 'figurinhas.js')) ?
                                 'the web edition is not built' :
                                 false;
 
@@ -28,7 +30,7 @@ before(async () => {
   if (missing) {
     return;
   }
-  server = await startServer(path.join(root, 'web/serve.sh'));
+  server = await startServer(path.join(root, 'web/serve.sh'), site);
   browser = await launchBrowser(chromiumPath);
 });
 

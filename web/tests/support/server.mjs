@@ -1,10 +1,10 @@
-// Starts web/serve.sh on a free port of 127.0.0.1 and gives its address. The server goes
-// when the tests go, however they end.
+// Starts web/serve.sh on a free port of 127.0.0.1, serving the folder `site`, and gives its
+// address. The server goes when the tests go, however they end.
 import {spawn} from 'node:child_process';
 
-export function startServer(serveScript) {
+export function startServer(serveScript, site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('bash', [serveScript, '0'], {stdio: ['ignore', 'pipe', 'pipe']});
+    const server = spawn('bash', [serveScript, '0', site], {stdio: ['ignore', 'pipe', 'pipe']});
     const stop = () => server.kill();
     process.on('exit', stop);
     let said = '';
