@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Builds the web edition into build-web/site: figurinhas.js, figurinhas.wasm and the page.
-# The build directory is kept, so a second build only recompiles what changed.
+# Builds the web edition into build-web/site: the program's script (the module inside it)
+# and the page. The build directory is kept, so a second build only recompiles what changed.
+#
+#   web/build.sh            build
+#   web/build.sh --bundle   build, then write build/figurinhas-web-VERSION.zip: the files
+#                           the web build installs (the package's web folder), in a folder
+#                           of that name; they work on any static server and from file://
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-web"
 # emcc's own JavaScript tools are found through Debian's node module folder.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+bundle=false
+case "${1:-}" in
+    "") ;;
+    --bundle) bundle=true ;;
+    *)
+        echo "web/build.sh: unknown option '$1' (usage: web/build.sh [--bundle])" >&2
+        exit 2
+        ;;
+esac
 
 if ! command -v emcmake >/dev/null; then
     echo "web/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
@@ -14,5 +29,25 @@ fi
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_MODULE_PATH="$root/web/cmake" \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_FUZZ=OFF >/dev/null
-cmake --build "$build" -j4 --target figurinhas_web figurinhas_page
+cmake --build "$build" -j4
 echo "web/build.sh: the page is in $build/site"
+$bundle || exit 0
+
+# The install rules name every file the page needs, so the bundle holds those and nothing
+# else (no stale module of an earlier build, no test output).
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+name="figurinhas-web-$version"
+staged="$build/bundle/figurinhas-web"
+rm -rf "$build/bundle"
+cmake --install "$build" --prefix "$build/bundle/install" >/dev/null
+mv "$build/bundle/install/share/figurinhas/web" "$staged"
+rm -rf "$build/bundle/install"
+mkdir -p "$root/build"
+python3 - "$staged" "$name" "$root/build/$name.zip" <<'PYTHON'
+import pathlib, sys, zipfile
+staged, name, archive = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as bundle:
+    for path in sorted(p for p in staged.rglob("*") if p.is_file()):
+        bundle.write(path, f"{name}/{path.relative_to(staged)}")
+PYTHON
+echo "web/build.sh: the bundle is $root/build/$name.zip (the same files are in $staged)"

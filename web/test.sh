@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Browser tests of the web edition. Installs what is missing (Debian's emscripten and
 # chromium, the playwright-core npm package, never a browser of its own), builds the web
-# edition (build-web/) and the native headless program the canvas is compared with
-# (build-webnative/), then runs web/tests in headless chromium. Exits 0 with
+# edition and its bundle (build-web/, build/figurinhas-web-VERSION.zip) and the native
+# headless program the canvas is compared with (build-webnative/), then runs web/tests in
+# headless chromium on the unpacked bundle. Exits 0 with
 # "skipped: ..." when emscripten or chromium cannot be had on this machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -67,6 +68,13 @@ fi
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF >/dev/null
 cmake --build "$native" -j4 --target figurinhas >/dev/null
-"$root/web/build.sh" >/dev/null
+"$root/web/build.sh" --bundle >/dev/null
 
-FIG_NATIVE_BINARY="$native/figurinhas" node --test tests/
+# The tests run on the bundle as a teacher gets it: unpacked, served, and opened as files.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-web/CMakeCache.txt")"
+unpacked="$root/build-web/bundle/unpacked"
+rm -rf "$unpacked"
+python3 -m zipfile -e "$root/build/figurinhas-web-$version.zip" "$unpacked"
+
+FIG_NATIVE_BINARY="$native/figurinhas" FIG_WEB_SITE="$unpacked/figurinhas-web-$version" \
+    node --test tests/

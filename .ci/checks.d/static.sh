@@ -6,8 +6,8 @@ build="$root/build-tidy"
 
 cmake -S "$root" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DFIG_BENCH=OFF >/dev/null
 # Generated headers and test discovery are not needed: the compile database is enough.
-mapfile -t sources < <(cd "$root" && git ls-files 'src/*.cpp' | grep -v '^src/platform/web/' |
-    grep -v '^src/app/WebEntry.cpp')
+mapfile -t sources < <(cd "$root" && git ls-files 'src/*.cpp' 'packaging/*.cpp' |
+    grep -v '^src/platform/web/' | grep -v '^src/app/WebEntry.cpp')
 
 echo "static: clang-tidy on ${#sources[@]} files"
 printf '%s\n' "${sources[@]}" | (cd "$root" &&
