@@ -1,10 +1,13 @@
 #include "experiment/ExperimentCommand.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -95,6 +98,41 @@ int writePlot(const ExperimentOptions& options, const ExperimentPlan& plan,
     return 0;
 }
 
+// Proves before any run that an output file can be written, and says why not otherwise: a
+// file that is there is opened for writing without being cut short, one that is not is made
+// and removed again, so a refusal leaves the disk as it was. Without a reader a pipe refuses
+// instead of waiting.
+std::optional<std::string> whyNotWritable(const std::string& path) {
+    constexpr mode_t newFileMode = 0666;
+    int file =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, newFileMode);
+    const bool made = file >= 0;
+    if (!made && errno == EEXIST) {
+        file = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (file < 0) {
+        return std::strerror(errno);
+    }
+    close(file);
+    if (made) {
+        unlink(path.c_str());
+    }
+    return std::nullopt;
+}
+
+bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
+    for (const auto& path : {options.csvPath, options.plotPath}) {
+        if (!path) {
+            continue;
+        }
+        if (const auto reason = whyNotWritable(*path)) {
+            err << commandName << "cannot write " << *path << ": " << *reason << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
     const ExperimentPlan plan = planOf(options);
     std::optional<CsvFile> csv;
@@ -144,6 +182,9 @@ int runExperimentCommand(const std::vector<std::string>& arguments, std::ostream
     if (options.help) {
         out << experimentUsageText();
         return 0;
+    }
+    if (!outputsWritable(options, err)) {
+        return fileStatus;
     }
     return runPlanned(options, out, err);
 }

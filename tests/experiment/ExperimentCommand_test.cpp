@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,10 +196,32 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
         EXPECT_EQ(o.err.rfind("figurinhas experiment: ", 0), 0U) << o.err;
         EXPECT_TRUE(contains(o.err, c.named)) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-        if (c.status == 2) {
-            EXPECT_EQ(o.out, "");
-        }
+        EXPECT_EQ(o.out, "") << "refused after the runs: " << c.named;
     }
+}
+
+// The outputs are proved writable before any run, and a refusal leaves the disk as it was.
+TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
+    const std::string fresh = testing::TempDir() + "experiment-fresh.csv";
+    const std::string kept = testing::TempDir() + "experiment-kept.csv";
+    std::filesystem::remove(fresh);
+    std::ofstream(kept) << "kept\n";
+    const std::string badPlot = "/nonexistent-dir/h.png";
+    for (const std::string& csv : {fresh, kept}) {
+        const Outcome o = experiment({"--runs", "10", "--csv", csv, "--plot", badPlot});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + badPlot +
+                             ": No such file or directory\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::ifstream file(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept\n");
+
+    const std::string folder = testing::TempDir();
+    const Outcome o = experiment({"--runs", "10", "--csv", folder});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
 }
 
 TEST(ExperimentCommand, Help) {
