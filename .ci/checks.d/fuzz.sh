@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs of the drawing language and of whole headless sessions.
+# Short libFuzzer runs of the drawing language, of whole headless sessions and of the
+# experiment's command line.
 # FUZZ_SECONDS sets the length of each run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,9 +15,10 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFIG_FUZZ=ON -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_WINDOW=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_macro fuzz_session >/dev/null
+targets=(macro session experiment)
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >/dev/null
 
-for target in macro session; do
+for target in "${targets[@]}"; do
     work="$build/corpus-$target"
     mkdir -p "$work" "$build/crashes"
     rm -f "$build/crashes/$target-"*

@@ -6,14 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "RunConsistency.h"
 #include "app/MainCycle.h"
 #include "platform/HeadlessDisplay.h"
 
 namespace {
 
-constexpr const char* keyNames[] = {
-    "ENTER", "ESC", "SPACE", "TAB", "BACKSPACE", "F1", "F2", "UP", "DOWN", "LEFT", "RIGHT",
-    "0",     "1",   "2",     "3",   "4",         "5",  "6",  "7",  "8",    "9",    "A"};
+constexpr const char* keyNames[] = {"ENTER", "ESC",  "SPACE", "TAB", "BACKSPACE", "F1", "F2", "UP",
+                                    "DOWN",  "LEFT", "RIGHT", "0",   "1",         "2",  "3",  "4",
+                                    "5",     "6",    "7",     "8",   "9",         "A"};
 constexpr std::size_t keyCount = sizeof keyNames / sizeof keyNames[0];
 
 // Two bytes a token: which key, and whether (and how long) to wait in poll points.
@@ -37,28 +38,6 @@ long long field(const std::string& line, const std::string& key) {
     return std::stoll(line.substr(at + key.size() + 3));
 }
 
-void checkRun(const std::string& line) {
-    const long long album = field(line, "albumSize");
-    const long long pack = field(line, "packSize");
-    const long long glued = field(line, "gluedCount");
-    const long long limit = field(line, "packLimit");
-    const long long price = field(line, "packPrice");
-    const long long packs = field(line, "packsBought");
-    const long long fresh = field(line, "newCount");
-    const long long repeated = field(line, "repeatedCount");
-    const long long missing = field(line, "missingCount");
-    const long long complete = field(line, "albumComplete");
-    const bool consistent = packs >= 1 && fresh + repeated == packs * pack &&
-                            field(line, "totalCost") == packs * price &&
-                            missing == album - glued - fresh && missing >= 0 &&
-                            complete == (missing == 0 ? 1 : 0) &&
-                            (complete == 1 || packs == (limit > 0 ? limit : 1)) &&
-                            (packs <= (limit > 0 ? limit : 1));
-    if (!consistent) {
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::istringstream lines(report.str());
     for (std::string line; std::getline(lines, line);) {
-        checkRun(line);
+        fuzzcheck::checkRun([&line](const std::string& key) { return field(line, key); });
     }
     for (const std::uint8_t pixel : platform.canvas().pixels()) {
         if (pixel > 15) {

@@ -1,0 +1,33 @@
+#pragma once
+
+// Whether one finished run's figures agree with each other, whichever way they were printed
+// (a --report line, a CSV row): the fuzz targets abort, their way of failing, when not.
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace fuzzcheck {
+
+// field(key) gives the run's figure under its --report key.
+inline void checkRun(const std::function<long long(const std::string&)>& field) {
+    const long long album = field("albumSize");
+    const long long pack = field("packSize");
+    const long long glued = field("gluedCount");
+    const long long limit = field("packLimit");
+    const long long price = field("packPrice");
+    const long long packs = field("packsBought");
+    const long long fresh = field("newCount");
+    const long long repeated = field("repeatedCount");
+    const long long missing = field("missingCount");
+    const long long complete = field("albumComplete");
+    const long long mostPacks = limit > 0 ? limit : 1;
+    const bool consistent =
+        packs >= 1 && fresh + repeated == packs * pack && field("totalCost") == packs * price &&
+        missing == album - glued - fresh && missing >= 0 && complete == (missing == 0 ? 1 : 0) &&
+        (complete == 1 || packs == mostPacks) && packs <= mostPacks;
+    if (!consistent) {
+        std::abort();
+    }
+}
+
+}  // namespace fuzzcheck
