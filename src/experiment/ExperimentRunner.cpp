@@ -37,6 +37,12 @@ void ExperimentTally::add(const SimulationResult& result) {
     addCount(new_, result.newCount);
     addCount(repeated_, result.repeatedCount);
     addCount(missing_, result.missingCount);
+    addCount(ordered_, result.orderedCount);
+    packsTimesOrdered_ += static_cast<std::uint64_t>(result.packsBought) *
+                          static_cast<std::uint64_t>(result.orderedCount);
+    if (countsCosts_) {
+        ++costCounts_[result.totalCost];
+    }
 }
 
 void ExperimentTally::merge(const ExperimentTally& other) {
@@ -49,6 +55,11 @@ void ExperimentTally::merge(const ExperimentTally& other) {
     mergeCount(new_, other.new_);
     mergeCount(repeated_, other.repeated_);
     mergeCount(missing_, other.missing_);
+    mergeCount(ordered_, other.ordered_);
+    packsTimesOrdered_ += other.packsTimesOrdered_;
+    for (const auto& [cost, runs] : other.costCounts_) {
+        costCounts_[cost] += runs;
+    }
 }
 
 double ExperimentTally::standardDeviation(const Count& count) const {
@@ -60,6 +71,40 @@ double ExperimentTally::standardDeviation(const Count& count) const {
     const auto sum = static_cast<long double>(count.sum);
     const long double spread = static_cast<long double>(count.squareSum) - sum * sum / n;
     return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+}
+
+double ExperimentTally::meanCost(double packPrice, double orderPrice) const {
+    return packPrice * meanPacks() + orderPrice * mean(ordered_);
+}
+
+// The sample variance of packPrice * packs + orderPrice * ordered from whole sums.
+double ExperimentTally::costStandardDeviation(double packPrice, double orderPrice) const {
+    if (runs_ < 2) {
+        return 0;
+    }
+    const auto n = static_cast<long double>(runs_);
+    const auto packs = static_cast<long double>(packs_.sum);
+    const auto ordered = static_cast<long double>(ordered_.sum);
+    const long double packsSpread = static_cast<long double>(packs_.squareSum) - packs * packs / n;
+    const long double orderedSpread =
+        static_cast<long double>(ordered_.squareSum) - ordered * ordered / n;
+    const long double together = static_cast<long double>(packsTimesOrdered_) - packs * ordered / n;
+    const long double p = packPrice;
+    const long double q = orderPrice;
+    const long double spread = p * p * packsSpread + q * q * orderedSpread + 2 * p * q * together;
+    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+}
+
+int ExperimentTally::costPercentile(int percent) const {
+    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs_;
+    std::uint64_t cumulative = 0;
+    for (const auto& [cost, runs] : costCounts_) {
+        cumulative += runs;
+        if (cumulative * 100 >= wanted) {
+            return cost;
+        }
+    }
+    return 0;
 }
 
 int ExperimentTally::packsPercentile(int percent) const {
@@ -75,14 +120,20 @@ int ExperimentTally::packsPercentile(int percent) const {
 }
 
 SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint64_t seed,
-                                   std::uint64_t runNumber) {
+                                   std::uint64_t runNumber,
+                                   const std::optional<StickerOrder>& order) {
     Random random = Random::forStream(seed, runNumber);
     Album album;  // the empty album: every flag 0
     if (parameters.gluedCount > 0) {
         placeGluedStickers(album, parameters, random);
     }
     SimulationResult result;
-    runSimulation(album, parameters, result, random);
+    if (order) {
+        result = buyPacksUntilFewMissing(album, parameters, order->lastStickers, random);
+        orderMissingStickers(result, *order);
+    } else {
+        runSimulation(album, parameters, result, random);
+    }
     return result;
 }
 
@@ -105,7 +156,7 @@ class ParallelRuns {
           ready_(slots_.size(), 0) {}
 
     ExperimentTally run() {
-        std::vector<ExperimentTally> tallies(threads_);
+        std::vector<ExperimentTally> tallies(threads_, ExperimentTally(plan_.order.has_value()));
         std::vector<std::thread> workers;
         workers.reserve(threads_);
         for (ExperimentTally& tally : tallies) {
@@ -118,7 +169,7 @@ class ParallelRuns {
         for (std::thread& worker : workers) {
             worker.join();
         }
-        ExperimentTally total;
+        ExperimentTally total(plan_.order.has_value());
         for (const ExperimentTally& tally : tallies) {
             total.merge(tally);
         }
@@ -131,7 +182,7 @@ class ParallelRuns {
     // Tallies on the worker's own stack, handed over at the end: neighbouring tallies in
     // one vector would share cache lines that every run writes.
     void work(ExperimentTally& handedOver) {
-        ExperimentTally tally;
+        ExperimentTally tally(plan_.order.has_value());
         for (std::uint64_t block = nextBlock_++; block < blocks_; block = nextBlock_++) {
             std::vector<SimulationResult>* rows = nullptr;
             if (!slots_.empty()) {
@@ -143,7 +194,7 @@ class ParallelRuns {
             const std::uint64_t end = std::min(plan_.runs, first + blockRuns);
             for (std::uint64_t runNumber = first; runNumber < end; ++runNumber) {
                 const SimulationResult result =
-                    playExperimentRun(plan_.parameters, plan_.seed, runNumber);
+                    playExperimentRun(plan_.parameters, plan_.seed, runNumber, plan_.order);
                 tally.add(result);
                 if (rows != nullptr) {
                     rows->push_back(result);

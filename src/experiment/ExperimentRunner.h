@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "experiment/OrderLast.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
@@ -16,7 +19,10 @@ inline constexpr int maxPacksBought = 9999;
 // whole number, so the tally is the same however the runs are shared among threads.
 class ExperimentTally {
   public:
-    ExperimentTally() : packCounts_(maxPacksBought + 1, 0) {}
+    // With `countsCosts`, every total cost is counted too, for its percentiles: a cost is
+    // no longer the packs' price times the packs once stickers are ordered.
+    explicit ExperimentTally(bool countsCosts = false)
+        : packCounts_(maxPacksBought + 1, 0), countsCosts_(countsCosts) {}
 
     void add(const SimulationResult& result);
     void merge(const ExperimentTally& other);
@@ -38,6 +44,12 @@ class ExperimentTally {
     [[nodiscard]] const Count& newStickers() const { return new_; }
     [[nodiscard]] const Count& repeatedStickers() const { return repeated_; }
     [[nodiscard]] const Count& missingStickers() const { return missing_; }
+    [[nodiscard]] const Count& orderedStickers() const { return ordered_; }
+    // The total cost, packs at packPrice and ordered stickers at orderPrice (hundredths).
+    [[nodiscard]] double meanCost(double packPrice, double orderPrice) const;
+    [[nodiscard]] double costStandardDeviation(double packPrice, double orderPrice) const;
+    // As packsPercentile, for the total cost; 0 unless the tally counts costs.
+    [[nodiscard]] int costPercentile(int percent) const;
     [[nodiscard]] double mean(const Count& count) const { return mean(count.sum); }
     // With n - 1 in the denominator; 0 for a single run.
     [[nodiscard]] double standardDeviation(const Count& count) const;
@@ -56,18 +68,26 @@ class ExperimentTally {
     Count new_;
     Count repeated_;
     Count missing_;
+    Count ordered_;
+    // The cost's own squares could pass 2^64; its spread comes from those of the packs and
+    // the ordered stickers and this sum of their products, all whole.
+    std::uint64_t packsTimesOrdered_ = 0;
+    bool countsCosts_;
+    std::map<int, std::uint64_t> costCounts_;  // runs by total cost, when counted
 };
 
 // One run of the experiment on its own random stream: the glued stickers, then the packs,
-// with nothing drawn.
+// with nothing drawn, and the order of the last stickers when there is one.
 SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint64_t seed,
-                                   std::uint64_t runNumber);
+                                   std::uint64_t runNumber,
+                                   const std::optional<StickerOrder>& order = std::nullopt);
 
 struct ExperimentPlan {
     AlbumParameters parameters;
     std::uint64_t runs = 0;
     std::uint64_t seed = 0;
     unsigned threads = 1;
+    std::optional<StickerOrder> order = std::nullopt;  // none: packs alone
 };
 
 struct ExperimentHooks {

@@ -13,7 +13,8 @@ struct AlbumParameters {
 
 inline constexpr AlbumParameters defaultParameters{102, 5, 0, 500, 100};
 
-// The counts of the current or last run. 9999 packs at 999 is under 10^7, so int holds all.
+// The counts of the current or last run. 9999 packs at 999 and 1000 stickers ordered at 999
+// stay under 1.1 * 10^7, so int holds all.
 struct SimulationResult {
     int packsBought = 0;
     int totalCost = 0;
@@ -21,6 +22,10 @@ struct SimulationResult {
     int repeatedCount = 0;
     int missingCount = 0;
     int albumComplete = 0;
+    // Stickers bought one by one after the packs, and what they cost (already in totalCost):
+    // only the experiment's strategy of ordering the last stickers sets them.
+    int orderedCount = 0;
+    int orderCost = 0;
 };
 
 }  // namespace fig

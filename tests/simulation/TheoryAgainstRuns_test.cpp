@@ -6,6 +6,7 @@
 
 #include "simulation/Simulation.h"
 #include "simulation/Theory.h"
+#include "support/ChiSquare.h"
 
 namespace fig {
 namespace {
@@ -89,54 +90,27 @@ TEST(TheoryAgainstRuns, ShareOfCompleteAlbumsUnderATightLimit) {
     }
 }
 
-// Pearson's statistic of the observed packs bought against an exact distribution, with
-// the bins of small expectation merged into their neighbours.
-struct ChiSquare {
-    double statistic = 0;
-    int degreesOfFreedom = 0;
-};
-
-ChiSquare chiSquare(const std::vector<SimulationResult>& runs, const std::vector<double>& exact) {
+// The packs bought by the runs against an exact distribution of them.
+test::ChiSquare packsFit(const std::vector<SimulationResult>& runs,
+                         const std::vector<double>& exact) {
     std::vector<double> observed(exact.size(), 0.0);
     for (const SimulationResult& r : runs) {
         observed.at(static_cast<std::size_t>(r.packsBought)) += 1;
     }
-    const auto n = static_cast<double>(runs.size());
-    ChiSquare result;
-    double pendingObserved = 0;
-    double pendingExpected = 0;
-    int bins = 0;
-    for (std::size_t t = 0; t < exact.size(); ++t) {
-        pendingObserved += observed[t];
-        pendingExpected += exact[t] * n;
-        if (pendingExpected >= 20 || t + 1 == exact.size()) {
-            const double d = pendingObserved - pendingExpected;
-            result.statistic += pendingExpected > 0 ? d * d / pendingExpected : d * d;
-            ++bins;
-            pendingObserved = 0;
-            pendingExpected = 0;
-        }
-    }
-    result.degreesOfFreedom = bins - 1;
-    return result;
-}
-
-// Far in the upper tail of the chi-square distribution: a correct theory passes it,
-// as the runs are seeded, every time.
-double tailBound(int degreesOfFreedom) {
-    return degreesOfFreedom + 6 * std::sqrt(2.0 * degreesOfFreedom);
+    return test::chiSquare(observed, exact);
 }
 
 TEST(TheoryAgainstRuns, DistributionOfPacksBoughtForASmallAlbum) {
     const AlbumParameters p{8, 2, 1, 12, 100};
     const std::vector<SimulationResult> runs = simulate(p, 40000, 7);
-    const ChiSquare fit = chiSquare(runs, exactRunTheory(p).packsDistribution);
+    const test::ChiSquare fit = packsFit(runs, exactRunTheory(p).packsDistribution);
     ASSERT_GE(fit.degreesOfFreedom, 6);
-    EXPECT_LT(fit.statistic, tailBound(fit.degreesOfFreedom));
+    EXPECT_LT(fit.statistic, test::chiSquareTailBound(fit.degreesOfFreedom));
     // The same runs against the theory of a slightly different album fail clearly, so the
     // bound does catch a wrong distribution.
-    const ChiSquare wrong = chiSquare(runs, exactRunTheory({9, 2, 1, 12, 100}).packsDistribution);
-    EXPECT_GT(wrong.statistic, 10 * tailBound(wrong.degreesOfFreedom));
+    const test::ChiSquare wrong =
+        packsFit(runs, exactRunTheory({9, 2, 1, 12, 100}).packsDistribution);
+    EXPECT_GT(wrong.statistic, 10 * test::chiSquareTailBound(wrong.degreesOfFreedom));
 }
 
 TEST(TheoryAgainstRuns, DistributionWithTheLimitReachedOften) {
@@ -144,8 +118,8 @@ TEST(TheoryAgainstRuns, DistributionWithTheLimitReachedOften) {
     const std::vector<SimulationResult> runs = simulate(p, 30000, 8);
     const RunTheory theory = exactRunTheory(p);
     ASSERT_GT(theory.packsDistribution.back(), 0.2);
-    const ChiSquare fit = chiSquare(runs, theory.packsDistribution);
-    EXPECT_LT(fit.statistic, tailBound(fit.degreesOfFreedom));
+    const test::ChiSquare fit = packsFit(runs, theory.packsDistribution);
+    EXPECT_LT(fit.statistic, test::chiSquareTailBound(fit.degreesOfFreedom));
 }
 
 }  // namespace
