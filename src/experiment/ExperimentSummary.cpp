@@ -15,9 +15,11 @@ constexpr std::size_t experimentWidth = 14;
 constexpr std::size_t theoryWidth = 20;
 constexpr std::size_t differenceWidth = 12;
 
-std::string printed(const char* format, double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), format, value);
+// Texts pass as C strings.
+template <typename... Values>
+std::string printed(const char* format, Values... values) {
+    std::array<char, 160> text{};
+    std::snprintf(text.data(), text.size(), format, values...);
     return text.data();
 }
 
@@ -63,6 +65,16 @@ void writeRow(std::ostream& out, const Row& row) {
     out << line << "\n";
 }
 
+void writeOrderLine(std::ostream& out, const StickerOrder& order) {
+    const std::string price = moneyText(order.price);
+    if (order.lastStickers == 1) {
+        out << printed("  encomenda da última figurinha, a %s\n", price.c_str());
+    } else {
+        out << printed("  encomenda das últimas %d figurinhas, a %s cada\n", order.lastStickers,
+                       price.c_str());
+    }
+}
+
 void writeHeading(std::ostream& out, const ExperimentReport& r) {
     const AlbumParameters& p = r.plan.parameters;
     out << "Álbum de figurinhas: experimento com " << r.plan.runs
@@ -70,6 +82,9 @@ void writeHeading(std::ostream& out, const ExperimentReport& r) {
     out << "  álbum de " << whole(p.albumSize) << " figurinhas, pacotes de " << whole(p.packSize)
         << ", " << whole(p.gluedCount) << " já coladas, limite de " << whole(p.packLimit)
         << " pacotes, preço " << moneyText(p.packPrice) << "\n";
+    if (r.plan.order) {
+        writeOrderLine(out, *r.plan.order);
+    }
     out << "  semente " << r.plan.seed;
     if (r.seedFromClock) {
         out << " (do relógio; repita com --seed " << r.plan.seed << ")";
@@ -128,6 +143,43 @@ void writeCost(std::ostream& out, const ExperimentReport& r) {
     percentileRow("  máximo", 100);
 }
 
+void writeOrdered(std::ostream& out, const ExperimentReport& r, const OrderLastTheory& theory) {
+    const ExperimentTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    const ExperimentTally::Count& ordered = t.orderedStickers();
+    out << "Figurinhas encomendadas\n";
+    writeRow(out, {"  média", measured(t.mean(ordered)), exact(theory.expectedOrdered),
+                   difference(t.mean(ordered), theory.expectedOrdered,
+                              theory.orderedStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {"  desvio padrão", measured(t.standardDeviation(ordered)),
+                   exact(theory.orderedStandardDeviation), ""});
+}
+
+// Packs and ordered stickers together: the cost is no longer a multiple of the packs.
+void writeOrderCost(std::ostream& out, const ExperimentReport& r, const OrderLastTheory& theory) {
+    const ExperimentTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    const double packPrice = r.plan.parameters.packPrice;
+    const double orderPrice = r.plan.order->price;
+    const double mean = t.meanCost(packPrice, orderPrice);
+    out << "Custo\n";
+    writeRow(out, {"  média", moneyText(mean), exact(theory.expectedCost / 100),
+                   difference(mean, theory.expectedCost,
+                              theory.costStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {"  desvio padrão", moneyText(t.costStandardDeviation(packPrice, orderPrice)),
+                   exact(theory.costStandardDeviation / 100), ""});
+    const auto percentileRow = [&](const std::string& label, int percent) {
+        const auto expected =
+            static_cast<double>(costPercentile(theory.costDistribution, percent / 100.0));
+        writeRow(out, {label, moneyText(t.costPercentile(percent)), moneyText(expected), ""});
+    };
+    percentileRow("  mínimo", 0);
+    for (const int percent : percentiles) {
+        percentileRow("  percentil " + std::to_string(percent), percent);
+    }
+    percentileRow("  máximo", 100);
+}
+
 void writeStickers(std::ostream& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
@@ -143,7 +195,9 @@ void writeStickers(std::ostream& out, const ExperimentReport& r) {
 }
 
 void writeUnlimited(std::ostream& out, const ExperimentReport& r) {
-    out << "\nPacotes para completar o álbum sem limite (teoria exata): ";
+    out << (r.order == nullptr
+                ? "\nPacotes para completar o álbum sem limite (teoria exata): "
+                : "\nPacotes para completar o álbum só com pacotes, sem limite (teoria exata): ");
     if (std::isinf(r.packsToComplete)) {
         out << "infinitos (pacotes vazios nunca o completam)\n";
     } else {
@@ -170,7 +224,12 @@ void writeSummary(std::ostream& out, const ExperimentReport& report) {
     writeHeading(out, report);
     writeCompleteShare(out, report);
     writePacks(out, report);
-    writeCost(out, report);
+    if (report.order != nullptr) {
+        writeOrdered(out, report, *report.order);
+        writeOrderCost(out, report, *report.order);
+    } else {
+        writeCost(out, report);
+    }
     writeStickers(out, report);
     writeUnlimited(out, report);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "experiment/ExperimentRunner.h"
+#include "experiment/OrderLastTheory.h"
 #include "simulation/Theory.h"
 
 namespace fig {
@@ -11,9 +12,10 @@ namespace fig {
 struct ExperimentReport {
     const ExperimentPlan& plan;
     const ExperimentTally& tally;
-    const RunTheory& theory;
-    double packsToComplete = 0;  // exact expectation with no limit
+    const RunTheory& theory;     // the order's run theory when the plan orders stickers
+    double packsToComplete = 0;  // exact expectation with no limit, packs alone
     bool seedFromClock = false;
+    const OrderLastTheory* order = nullptr;  // when the plan orders its last stickers
 };
 
 // The figures of the runs, each beside its exact value, in Portuguese.

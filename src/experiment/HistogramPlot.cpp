@@ -85,6 +85,12 @@ void drawFrame(Platform& platform) {
     platform.drawLine(2, 347, 2, 2, frameColour);
 }
 
+// The strategy in the small font's letters (e is É): "order of up to M at X.YY".
+std::string orderCaption(const StickerOrder& order) {
+    return "ENCOMENDA DE ATe " + std::to_string(order.lastStickers) + " A " +
+           fixed(order.price / 100.0, 2);
+}
+
 void drawHeadings(Platform& platform, const ColourTable& colours, const HistogramPlotData& d) {
     const double titleX = (640.0 - static_cast<double>(std::string_view(title).size()) * 16) / 2;
     writeShadowedText(platform, colours, Font::large, title, titleY, 8,
@@ -94,7 +100,8 @@ void drawHeadings(Platform& platform, const ColourTable& colours, const Histogra
     writeCentred(platform, colours, Font::small,
                  "aLBUM: " + whole(p.albumSize) + "   PACOTE: " + whole(p.packSize) +
                      "   COLADAS: " + whole(p.gluedCount) + "   LIMITE: " + whole(p.packLimit) +
-                     "   PREcO: " + fixed(p.packPrice / 100, 2),
+                     "   PREcO: " + fixed(p.packPrice / 100, 2) +
+                     (d.order ? "   " + orderCaption(*d.order) : ""),
                  320, 46, captionColour);
     writeCentred(platform, colours, Font::large,
                  std::to_string(d.runs) + " SIMULAcnES   SEMENTE " + std::to_string(d.seed), 320,

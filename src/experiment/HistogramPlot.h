@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "experiment/OrderLast.h"
 #include "platform/Platform.h"
 #include "simulation/SharedRecords.h"
 #include "text/TextWriter.h"
@@ -39,6 +41,7 @@ struct HistogramPlotData {
     std::span<const double> distribution;       // exact probability of t packs, by t
     double observedMean = 0;
     double expectedMean = 0;
+    std::optional<StickerOrder> order = std::nullopt;  // named in the heading when given
 };
 
 // The histogram page: title, the parameters, the experimental bars and the exact
