@@ -19,6 +19,8 @@
 #include "experiment/ExperimentRunner.h"
 #include "experiment/ExperimentSummary.h"
 #include "experiment/HistogramPlot.h"
+#include "experiment/OrderLastTable.h"
+#include "experiment/OrderLastTheory.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -36,7 +38,7 @@ ExperimentPlan planOf(const ExperimentOptions& options) {
     };
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
-            options.threads.value_or(cores)};
+            options.threads.value_or(cores), stickerOrder(options)};
 }
 
 // The progress line belongs on a terminal only; anything else reading stderr gets none.
@@ -47,15 +49,15 @@ bool errIsTerminal(const std::ostream& err) {
 // Streams the rows to the CSV file block by block as the runs hand them on.
 class CsvFile {
   public:
-    CsvFile(const std::string& path, const AlbumParameters& parameters)
-        : file_(path, std::ios::binary), parameters_(parameters) {
-        file_ << csvHeader();
+    CsvFile(const std::string& path, const ExperimentPlan& plan)
+        : file_(path, std::ios::binary), plan_(plan) {
+        file_ << csvHeader(plan.order);
     }
     [[nodiscard]] bool good() const { return file_.good(); }
     void write(std::span<const SimulationResult> rows) {
         text_.clear();
         for (const SimulationResult& row : rows) {
-            appendCsvRow(text_, parameters_, row);
+            appendCsvRow(text_, plan_.parameters, row, plan_.order);
         }
         file_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     }
@@ -66,7 +68,7 @@ class CsvFile {
 
   private:
     std::ofstream file_;
-    const AlbumParameters& parameters_;
+    const ExperimentPlan& plan_;
     std::string text_;
 };
 
@@ -86,9 +88,14 @@ void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) 
 int writePlot(const ExperimentOptions& options, const ExperimentPlan& plan,
               const ExperimentTally& tally, const RunTheory& theory, std::ostream& out,
               std::ostream& err) {
-    const HistogramPlotData data{
-        plan.parameters,          plan.runs,         plan.seed,           tally.packCounts(),
-        theory.packsDistribution, tally.meanPacks(), theory.expectedPacks};
+    const HistogramPlotData data{plan.parameters,
+                                 plan.runs,
+                                 plan.seed,
+                                 tally.packCounts(),
+                                 theory.packsDistribution,
+                                 tally.meanPacks(),
+                                 theory.expectedPacks,
+                                 plan.order};
     std::string error;
     if (!writeHistogramPlot(buildColourTable(), data, *options.plotPath, error)) {
         err << commandName << error << "\n";
@@ -137,7 +144,7 @@ int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream
     const ExperimentPlan plan = planOf(options);
     std::optional<CsvFile> csv;
     if (options.csvPath) {
-        csv.emplace(*options.csvPath, plan.parameters);
+        csv.emplace(*options.csvPath, plan);
         if (!csv->good()) {
             err << commandName << "cannot write " << *options.csvPath << "\n";
             return fileStatus;
@@ -157,15 +164,39 @@ int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream
         err << commandName << "cannot write " << *options.csvPath << "\n";
         return fileStatus;
     }
-    const RunTheory theory = exactRunTheory(plan.parameters);
+    std::optional<OrderLastTheory> orderTheory;
+    if (plan.order) {
+        orderTheory = exactOrderLastTheory(plan.parameters, *plan.order);
+    }
+    const RunTheory theory = orderTheory ? orderTheory->run : exactRunTheory(plan.parameters);
     writeSummary(out, {plan, tally, theory, expectedPacksToComplete(plan.parameters),
-                       !options.seed.has_value()});
+                       !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
     const int status = options.plotPath ? writePlot(options, plan, tally, theory, out, err) : 0;
     if (!options.plotPath) {
         writeTextHistogram(out, tally.packCounts(), theory.packsDistribution);
     }
     writeTiming(out, plan, seconds);
     return status;
+}
+
+// --order-last best: the exact table of every choice; no run is simulated.
+int writeOrderChoices(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    const OrderTable table =
+        buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
+    if (options.csvPath) {
+        std::ofstream file(*options.csvPath, std::ios::binary);
+        file << orderTableCsv(table);
+        file.close();
+        if (file.fail()) {
+            err << commandName << "cannot write " << *options.csvPath << "\n";
+            return fileStatus;
+        }
+    }
+    writeOrderTable(out, table);
+    if (options.csvPath) {
+        out << "\nTabela completa gravada em " << *options.csvPath << "\n";
+    }
+    return 0;
 }
 
 }  // namespace
@@ -185,6 +216,9 @@ int runExperimentCommand(const std::vector<std::string>& arguments, std::ostream
     }
     if (!outputsWritable(options, err)) {
         return fileStatus;
+    }
+    if (options.orderBest) {
+        return writeOrderChoices(options, out, err);
     }
     return runPlanned(options, out, err);
 }

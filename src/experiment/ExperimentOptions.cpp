@@ -2,11 +2,23 @@
 
 #include <array>
 
+#include "platform/NumberText.h"
+
 namespace fig {
 
 namespace {
 
 constexpr std::uint64_t largestPrice = 999;  // hundredths: 9.99
+
+// A count of stickers, or the word best; the last one given counts.
+void readOrderLast(const std::string& word, ExperimentOptions& o) {
+    o.orderBest = word == "best";
+    o.orderLast = o.orderBest ? std::nullopt : parseWholeNumber(word);
+    if (!o.orderBest && !o.orderLast) {
+        throw ExperimentUsageError("--order-last needs a whole number or 'best', not '" + word +
+                                   "'");
+    }
+}
 
 // Every option, one line each, in the order of the usage and of the range checks: the form's
 // fields first, in the form's order, with the form's own limits.
@@ -30,6 +42,10 @@ void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
                {"FILE", "one row per run, with the keys of --report as columns"});
     table.text("--plot", o.plotPath,
                {"FILE", "histogram of the packs bought, with the theory, as PNG"});
+    table.value("--order-last", [&o](const std::string& word) { readOrderLast(word, o); },
+                {"M|best", "order the last M stickers (0..album); best: every M"});
+    table.money("--order-price", o.orderPrice, largestPrice,
+                {"X.YY", "price of an ordered sticker, 0.00..9.99 (0.50)"});
     table.flag("--help,-h", o.help, {"", "this text"});
 }
 
@@ -55,7 +71,32 @@ void checkAgainstTheAlbum(const AlbumParameters& p) {
     }
 }
 
+// The order asks for no more stickers than the album has, its price needs the order, and the
+// table of every choice runs nothing to plot.
+void checkTheOrder(const ExperimentOptions& o) {
+    const auto album = static_cast<std::uint64_t>(o.parameters.albumSize);
+    if (o.orderLast && *o.orderLast > album) {
+        throw ExperimentUsageError("--order-last " + std::to_string(*o.orderLast) +
+                                   " is more than the album's " + std::to_string(album) +
+                                   " stickers");
+    }
+    if (o.orderPrice && !o.orderLast && !o.orderBest) {
+        throw ExperimentUsageError("--order-price needs --order-last");
+    }
+    if (o.orderBest && o.plotPath) {
+        throw ExperimentUsageError("--plot draws runs, and --order-last best runs none");
+    }
+}
+
 }  // namespace
+
+std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options) {
+    if (!options.orderLast) {
+        return std::nullopt;
+    }
+    return StickerOrder{static_cast<int>(*options.orderLast),
+                        options.orderPrice.value_or(defaultOrderPrice)};
+}
 
 ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments) {
     ExperimentOptions options;
@@ -63,6 +104,7 @@ ExperimentOptions parseExperimentOptions(const std::vector<std::string>& argumen
     declareExperimentOptions(table, options);
     table.parse(arguments);
     checkAgainstTheAlbum(options.parameters);
+    checkTheOrder(options);
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/OrderLast.h"
 #include "platform/OptionTable.h"
 #include "simulation/SharedRecords.h"
 
@@ -13,6 +14,7 @@ namespace fig {
 inline constexpr std::uint64_t defaultExperimentRuns = 10000;
 inline constexpr std::uint64_t maxExperimentRuns = 10'000'000;
 inline constexpr unsigned maxExperimentThreads = 1024;
+inline constexpr int defaultOrderPrice = 50;  // hundredths per ordered sticker
 
 struct ExperimentOptions {
     AlbumParameters parameters = defaultParameters;
@@ -22,13 +24,20 @@ struct ExperimentOptions {
     std::optional<std::string> csvPath;
     std::optional<std::string> plotPath;
     bool help = false;
+    std::optional<std::uint64_t> orderLast;  // --order-last M
+    bool orderBest = false;                  // --order-last best: the table, no runs
+    std::optional<int> orderPrice;           // --order-price, hundredths
 };
+
+// The strategy of --order-last M at its price; none without it or with best.
+std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options);
 
 using ExperimentUsageError = CommandLineError;
 
 // Throws ExperimentUsageError with a one-line message naming the option. The album values
 // are checked as the form checks them: the limits first, then a pack larger than the album,
-// then more glued stickers than the album holds. A new option is one line in
+// then more glued stickers than the album holds, then the order's options against the album
+// and one another. A new option is one line in
 // declareExperimentOptions() (ExperimentOptions.cpp), its range included.
 ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments);
 std::string experimentUsageText();

@@ -54,7 +54,7 @@ void writeHeading(std::ostream& out, const OrderTable& t) {
 
 void writeRow(std::ostream& out, const OrderTable& t, std::size_t m) {
     const OrderChoice& c = t.choices[m];
-    out << printed("  %10d  %12.3f  %12.3f  %10.2f  %18.6f", c.lastStickers, c.expectedPacks,
+    out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18.6f", c.lastStickers, c.expectedPacks,
                    c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability)
         << (m == t.cheapest ? marker : "") << "\n";
 }

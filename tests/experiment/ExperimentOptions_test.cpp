@@ -154,8 +154,9 @@ TEST(ExperimentOptions, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
 
 TEST(ExperimentOptions, UsageListsEveryOption) {
     const std::string usage = experimentUsageText();
-    for (const char* option : {"--album", "--pack", "--glued", "--limit", "--price", "--runs",
-                               "--seed", "--threads", "--csv", "--plot", "--help"}) {
+    for (const char* option :
+         {"--album", "--pack", "--glued", "--limit", "--price", "--runs", "--seed", "--threads",
+          "--csv", "--plot", "--order-last", "--order-price", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     // The meanings start in one column, two blanks after the widest option.
@@ -169,7 +170,7 @@ TEST(ExperimentOptions, UsageListsEveryOption) {
         EXPECT_TRUE(column == 0 || meaning == column) << line;
         column = meaning;
     }
-    EXPECT_EQ(column, 16U);
+    EXPECT_EQ(column, std::string("  --order-last M|best  ").size());
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "experiment/ExperimentCommand.h"
+#include "experiment/OrderLastTable.h"
+
+namespace fig {
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Outcome experiment(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runExperimentCommand(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> fileLines(const std::string& path) {
+    std::ifstream file(path);
+    return linesOf(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+// The figures only: the timing line varies.
+std::string figures(const std::string& out) {
+    std::string kept;
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind("Tempo:", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+std::string lineAfter(const std::string& out, const std::string& section,
+                      const std::string& start) {
+    bool inSection = section.empty();
+    for (const std::string& line : linesOf(out)) {
+        inSection = inSection || line == section;
+        if (inSection && line.rfind(start, 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+const std::vector<std::string> smallAlbum = {"--runs", "3000",   "--seed", "21",      "--album",
+                                             "40",     "--pack", "3",      "--limit", "80"};
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST(OrderLastCommand, OrderingNoStickerGivesTheSameRowsAsThePlainExperiment) {
+    const std::string plainPath = testing::TempDir() + "order-plain.csv";
+    const std::string orderPath = testing::TempDir() + "order-zero.csv";
+    ASSERT_EQ(experiment(with(smallAlbum, {"--csv", plainPath})).status, 0);
+    ASSERT_EQ(experiment(with(smallAlbum,
+                              {"--order-last", "0", "--order-price", "0.70", "--csv", orderPath}))
+                  .status,
+              0);
+    const std::vector<std::string> plain = fileLines(plainPath);
+    const std::vector<std::string> ordered = fileLines(orderPath);
+    ASSERT_EQ(plain.size(), 3001U);
+    ASSERT_EQ(ordered.size(), plain.size());
+    EXPECT_EQ(ordered[0], plain[0] + ",orderLast,orderPrice,orderedCount,orderCost");
+    for (std::size_t row = 1; row < plain.size(); ++row) {
+        ASSERT_EQ(ordered[row], plain[row] + ",0,70,0,0") << row;
+    }
+}
+
+TEST(OrderLastCommand, SummarySetsTheOrderBesideItsExactTheory) {
+    const Outcome o = experiment(with(smallAlbum, {"--order-last", "5", "--order-price", "0.40"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out, "  encomenda das últimas 5 figurinhas, a 0.40 cada\n")) << o.out;
+    for (const auto& [section, row] : {std::pair{"Figurinhas encomendadas", "  média"},
+                                       {"Figurinhas encomendadas", "  desvio"},
+                                       {"Custo", "  média"},
+                                       {"Custo", "  desvio padrão"},
+                                       {"Custo", "  percentil 50"},
+                                       {"Custo", "  máximo"},
+                                       {"Figurinhas por execução (médias)", "  faltantes"}}) {
+        EXPECT_FALSE(lineAfter(o.out, section, row).empty()) << section << row;
+    }
+    // The ordered stickers and the cost are measured and compared in standard errors.
+    EXPECT_TRUE(contains(lineAfter(o.out, "Figurinhas encomendadas", "  média"), " ep"));
+    EXPECT_TRUE(contains(lineAfter(o.out, "Custo", "  média"), " ep"));
+    EXPECT_TRUE(contains(o.out, "só com pacotes, sem limite (teoria exata)"));
+    EXPECT_TRUE(contains(o.out, "# experimento, | teoria exata"));
+}
+
+TEST(OrderLastCommand, OrderingTheWholeAlbumBuysOnePackInEveryRun) {
+    const Outcome o = experiment(with(smallAlbum, {"--order-last", "40"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(lineAfter(o.out, "Pacotes comprados", "  máximo"), " 1")) << o.out;
+    EXPECT_TRUE(contains(o.out, "a 0.50 cada"));  // the default price
+    const std::string complete = lineAfter(o.out, "", "Álbuns completos (%)");
+    EXPECT_TRUE(contains(complete, " 100.0000 ") && contains(complete, " 100")) << complete;
+}
+
+TEST(OrderLastCommand, TheSameFiguresOnOneAndFourThreads) {
+    const auto on = [](const char* threads) {
+        return experiment(with(smallAlbum, {"--order-last", "7", "--threads", threads}));
+    };
+    const Outcome one = on("1");
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(figures(on("4").out), figures(one.out));
+}
+
+TEST(OrderLastCommand, BestIsTheExactTableWithTheCheapestChoice) {
+    const std::string path = testing::TempDir() + "order-best.csv";
+    const Outcome o = experiment({"--order-last", "best", "--album", "60", "--pack", "4", "--limit",
+                                  "9999", "--order-price", "0.60", "--csv", path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out, "teoria exata, sem simulação"));
+    const OrderTable table = buildOrderTable({60, 4, 0, 9999, 100}, 60);
+    const int best = table.choices[table.cheapest].lastStickers;
+    ASSERT_GT(best, 1);
+    EXPECT_TRUE(contains(
+        o.out, "vale a pena encomendar as últimas " + std::to_string(best) + " figurinhas"))
+        << o.out;
+    EXPECT_FALSE(contains(o.out, "compre um só pacote"));
+    // Every choice near the cheapest is on screen, one marked.
+    int marked = 0;
+    for (const std::string& line : linesOf(o.out)) {
+        marked += contains(line, "<- mais barato") ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1);
+    for (int m = best - 5; m <= best + 5; ++m) {
+        EXPECT_TRUE(contains(o.out, "\n  " + std::string(10 - std::to_string(m).size(), ' ') +
+                                        std::to_string(m) + "  "))
+            << m;
+    }
+    const std::vector<std::string> rows = fileLines(path);
+    ASSERT_EQ(rows.size(), 62U);
+    EXPECT_EQ(rows[0],
+              "albumSize,packSize,gluedCount,packLimit,packPrice,orderPrice,orderLast,"
+              "expectedPacks,expectedOrdered,expectedCost,completeProbability,cheapest");
+    EXPECT_EQ(rows[1].rfind("60,4,0,9999,100,60,0,", 0), 0U) << rows[1];
+    EXPECT_EQ(rows[static_cast<std::size_t>(best) + 1].substr(rows[best + 1].size() - 2), ",1");
+    EXPECT_TRUE(contains(o.out, "Tabela completa gravada em " + path));
+}
+
+TEST(OrderLastCommand, CheapStickersMeanOnePackAndTheRestOrdered) {
+    const Outcome o = experiment(
+        {"--order-last", "best", "--album", "640", "--limit", "9999", "--order-price", "0.20"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out,
+                         "(0.20) não custa mais que uma figurinha de pacote "
+                         "(1.00 / 5 = 0.20): compre um só pacote e encomende todas as "
+                         "que faltarem."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "vale a pena encomendar as últimas 635 figurinhas"));
+}
+
+TEST(OrderLastCommand, Refusals) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--order-last", "103"}, "--order-last"},
+        {{"--album", "30", "--order-last", "31"}, "--order-last"},
+        {{"--order-last", "some"}, "--order-last"},
+        {{"--order-last", "-1"}, "--order-last"},
+        {{"--order-last"}, "--order-last"},
+        {{"--order-last", "3", "--order-price", "0.505"}, "--order-price"},
+        {{"--order-last", "3", "--order-price", "10.00"}, "--order-price"},
+        {{"--order-last", "3", "--order-price", "abc"}, "--order-price"},
+        {{"--order-price", "0.30"}, "--order-price"},
+        {{"--order-last", "best", "--plot", "x.png"}, "--plot"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = experiment(c.arguments);
+        EXPECT_EQ(o.status, 2) << c.named;
+        EXPECT_EQ(o.out, "") << c.named;
+        EXPECT_EQ(o.err.rfind("figurinhas experiment: ", 0), 0U) << o.err;
+        EXPECT_TRUE(contains(o.err, c.named)) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    }
+}
+
+TEST(OrderLastCommand, HelpNamesTheOptions) {
+    const Outcome help = experiment({"--help"});
+    for (const char* option : {"--order-last", "--order-price"}) {
+        EXPECT_TRUE(contains(help.out, option)) << option;
+    }
+}
+
+}  // namespace
+}  // namespace fig
