@@ -8,8 +8,10 @@
 
 namespace fuzzcheck {
 
-// field(key) gives the run's figure under its --report key.
-inline void checkRun(const std::function<long long(const std::string&)>& field) {
+// field(key) gives the run's figure under its --report key. A run that orders its last
+// stickers has orderLast, orderPrice, orderedCount and orderCost too.
+inline void checkRun(const std::function<long long(const std::string&)>& field,
+                     bool ordersStickers = false) {
     const long long album = field("albumSize");
     const long long pack = field("packSize");
     const long long glued = field("gluedCount");
@@ -21,10 +23,18 @@ inline void checkRun(const std::function<long long(const std::string&)>& field) 
     const long long missing = field("missingCount");
     const long long complete = field("albumComplete");
     const long long mostPacks = limit > 0 ? limit : 1;
-    const bool consistent =
-        packs >= 1 && fresh + repeated == packs * pack && field("totalCost") == packs * price &&
-        missing == album - glued - fresh && missing >= 0 && complete == (missing == 0 ? 1 : 0) &&
-        (complete == 1 || packs == mostPacks) && packs <= mostPacks;
+    const long long mostOrdered = ordersStickers ? field("orderLast") : 0;
+    const long long ordered = ordersStickers ? field("orderedCount") : 0;
+    const long long orderCost = ordersStickers ? field("orderCost") : 0;
+    const bool orderConsistent = !ordersStickers || (ordered >= 0 && ordered <= mostOrdered &&
+                                                     orderCost == ordered * field("orderPrice") &&
+                                                     (complete == 1 || missing > mostOrdered));
+    const bool consistent = packs >= 1 && fresh + repeated == packs * pack &&
+                            field("totalCost") == packs * price + orderCost &&
+                            missing == album - glued - fresh - ordered && missing >= 0 &&
+                            complete == (missing == 0 ? 1 : 0) &&
+                            (complete == 1 || packs == mostPacks) && packs <= mostPacks &&
+                            orderConsistent;
     if (!consistent) {
         std::abort();
     }

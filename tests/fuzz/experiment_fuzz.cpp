@@ -93,16 +93,36 @@ void checkCsv(const fig::ExperimentOptions& options) {
         if (values.size() != keys.size()) {
             std::abort();
         }
-        fuzzcheck::checkRun([&](const std::string& key) {
-            const auto at = std::find(keys.begin(), keys.end(), key);
-            if (at == keys.end()) {
-                std::abort();
-            }
-            return std::stoll(values[static_cast<std::size_t>(at - keys.begin())]);
-        });
+        fuzzcheck::checkRun(
+            [&](const std::string& key) {
+                const auto at = std::find(keys.begin(), keys.end(), key);
+                if (at == keys.end()) {
+                    std::abort();
+                }
+                return std::stoll(values[static_cast<std::size_t>(at - keys.begin())]);
+            },
+            options.orderLast.has_value());
     }
     if (rows != options.runs) {
         std::abort();
+    }
+}
+
+// --order-last best runs nothing: the table and its answer, and every choice as a CSV row.
+void checkOrderTable(const fig::ExperimentOptions& options, int status, const std::string& out,
+                     const std::string& err) {
+    if (status != 0 || !err.empty() || out.find("\nResposta: ") == std::string::npos) {
+        std::abort();
+    }
+    if (options.csvPath) {
+        std::ifstream file(*options.csvPath);
+        std::uint64_t lines = 0;
+        for (std::string line; std::getline(file, line);) {
+            ++lines;
+        }
+        if (lines != static_cast<std::uint64_t>(options.parameters.albumSize) + 2) {
+            std::abort();
+        }
     }
 }
 
@@ -137,6 +157,10 @@ void checkRun(const fig::ExperimentOptions& options, int status, const std::stri
             err.find("cannot write " + std::string(unwritable)) == std::string::npos) {
             std::abort();
         }
+        return;
+    }
+    if (options.orderBest) {
+        checkOrderTable(options, status, out, err);
         return;
     }
     const std::string summary = "experimento com " + std::to_string(options.runs) + " execu";
