@@ -15,6 +15,7 @@ namespace {
 constexpr int nearCheapest = 5;  // choices on each side of the cheapest shown one by one
 constexpr int coarseRows = 25;   // about as many rows elsewhere
 constexpr const char* marker = "  <- mais barato";
+constexpr const char* sureMarker = "  <- mais barato entre os que sempre completam";
 
 // Texts pass as C strings.
 template <typename... Values>
@@ -56,7 +57,10 @@ void writeRow(std::ostream& out, const OrderTable& t, std::size_t m) {
     const OrderChoice& c = t.choices[m];
     out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18.6f", c.lastStickers, c.expectedPacks,
                    c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability)
-        << (m == t.cheapest ? marker : "") << "\n";
+        << (m == t.cheapest       ? marker
+            : m == t.cheapestSure ? sureMarker
+                                  : "")
+        << "\n";
 }
 
 void writeCheapOrder(std::ostream& out, const OrderTable& t) {
@@ -71,6 +75,22 @@ void writeCheapOrder(std::ostream& out, const OrderTable& t) {
         "(%s / %d = %s): compre um só pacote e encomende todas as que faltarem.\n",
         moneyText(t.orderPrice).c_str(), moneyText(p.packPrice).c_str(),
         static_cast<int>(p.packSize), moneyText(p.packPrice / p.packSize).c_str());
+}
+
+// Under a tight limit the cheapest choice may be cheap because its runs stop unfinished.
+void writeSureAnswer(std::ostream& out, const OrderTable& t) {
+    constexpr double noticeable = 1e-6;
+    const OrderChoice& best = t.choices[t.cheapest];
+    const OrderChoice& sure = t.choices[t.cheapestSure];
+    if (best.completeProbability >= sure.completeProbability - noticeable) {
+        return;
+    }
+    out << printed(
+        "Com o limite de %d pacotes, essa escolha completa o álbum só em %.4f%% das "
+        "vezes; para completá-lo sempre, o mais barato é encomendar as últimas %d "
+        "figurinhas (custo esperado %s).\n",
+        static_cast<int>(t.parameters.packLimit), 100 * best.completeProbability, sure.lastStickers,
+        moneyText(sure.expectedCost).c_str());
 }
 
 void writeAnswer(std::ostream& out, const OrderTable& t) {
@@ -97,6 +117,7 @@ void writeAnswer(std::ostream& out, const OrderTable& t) {
             "esperado %s, contra %s só com pacotes).\n",
             best.lastStickers, cost.c_str(), packsAlone.c_str());
     }
+    writeSureAnswer(out, t);
     out << "Entre as escolhas que completam o álbum ao menos tanto quanto só comprar pacotes, "
            "é a de menor custo esperado. Tabela da teoria exata: nenhuma execução foi "
            "simulada.\n";
@@ -105,8 +126,9 @@ void writeAnswer(std::ostream& out, const OrderTable& t) {
 }  // namespace
 
 OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice) {
-    OrderTable table{parameters, orderPrice, orderChoices(parameters, orderPrice), 0};
+    OrderTable table{parameters, orderPrice, orderChoices(parameters, orderPrice), 0, 0};
     table.cheapest = cheapestOrderChoice(table.choices, parameters, orderPrice);
+    table.cheapestSure = cheapestSureChoice(table.choices);
     return table;
 }
 
@@ -117,7 +139,7 @@ std::vector<std::size_t> shownChoices(const OrderTable& table) {
     std::vector<std::size_t> shown;
     for (int m = 0; m <= last; ++m) {
         if (m % step == 0 || std::abs(m - best) <= nearCheapest || m == last ||
-            m == startMissing(table.parameters)) {
+            m == startMissing(table.parameters) || m == static_cast<int>(table.cheapestSure)) {
             shown.push_back(static_cast<std::size_t>(m));
         }
     }

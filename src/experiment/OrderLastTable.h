@@ -17,6 +17,7 @@ struct OrderTable {
     int orderPrice = 0;  // hundredths per sticker
     std::vector<OrderChoice> choices;
     std::size_t cheapest = 0;
+    std::size_t cheapestSure = 0;  // the cheapest that completes the album as surely as any
 };
 
 OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice);

@@ -310,6 +310,27 @@ bool orderingIsCheap(const AlbumParameters& parameters, int orderPrice) {
     return static_cast<double>(orderPrice) * parameters.packSize <= parameters.packPrice;
 }
 
+namespace {
+
+// Relative tolerances: rounding alone never makes one choice better than another.
+constexpr double tolerance = 1e-12;
+
+// The cheapest of the choices that `counts`, the first on a tie.
+template <typename Counts>
+std::size_t cheapestOf(std::span<const OrderChoice> choices, Counts counts) {
+    std::size_t best = choices.size();
+    for (std::size_t m = 0; m < choices.size(); ++m) {
+        if (counts(choices[m]) &&
+            (best == choices.size() ||
+             choices[m].expectedCost < choices[best].expectedCost * (1 - tolerance))) {
+            best = m;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
                                 const AlbumParameters& parameters, int orderPrice) {
     const Counts c = countsOf(parameters);
@@ -318,18 +339,22 @@ std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
         const int fewestNew = std::max(0, c.packSize - (c.albumSize - c.startMissing));
         return static_cast<std::size_t>(std::max(0, c.startMissing - fewestNew));
     }
-    // Relative tolerances: rounding alone never makes one choice better than another.
-    constexpr double tolerance = 1e-12;
     const double packsAlone = choices.front().completeProbability;
-    std::size_t best = 0;
-    for (std::size_t m = 1; m < choices.size(); ++m) {
-        const OrderChoice& choice = choices[m];
-        if (choice.completeProbability >= packsAlone * (1 - tolerance) &&
-            choice.expectedCost < choices[best].expectedCost * (1 - tolerance)) {
-            best = m;
-        }
+    return cheapestOf(choices, [&](const OrderChoice& choice) {
+        return choice.completeProbability >= packsAlone * (1 - tolerance);
+    });
+}
+
+std::size_t cheapestSureChoice(std::span<const OrderChoice> choices) {
+    double surest = 0;
+    for (const OrderChoice& choice : choices) {
+        surest = std::max(surest, choice.completeProbability);
     }
-    return best;
+    // A probability of completing within a billionth of the surest counts as as sure.
+    constexpr double sureEnough = 1e-9;
+    return cheapestOf(choices, [&](const OrderChoice& choice) {
+        return choice.completeProbability >= surest - sureEnough;
+    });
 }
 
 }  // namespace fig

@@ -63,4 +63,9 @@ bool orderingIsCheap(const AlbumParameters& parameters, int orderPrice);
 std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
                                 const AlbumParameters& parameters, int orderPrice);
 
+// The cheapest choice on average among those that complete the album as surely as any
+// choice can (ordering everything after the first pack always completes it), the smaller on
+// a tie: the answer for a collector who must finish under a tight limit.
+std::size_t cheapestSureChoice(std::span<const OrderChoice> choices);
+
 }  // namespace fig

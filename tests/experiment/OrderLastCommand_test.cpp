@@ -176,6 +176,21 @@ TEST(OrderLastCommand, CheapStickersMeanOnePackAndTheRestOrdered) {
     EXPECT_TRUE(contains(o.out, "vale a pena encomendar as últimas 635 figurinhas"));
 }
 
+TEST(OrderLastCommand, UnderATightLimitTheCheapestThatAlwaysCompletesIsNamedToo) {
+    const Outcome o =
+        experiment({"--order-last", "best", "--limit", "20", "--order-price", "9.99"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out, "não vale a pena encomendar figurinhas")) << o.out;
+    EXPECT_TRUE(contains(o.out,
+                         "Com o limite de 20 pacotes, essa escolha completa o álbum só em "
+                         "0.0000% das vezes; para completá-lo sempre, o mais barato é "
+                         "encomendar as últimas 56 figurinhas"))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "<- mais barato entre os que sempre completam"));
+    // With room enough the answer needs no such note.
+    EXPECT_FALSE(contains(experiment({"--order-last", "best"}).out, "completá-lo sempre"));
+}
+
 TEST(OrderLastCommand, Refusals) {
     struct Case {
         std::vector<std::string> arguments;

@@ -267,5 +267,26 @@ TEST(OrderChoices, TheCheapestChoice) {
     EXPECT_EQ(cheapestOrderChoice(orderChoices(glued, 10), glued, 10), 2U);
 }
 
+TEST(OrderChoices, TheCheapestChoiceThatAlwaysCompletes) {
+    // With room enough the cheapest choice completes the album anyway.
+    const AlbumParameters roomy = album(102, 5, 0, 9999);
+    const std::vector<OrderChoice> roomyChoices = orderChoices(roomy, 50);
+    EXPECT_EQ(cheapestSureChoice(roomyChoices), cheapestOrderChoice(roomyChoices, roomy, 50));
+    // Twenty packs almost never complete 102 stickers: buying packs alone is cheapest because
+    // it stops unfinished, and the sure choice is the cheapest of those that always finish.
+    const AlbumParameters tight = album(102, 5, 0, 20);
+    const std::vector<OrderChoice> choices = orderChoices(tight, 999);
+    EXPECT_EQ(cheapestOrderChoice(choices, tight, 999), 0U);
+    EXPECT_LT(choices[0].completeProbability, 1e-6);
+    const std::size_t sure = cheapestSureChoice(choices);
+    EXPECT_GT(choices[sure].completeProbability, 1 - 1e-9);
+    EXPECT_LT(choices[sure - 1].completeProbability, 1 - 1e-9);
+    for (const OrderChoice& choice : choices) {
+        if (choice.completeProbability > 1 - 1e-9) {
+            EXPECT_GE(choice.expectedCost, choices[sure].expectedCost) << choice.lastStickers;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fig
