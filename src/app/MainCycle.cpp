@@ -82,8 +82,10 @@ void MainCycle::formStart() {
     FormContext context = form();
     showStatusMessage(context);
     bindArrowTraps();
+    // Armed suspended: an arrow pressed while the defaults and the highlight are drawn is
+    // kept and handled once the form is whole, never in the middle of one of its drawings.
     for (const int key : {keyLeft, keyRight, keyUp, keyDown}) {
-        platform_.enableKeyTrap(key);
+        platform_.keyboard().suspendKeyTrap(key);
     }
     for (int field = 1; field <= fieldCount; ++field) {
         state_.form.currentField = field;
@@ -92,6 +94,9 @@ void MainCycle::formStart() {
     }
     state_.form.currentField = 1;
     highlightField(context);
+    for (const int key : arrowTraps) {
+        platform_.keyboard().resumeKeyTrap(key);
+    }
 }
 
 void MainCycle::bindArrowTraps() {
@@ -181,9 +186,11 @@ void MainCycle::runSequence() {
 }
 
 void MainCycle::closing() {
+    // Disarmed before the page is touched: an arrow handler would draw the form's field
+    // into the closing screen.
+    disarmArrowTraps();
     platform_.clearPage();
     platform_.runDrawMacro("s4");
-    disarmArrowTraps();
     drawScreenFrame(platform_, 15);
     showClosingScreen(platform_, state_.colourTable);
     int code = 0;

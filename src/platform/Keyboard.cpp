@@ -91,6 +91,18 @@ void Keyboard::disableKeyTrap(int keyNumber) {
     }
 }
 
+void Keyboard::suspendKeyTrap(int keyNumber) {
+    if (Trap* trap = trapFor(keyNumber)) {
+        trap->state = TrapState::suspended;
+    }
+}
+
+void Keyboard::resumeKeyTrap(int keyNumber) {
+    if (Trap* trap = trapFor(keyNumber); trap != nullptr && trap->state == TrapState::suspended) {
+        trap->state = TrapState::armed;
+    }
+}
+
 bool Keyboard::isArmed(int keyNumber) const {
     const Trap* trap = trapFor(keyNumber);
     return trap != nullptr && trap->state == TrapState::armed;

@@ -36,6 +36,11 @@ class Keyboard {
     void trapKey(int keyNumber, Handler handler);
     void enableKeyTrap(int keyNumber);
     void disableKeyTrap(int keyNumber);
+    // Arms a trap suspended, as while its handler runs: a press sets the mark and never
+    // reaches readKey, but the handler waits until resumeKeyTrap arms the trap.
+    void suspendKeyTrap(int keyNumber);
+    // A suspended trap becomes armed; a press it kept is handled at the next poll.
+    void resumeKeyTrap(int keyNumber);
     // Runs at most one pending handler; true when one ran to its end.
     bool pollKeyEvents();
 

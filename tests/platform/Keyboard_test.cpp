@@ -104,6 +104,43 @@ TEST(KeyTraps, EnableOnASuspendedKeyChangesNothing) {
     EXPECT_TRUE(keys.isArmed(keyUp));
 }
 
+TEST(KeyTraps, ASuspendedTrapKeepsItsPressUntilResumed) {
+    TrapLog log;
+    log.keys.trapKey(keyRight, [&log] { log.ran.push_back(keyRight); });
+    log.keys.suspendKeyTrap(keyRight);
+    log.keys.pressExtended(scanRight);
+    log.keys.pressExtended(scanRight);
+    EXPECT_EQ(log.keys.readKey(), "");
+    EXPECT_TRUE(log.keys.hasPendingMark());
+    EXPECT_FALSE(log.keys.pollKeyEvents());
+    log.keys.enableKeyTrap(keyRight);  // arming does not end a suspension
+    EXPECT_FALSE(log.keys.pollKeyEvents());
+    EXPECT_TRUE(log.ran.empty());
+    log.keys.resumeKeyTrap(keyRight);
+    EXPECT_TRUE(log.keys.isArmed(keyRight));
+    EXPECT_TRUE(log.keys.pollKeyEvents());
+    EXPECT_FALSE(log.keys.pollKeyEvents());
+    EXPECT_EQ(log.ran, (std::vector<int>{keyRight}));
+}
+
+TEST(KeyTraps, SuspendingAndResumingMeetDisarmedTraps) {
+    Keyboard keys;
+    bool ran = false;
+    keys.trapKey(keyLeft, [&] { ran = true; });
+    // Resuming a disarmed trap leaves it disarmed: its presses still reach readKey.
+    keys.resumeKeyTrap(keyLeft);
+    keys.pressExtended(scanLeft);
+    EXPECT_EQ(keys.readKey(), (std::string{'\0', static_cast<char>(scanLeft)}));
+    // Disarming a suspended trap forgets the press it kept.
+    keys.suspendKeyTrap(keyLeft);
+    keys.pressExtended(scanLeft);
+    keys.disableKeyTrap(keyLeft);
+    EXPECT_FALSE(keys.hasPendingMark());
+    keys.enableKeyTrap(keyLeft);
+    EXPECT_FALSE(keys.pollKeyEvents());
+    EXPECT_FALSE(ran);
+}
+
 TEST(KeyTraps, HandlerThatDisarmsItselfStaysDisarmed) {
     Keyboard keys;
     keys.trapKey(keyDown, [&] { keys.disableKeyTrap(keyDown); });
