@@ -178,11 +178,12 @@ void MainCycle::runSequence() {
         placeGluedStickers(state_.album, state_.parameters, platform_.random(), display);
     }
     runSimulation(state_.album, state_.parameters, state_.result, platform_.random(), display);
+    // The figures are final: reported before the redraw, during which F1 may come.
+    reportRun();
     state_.form.busyFlag = 0;
     state_.form.messageCode = 0;
     highlightField(context);
     showStatusMessage(context);
-    reportRun();
 }
 
 void MainCycle::closing() {

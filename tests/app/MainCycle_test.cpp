@@ -117,10 +117,12 @@ TEST(Restart, F1DuringARunBringsBackAFreshFormWithNothingOfTheRun) {
     const Session form = playSession("ENTER");
     const std::uint64_t runLength = playSession("ENTER ENTER").pollPoints - form.pollPoints;
     ASSERT_GT(runLength, 10U);
-    for (const std::uint64_t at : {std::uint64_t{3}, runLength / 3, runLength - 5}) {
+    // The last few poll points redraw the form after the run: it has finished there, and
+    // its report line is kept.
+    for (const std::uint64_t at : {std::uint64_t{3}, runLength / 3, runLength / 2, runLength - 5}) {
         const std::string keys = "ENTER ENTER F1@" + std::to_string(at);
         const Session s = playSession(keys);
-        EXPECT_TRUE(s.report.empty()) << keys;
+        EXPECT_EQ(reportLines(s).size(), at == runLength - 5 ? 1U : 0U) << keys;
         expectFreshForm(s);
         expectSamePage(s, form);
     }

@@ -3,13 +3,17 @@
 // later in each round; the page is judged whenever the program idles between rounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/MainCycle.h"
+#include "form/FieldEntry.h"
+#include "form/Validation.h"
 #include "platform/HeadlessDisplay.h"
 #include "support/Probe.h"
 #include "support/Session.h"
@@ -194,6 +198,69 @@ TEST(PollPointSweep, ArrowOnTheWayToTheClosingScreenAndInTheFormStartAfterIt) {
     EXPECT_GT(*keptFrom, firstFormPress);
     EXPECT_LT(*keptFrom + 100, formStart);
 }
+
+// Poll points of the redraw that ends a run: the highlight and the entry instructions.
+std::uint64_t redrawAfterARun() {
+    test::TestPlatform t;
+    FormState state;
+    AlbumParameters parameters = defaultParameters;
+    const ColourTable colours = buildColourTable();
+    FormContext form{t.platform, colours, parameters, state};
+    highlightField(form);
+    showStatusMessage(form);
+    return t.platform.pollPoints();
+}
+
+class F1AtTheEndOfARun : public testing::TestWithParam<int> {};
+
+TEST_P(F1AtTheEndOfARun, LeavesOneReportLineOnceTheFiguresAreFinal) {
+    // A ten-sticker album keeps each round short; its run still takes several packs.
+    const std::string typing = "ENTER SPACE 1 0";
+    const std::uint64_t run = stretch(typing, "ENTER");
+    const std::uint64_t redraw = redrawAfterARun();
+    constexpr std::uint64_t beforeTheRedraw = 300;
+    ASSERT_GT(run, redraw + beforeTheRedraw);
+    // The redraw takes the poll points before the key wait's first, which is the run's last.
+    const std::uint64_t redrawFrom = run - redraw;
+
+    // Round n: F1 at the slice's n-th poll point of the run, then the album size again.
+    const Slice slice = partOf(redrawFrom - beforeTheRedraw, run + 1, GetParam());
+    std::string script = typing;
+    for (std::uint64_t at = slice.first; at <= slice.last; ++at) {
+        script += " ENTER F1@" + std::to_string(at) + " SPACE 1 0";
+    }
+    std::ostringstream report;
+    // Lines written since the key before: read and emptied at every idle.
+    std::vector<std::size_t> newLines;
+    playVisiting(
+        script,
+        [&](const Canvas& /*page*/) {
+            const std::string text = report.str();
+            newLines.push_back(
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+            report.str("");
+        },
+        &report);
+    // Four keys are taken at idle before the rounds and four in each: ENTER, SPACE, 1, 0.
+    // A round's lines are those written between its ENTER and its SPACE.
+    ASSERT_EQ(newLines.size(), 4 + 4 * slice.size());
+    bool finished = false;
+    for (std::uint64_t n = 0; n < slice.size(); ++n) {
+        const std::uint64_t at = slice.first + n;
+        const std::size_t lines = newLines[5 + 4 * n];
+        // F1 in the last pack breaks the run off: no line. Once the figures are final the
+        // run has finished: exactly one line, also when F1 comes during the redraw.
+        finished = finished || lines == 1;
+        ASSERT_EQ(lines, finished ? 1U : 0U) << "F1 at poll point " << at;
+        ASSERT_TRUE(finished || at < redrawFrom)
+            << "F1 at poll point " << at << " of the redraw lost the report";
+        if (at == slice.first && GetParam() == 0) {
+            EXPECT_EQ(lines, 0U) << "F1 before the run finished";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, F1AtTheEndOfARun, testing::Range(0, sweepParts));
 
 }  // namespace
 }  // namespace fig
