@@ -23,6 +23,10 @@ constexpr std::array namedKeys{
     NamedKey{"F12", {true, 134}},
 };
 
+// The characters of the punctuation keys and of the keypad's operator keys, each named by
+// itself.
+constexpr std::string_view punctuation = "`-=[]\\#;',./*+";
+
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -49,6 +53,9 @@ std::optional<KeyEvent> keyNamed(std::string_view name) {
         }
     }
     if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0) {
+        return KeyEvent{false, key[0]};
+    }
+    if (key.size() == 1 && punctuation.find(key[0]) != std::string_view::npos) {
         return KeyEvent{false, key[0]};
     }
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {

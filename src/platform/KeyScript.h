@@ -37,7 +37,8 @@ class KeyScriptError : public std::runtime_error {
 };
 
 // Whitespace-separated key names: ENTER ESC SPACE TAB BACKSPACE F1..F12 UP DOWN LEFT RIGHT,
-// a digit or a letter, each optionally followed by "@N".
+// a digit, a letter, or one of the punctuation characters ` - = [ ] \ # ; ' , . / * + (the
+// key that types it), each optionally followed by "@N".
 std::vector<ScriptToken> parseKeyScript(std::string_view script);
 std::optional<KeyEvent> keyNamed(std::string_view name);
 

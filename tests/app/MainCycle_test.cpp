@@ -52,7 +52,8 @@ TEST(Title, EscEndsTheProgramAndOtherCharacterKeysLeaveIt) {
 
     const Session title = playSession("");
     EXPECT_FALSE(title.endedByProgram);
-    for (const char* key : {"ENTER", "SPACE", "A", "7", "TAB"}) {
+    for (const char* key : {"ENTER", "SPACE", "A", "7", "TAB", ".", ",", "-", "=", "/", ";", "'",
+                            "[", "]", "\\", "`", "*", "+"}) {
         const Session left = playSession(key);
         expectFreshForm(left);
     }
@@ -72,11 +73,19 @@ TEST(Title, ExtendedKeysIncludingF1AreIgnored) {
 TEST(Form, ComesUpWithTheDefaultsAndDropsKeysItDoesNotKnow) {
     const Session form = playSession("ENTER");
     expectFreshForm(form);
-    for (const char* keys : {"ENTER A", "ENTER TAB", "ENTER F2", "ENTER BACKSPACE Z F12"}) {
+    for (const char* keys :
+         {"ENTER A", "ENTER TAB", "ENTER F2", "ENTER BACKSPACE Z F12", "ENTER . , - = / ; * +"}) {
         const Session s = playSession(keys);
         expectFreshForm(s);
         expectSamePage(s, form);
     }
+}
+
+TEST(Form, PunctuationTypedIntoAFieldIsDropped) {
+    const Session typed = playSession("ENTER SPACE 2 5");
+    const Session s = playSession("ENTER SPACE 2 . - 5 ,");
+    EXPECT_EQ(s.state.parameters.albumSize, 25);
+    expectSamePage(s, typed);
 }
 
 TEST(Runs, EnterRunsTheExperimentAndKeepsTheValues) {
@@ -153,7 +162,8 @@ TEST(Closing, EnterGivesTheDefaultsBackAndEscEnds) {
 
     const Session closing = playSession("ENTER ESC");
     EXPECT_FALSE(closing.endedByProgram);
-    for (const char* keys : {"ENTER ESC A 5 SPACE F2 TAB", "ENTER ESC UP LEFT"}) {
+    for (const char* keys :
+         {"ENTER ESC A 5 SPACE F2 TAB", "ENTER ESC UP LEFT", "ENTER ESC . / +"}) {
         const Session s = playSession(keys);
         EXPECT_FALSE(s.endedByProgram) << keys;
         expectSamePage(s, closing);

@@ -20,10 +20,11 @@ std::string repeated(const std::string& token, int times) {
     return script;
 }
 
-const char* const everyKey[] = {
-    "ENTER", "ESC", "SPACE", "TAB", "BACKSPACE", "F1", "F2",   "F3",   "F4",    "F5", "F6", "F7",
-    "F8",    "F9",  "F10",   "F11", "F12",       "UP", "DOWN", "LEFT", "RIGHT", "0",  "1",  "2",
-    "3",     "4",   "5",     "6",   "7",         "8",  "9",    "A",    "M",     "Q",  "Z"};
+const char* const everyKey[] = {"ENTER", "ESC", "SPACE", "TAB",  "BACKSPACE", "F1", "F2",  "F3",
+                                "F4",    "F5",  "F6",    "F7",   "F8",        "F9", "F10", "F11",
+                                "F12",   "UP",  "DOWN",  "LEFT", "RIGHT",     "0",  "1",   "2",
+                                "3",     "4",   "5",     "6",    "7",         "8",  "9",   "A",
+                                "M",     "Q",   "Z",     ".",    ",",         "-",  "/",   "+"};
 
 void expectPalettePage(const Session& s, const std::string& keys) {
     for (const std::uint8_t pixel : s.page.pixels()) {

@@ -114,8 +114,25 @@ TEST(KeyScripts, NamesAndDelays) {
     EXPECT_TRUE(parseKeyScript("").empty());
 }
 
+TEST(KeyScripts, PunctuationKeysAreNamedByTheirCharacter) {
+    const std::string characters = "`-=[]\\#;',./*+";
+    std::string script;
+    for (const char c : characters) {
+        script += std::string(1, c) + " ";
+    }
+    const auto tokens = parseKeyScript(script + ".@7");
+    ASSERT_EQ(tokens.size(), characters.size() + 1);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        EXPECT_FALSE(tokens[i].key.extended) << characters[i];
+        EXPECT_EQ(tokens[i].key.code, characters[i]);
+    }
+    EXPECT_EQ(tokens.back().key.code, '.');
+    EXPECT_EQ(tokens.back().afterPollPoints, std::optional<std::uint64_t>(7));
+}
+
 TEST(KeyScripts, UnknownTokensAreNamed) {
-    for (const char* bad : {"ENTR", "F13", "F0", "1@", "1@x", "@5", "10", "F1@-3", "é"}) {
+    for (const char* bad :
+         {"ENTR", "F13", "F0", "1@", "1@x", "@5", "10", "F1@-3", "é", "!", "..", "$", "@"}) {
         try {
             parseKeyScript(std::string("ENTER ") + bad);
             ADD_FAILURE() << bad;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program in a real window on a bare X server (no window manager): the window opens
-# with its title, keys arrive by position, Alt+Enter stays the window's own key, a waiting
-# program sleeps, the picture shows the page 4:3 between black bars, and closing the window
-# ends the program with status 0.
+# with its title, keys arrive by position, every character key leaves the title, Num Lock
+# makes the keypad's digits type, Alt+Enter stays the window's own key, a waiting program
+# sleeps, the picture shows the page 4:3 between black bars, and closing the window ends the
+# program with status 0.
 set -euo pipefail
 
 binary=${1:?usage: window_e2e.sh PATH/TO/figurinhas}
@@ -325,5 +326,28 @@ sleep 0.5
 expect_running "close during a run"
 close_window
 expect_end "close during a run"
+
+# 8. Every key that types a character leaves the title: there ESC would end the program, on
+#    the form it goes to the closing screen. Punctuation and the keypad's operators.
+for key in period comma minus equal slash semicolon KP_Add KP_Subtract KP_Multiply KP_Divide; do
+    start_program
+    press "$key" Escape
+    expect_running "$key on the title"
+    press_last Escape
+done
+
+# 9. With Num Lock off the keypad's digits and point are moving keys: the title ignores them.
+start_program
+press KP_Delete KP_End KP_Begin
+press_last Escape
+
+# 10. With Num Lock on they type: the keypad's point leaves the title, its digits type into
+#     a field, while its 6 and 4 stay arrows; with Num Lock off again its digits are dropped.
+#     (Num Lock is the X server's, so the test leaves it off as it found it.)
+start_program
+press Num_Lock KP_Delete space KP_End KP_Next KP_Right space KP_Home
+press Num_Lock KP_Begin KP_Insert KP_Prior KP_Left
+compare_with_page ". SPACE 1 3 RIGHT SPACE 7 LEFT"
+press_last Escape Escape
 
 echo "window test: passed on display $DISPLAY"

@@ -19,16 +19,42 @@ constexpr int codeBackspace = 8;
 constexpr int scanF11 = 133;
 constexpr int scanF12 = 134;
 
+constexpr KeyRun key(SDL_Scancode scancode, int character) {
+    return {scancode, scancode, false, character};
+}
+
 constexpr std::array keyRuns{
-    KeyRun{SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, false, codeEnter},
-    KeyRun{SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_ENTER, false, codeEnter},
-    KeyRun{SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE, false, codeEscape},
-    KeyRun{SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE, false, codeSpace},
-    KeyRun{SDL_SCANCODE_TAB, SDL_SCANCODE_TAB, false, codeTab},
-    KeyRun{SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSPACE, false, codeBackspace},
+    key(SDL_SCANCODE_RETURN, codeEnter),
+    key(SDL_SCANCODE_KP_ENTER, codeEnter),
+    key(SDL_SCANCODE_ESCAPE, codeEscape),
+    key(SDL_SCANCODE_SPACE, codeSpace),
+    key(SDL_SCANCODE_TAB, codeTab),
+    key(SDL_SCANCODE_BACKSPACE, codeBackspace),
     KeyRun{SDL_SCANCODE_1, SDL_SCANCODE_9, false, '1'},
-    KeyRun{SDL_SCANCODE_0, SDL_SCANCODE_0, false, '0'},
+    key(SDL_SCANCODE_0, '0'),
     KeyRun{SDL_SCANCODE_A, SDL_SCANCODE_Z, false, 'a'},
+    // Punctuation, by position: the characters of these keys without Shift.
+    key(SDL_SCANCODE_MINUS, '-'),
+    key(SDL_SCANCODE_EQUALS, '='),
+    key(SDL_SCANCODE_LEFTBRACKET, '['),
+    key(SDL_SCANCODE_RIGHTBRACKET, ']'),
+    key(SDL_SCANCODE_BACKSLASH, '\\'),
+    key(SDL_SCANCODE_NONUSHASH, '#'),
+    key(SDL_SCANCODE_SEMICOLON, ';'),
+    key(SDL_SCANCODE_APOSTROPHE, '\''),
+    key(SDL_SCANCODE_GRAVE, '`'),
+    key(SDL_SCANCODE_COMMA, ','),
+    key(SDL_SCANCODE_PERIOD, '.'),
+    key(SDL_SCANCODE_SLASH, '/'),
+    key(SDL_SCANCODE_NONUSBACKSLASH, '\\'),  // beside the left Shift
+    key(SDL_SCANCODE_INTERNATIONAL1, '/'),   // beside the right Shift (Brazilian keyboards)
+    // The keypad's operators, whatever Num Lock says.
+    key(SDL_SCANCODE_KP_DIVIDE, '/'),
+    key(SDL_SCANCODE_KP_MULTIPLY, '*'),
+    key(SDL_SCANCODE_KP_MINUS, '-'),
+    key(SDL_SCANCODE_KP_PLUS, '+'),
+    key(SDL_SCANCODE_KP_EQUALS, '='),
+    key(SDL_SCANCODE_KP_COMMA, ','),
     KeyRun{SDL_SCANCODE_F1, SDL_SCANCODE_F10, true, scanF1},
     KeyRun{SDL_SCANCODE_F11, SDL_SCANCODE_F11, true, scanF11},
     KeyRun{SDL_SCANCODE_F12, SDL_SCANCODE_F12, true, scanF12},
@@ -43,9 +69,33 @@ constexpr std::array keyRuns{
     KeyRun{SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_2, true, scanDown},
 };
 
+// The keypad's other keys: with Num Lock on they type their digit or the point, with it
+// off they are the moving keys (Home, Page Up, the middle key, End, Page Down, Insert,
+// Delete), which have no character.
+struct NumLockKey {
+    SDL_Scancode scancode;
+    char character;
+    int scanCode;
+};
+
+constexpr std::array numLockKeys{
+    NumLockKey{SDL_SCANCODE_KP_7, '7', 71},       // Home
+    NumLockKey{SDL_SCANCODE_KP_9, '9', 73},       // Page Up
+    NumLockKey{SDL_SCANCODE_KP_5, '5', 76},       // the middle key
+    NumLockKey{SDL_SCANCODE_KP_1, '1', 79},       // End
+    NumLockKey{SDL_SCANCODE_KP_3, '3', 81},       // Page Down
+    NumLockKey{SDL_SCANCODE_KP_0, '0', 82},       // Insert
+    NumLockKey{SDL_SCANCODE_KP_PERIOD, '.', 83},  // Delete
+};
+
 }  // namespace
 
-std::optional<KeyEvent> keyForScancode(SDL_Scancode scancode) {
+std::optional<KeyEvent> keyForScancode(SDL_Scancode scancode, bool numLock) {
+    for (const NumLockKey& keypad : numLockKeys) {
+        if (scancode == keypad.scancode) {
+            return numLock ? KeyEvent{false, keypad.character} : KeyEvent{true, keypad.scanCode};
+        }
+    }
     for (const KeyRun& run : keyRuns) {
         if (scancode >= run.first && scancode <= run.last) {
             return KeyEvent{run.extended, run.firstCode + (scancode - run.first)};

@@ -170,7 +170,8 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key, Keyboard& keys) {
         return;
     }
     // Repeats come as the desktop makes them, and count as presses.
-    if (const auto pressed = keyForScancode(key.keysym.scancode)) {
+    if (const auto pressed =
+            keyForScancode(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0)) {
         pressed->deliverTo(keys);
     }
 }
