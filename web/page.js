@@ -30,8 +30,8 @@
   const errors = [];
   const typed = [];
 
-  // Keys map by position, as in the window: a key's code whatever Shift or Num Lock say.
-  // A key without a character is queued as 65536 + its scan code (BrowserPage.cpp).
+  // Keys map by position, as in the window: a key's code whatever Shift says. A key without
+  // a character is queued as 65536 + its scan code (BrowserPage.cpp).
   const extended = 65536;
   const keyCodes = {
     Enter: 13,
@@ -61,6 +61,31 @@
   for (const letter of 'abcdefghijklmnopqrstuvwxyz') {
     keyCodes['Key' + letter.toUpperCase()] = letter.charCodeAt(0);
   }
+  // Punctuation and the keypad's operators: the character of the key without Shift.
+  const characters = {
+    Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Backslash: '\\',
+    IntlBackslash: '\\', IntlRo: '/', Semicolon: ';', Quote: "'", Backquote: '`', Comma: ',',
+    Period: '.', Slash: '/', NumpadDivide: '/', NumpadMultiply: '*', NumpadSubtract: '-',
+    NumpadAdd: '+', NumpadEqual: '=', NumpadComma: ',',
+  };
+  for (const [code, character] of Object.entries(characters)) {
+    keyCodes[code] = character.charCodeAt(0);
+  }
+  // The keypad's other digits and its point type when the keyboard gives their character
+  // (Num Lock on); otherwise they are Home, Page Up, the middle key, End, Page Down, Insert
+  // and Delete, keys without one.
+  const numLockKeys = {
+    Numpad7: ['7', 71], Numpad9: ['9', 73], Numpad5: ['5', 76], Numpad1: ['1', 79],
+    Numpad3: ['3', 81], Numpad0: ['0', 82], NumpadDecimal: ['.', 83],
+  };
+  function keyCode(event) {
+    const numLockKey = numLockKeys[event.code];
+    if (numLockKey === undefined) {
+      return keyCodes[event.code];
+    }
+    const [character, scan] = numLockKey;
+    return event.key?.length === 1 ? character.charCodeAt(0) : extended + scan;
+  }
   // Reload, full screen and the developer tools stay the browser's as well.
   const sharedWithBrowser = new Set(['F5', 'F11', 'F12']);
 
@@ -83,7 +108,7 @@
       }
       return;
     }
-    const key = keyCodes[event.code];
+    const key = keyCode(event);
     if (key === undefined) {
       return;
     }

@@ -90,7 +90,7 @@ describe('the canvas shows what the headless program draws', {skip: missing}, ()
 
 // Keys the headless script has no name for, pressed one by one when the program is idle,
 // against the script of the keys they stand for.
-// (The browser's keypad has Num Lock off; with Shift it types digits.)
+// (The browser's keypad has Num Lock off: its digit keys give End, Home and so on.)
 const pressed = [
   {
     name: 'keypad 6 and 4 move the selection as the arrows, whatever Num Lock says',
@@ -98,10 +98,11 @@ const pressed = [
     script: 'SPACE RIGHT RIGHT LEFT',
   },
   {
-    name: 'the other keypad keys are dropped, keypad Enter is ENTER',
-    keys: ['Space', 'Space', 'Numpad3', 'Shift+Numpad7', 'NumpadEnter'],
+    name: 'with Num Lock off the keypad\'s digits are dropped, keypad Enter is ENTER',
+    keys: ['Space', 'Space', 'Numpad3', 'Numpad7', 'Numpad0', 'NumpadDecimal', 'NumpadEnter'],
     script: 'SPACE SPACE ENTER',
   },
+
   {
     name: 'the shifted digit row types digits',
     keys: ['Space', 'Space', 'Shift+Digit4', 'Shift+Digit2'],
@@ -123,6 +124,55 @@ describe('keys map by position', {skip: missing}, () => {
       await page.close();
     });
   }
+});
+
+// A keypad key pressed as a keyboard with Num Lock on gives it: the digit, without Shift.
+async function pressWithNumLock(page, code) {
+  const key = code === 'NumpadDecimal' ? '.' : code.slice('Numpad'.length);
+  const windowsVirtualKeyCode = key === '.' ? 110 : 96 + Number(key);
+  const cdp = await page.context().newCDPSession(page);
+  const event = {code, key, windowsVirtualKeyCode, location: 3};
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key, ...event});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...event});
+  await cdp.detach();
+}
+
+describe('every character key', {skip: missing}, () => {
+  test('punctuation and the keypad\'s operators leave the title', async () => {
+    const keys = [
+      'Period', 'Comma', 'Minus', 'Equal', 'Slash', 'Semicolon', 'Quote', 'BracketLeft',
+      'Backquote', 'NumpadAdd', 'NumpadSubtract', 'NumpadMultiply', 'NumpadDivide',
+    ];
+    for (const key of keys) {
+      const page = await open({speed: 'max'});
+      await waitUntilIdle(page);
+      await page.keyboard.press(key);
+      await waitUntilIdle(page);
+      await assertLikeNative(page, 'SPACE', `${key} on the title`);
+      await page.close();
+    }
+  });
+
+  test('with Num Lock on the keypad types its digits and point, its 6 and 4 stay arrows',
+       async () => {
+         const page = await open({speed: 'max'});
+         const keys = [
+           'NumpadDecimal', 'Space', 'Numpad1', 'Numpad3', 'Numpad6', 'Space', 'Numpad7',
+           'NumpadDecimal', 'Numpad4', 'Space', 'Numpad5', 'Numpad9', 'Numpad0',
+         ];
+         for (const key of keys) {
+           await waitUntilIdle(page);
+           if (key === 'Space' || key === 'Numpad6' || key === 'Numpad4') {
+             await page.keyboard.press(key);
+           } else {
+             await pressWithNumLock(page, key);
+           }
+         }
+         await waitUntilIdle(page);
+         await assertLikeNative(
+             page, '. SPACE 1 3 RIGHT SPACE 7 . LEFT SPACE 5 9 0', 'keypad with Num Lock on');
+         await page.close();
+       });
 });
 
 describe('keys on the page', {skip: missing}, () => {
