@@ -1,14 +1,9 @@
 #include "experiment/ExperimentRunner.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <utility>
 
+#include "experiment/ParallelRuns.h"
 #include "simulation/Simulation.h"
 
 namespace fig {
@@ -63,14 +58,8 @@ void ExperimentTally::merge(const ExperimentTally& other) {
 }
 
 double ExperimentTally::standardDeviation(const Count& count) const {
-    if (runs_ < 2) {
-        return 0;
-    }
-    // Long double keeps sum of squares - sum^2 / n precise for 10^7 runs.
-    const auto n = static_cast<long double>(runs_);
-    const auto sum = static_cast<long double>(count.sum);
-    const long double spread = static_cast<long double>(count.squareSum) - sum * sum / n;
-    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+    return sampleStandardDeviation(static_cast<long double>(count.sum),
+                                   static_cast<long double>(count.squareSum), runs_);
 }
 
 double ExperimentTally::meanCost(double packPrice, double orderPrice) const {
@@ -108,11 +97,25 @@ int ExperimentTally::costPercentile(int percent) const {
 }
 
 int ExperimentTally::packsPercentile(int percent) const {
-    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs_;
+    return countsPercentile(packCounts_, runs_, percent);
+}
+
+double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs) {
+    if (runs < 2) {
+        return 0;
+    }
+    // Long double keeps sum of squares - sum^2 / n precise for 10^7 runs.
+    const auto n = static_cast<long double>(runs);
+    const long double spread = squareSum - sum * sum / n;
+    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+}
+
+int countsPercentile(std::span<const std::uint64_t> counts, std::uint64_t runs, int percent) {
+    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs;
     std::uint64_t cumulative = 0;
-    for (std::size_t t = 0; t < packCounts_.size(); ++t) {
-        cumulative += packCounts_[t];
-        if (packCounts_[t] > 0 && cumulative * 100 >= wanted) {
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        cumulative += counts[t];
+        if (counts[t] > 0 && cumulative * 100 >= wanted) {
             return static_cast<int>(t);
         }
     }
@@ -139,133 +142,21 @@ SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint6
 
 namespace {
 
-constexpr std::uint64_t blockRuns = 512;
-constexpr auto progressInterval = std::chrono::milliseconds(200);
-
-// Workers claim blocks of consecutive runs in turn. When rows are wanted, a worker may run
-// ahead of the rows handed on by at most slotsPerThread blocks per thread, and the calling
-// thread hands the blocks on strictly in run order.
-class ParallelRuns {
-  public:
-    ParallelRuns(const ExperimentPlan& plan, const ExperimentHooks& hooks)
-        : plan_(plan),
-          hooks_(hooks),
-          blocks_((plan.runs + blockRuns - 1) / blockRuns),
-          threads_(std::max(1U, plan.threads)),
-          slots_(hooks.rows ? threads_ * slotsPerThread : 0),
-          ready_(slots_.size(), 0) {}
-
-    ExperimentTally run() {
-        std::vector<ExperimentTally> tallies(threads_, ExperimentTally(plan_.order.has_value()));
-        std::vector<std::thread> workers;
-        workers.reserve(threads_);
-        for (ExperimentTally& tally : tallies) {
-            workers.emplace_back([this, &tally] { work(tally); });
-        }
-        if (hooks_.rows) {
-            handOnRows();
-        }
-        waitForWorkers();
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
-        ExperimentTally total(plan_.order.has_value());
-        for (const ExperimentTally& tally : tallies) {
-            total.merge(tally);
-        }
-        return total;
+// The single collector's runs, for the parallel runner.
+struct SingleRuns {
+    using Record = SimulationResult;
+    using Tally = ExperimentTally;
+    const ExperimentPlan* plan;
+    [[nodiscard]] Tally newTally() const { return ExperimentTally(plan->order.has_value()); }
+    [[nodiscard]] Record play(std::uint64_t runNumber) const {
+        return playExperimentRun(plan->parameters, plan->seed, runNumber, plan->order);
     }
-
-  private:
-    static constexpr unsigned slotsPerThread = 2;
-
-    // Tallies on the worker's own stack, handed over at the end: neighbouring tallies in
-    // one vector would share cache lines that every run writes.
-    void work(ExperimentTally& handedOver) {
-        ExperimentTally tally(plan_.order.has_value());
-        for (std::uint64_t block = nextBlock_++; block < blocks_; block = nextBlock_++) {
-            std::vector<SimulationResult>* rows = nullptr;
-            if (!slots_.empty()) {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return block < handedOn_ + slots_.size(); });
-                rows = &slots_[block % slots_.size()];
-            }
-            const std::uint64_t first = block * blockRuns;
-            const std::uint64_t end = std::min(plan_.runs, first + blockRuns);
-            for (std::uint64_t runNumber = first; runNumber < end; ++runNumber) {
-                const SimulationResult result =
-                    playExperimentRun(plan_.parameters, plan_.seed, runNumber, plan_.order);
-                tally.add(result);
-                if (rows != nullptr) {
-                    rows->push_back(result);
-                }
-            }
-            finishedRuns_ += end - first;
-            std::lock_guard lock(mutex_);
-            if (rows != nullptr) {
-                ready_[block % slots_.size()] = 1;
-            }
-            changed_.notify_all();
-        }
-        std::lock_guard lock(mutex_);
-        handedOver = std::move(tally);
-        ++workersDone_;
-        changed_.notify_all();
-    }
-
-    void reportProgress() const {
-        if (hooks_.progress) {
-            hooks_.progress(finishedRuns_.load());
-        }
-    }
-
-    // Waits for `done`, reporting progress now and then, with the lock released meanwhile.
-    template <typename Done>
-    void waitUntil(Done done) {
-        std::unique_lock lock(mutex_);
-        while (!changed_.wait_for(lock, progressInterval, done)) {
-            lock.unlock();
-            reportProgress();
-            lock.lock();
-        }
-    }
-
-    void handOnRows() {
-        for (std::uint64_t block = 0; block < blocks_; ++block) {
-            const std::size_t slot = block % slots_.size();
-            waitUntil([&] { return ready_[slot] == 1; });
-            hooks_.rows(slots_[slot]);
-            std::lock_guard lock(mutex_);
-            slots_[slot].clear();
-            ready_[slot] = 0;
-            handedOn_ = block + 1;
-            changed_.notify_all();
-        }
-    }
-
-    void waitForWorkers() {
-        waitUntil([&] { return workersDone_ == threads_; });
-        reportProgress();
-    }
-
-    const ExperimentPlan& plan_;
-    const ExperimentHooks& hooks_;
-    const std::uint64_t blocks_;
-    const unsigned threads_;
-    std::atomic<std::uint64_t> nextBlock_{0};
-    std::atomic<std::uint64_t> finishedRuns_{0};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::vector<SimulationResult>> slots_;
-    std::vector<std::uint8_t> ready_;  // one byte each: set by workers, cleared here
-    std::uint64_t handedOn_ = 0;
-    unsigned workersDone_ = 0;
 };
 
 }  // namespace
 
 ExperimentTally runExperiment(const ExperimentPlan& plan, const ExperimentHooks& hooks) {
-    return ParallelRuns(plan, hooks).run();
+    return ParallelRuns(SingleRuns{&plan}, plan.runs, plan.threads, hooks).run();
 }
 
 }  // namespace fig

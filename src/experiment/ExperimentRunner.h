@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "experiment/OrderLast.h"
+#include "experiment/RunHooks.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
@@ -76,6 +76,13 @@ class ExperimentTally {
     std::map<int, std::uint64_t> costCounts_;  // runs by total cost, when counted
 };
 
+// The spread of n runs' values from their sum and sum of squares, with n - 1 in the
+// denominator; 0 for fewer than two runs.
+double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs);
+// The smallest value that at least `percent` % of the runs did not exceed, counts[v] being
+// the runs that gave v; 0 gives the minimum and 100 the maximum.
+int countsPercentile(std::span<const std::uint64_t> counts, std::uint64_t runs, int percent);
+
 // One run of the experiment on its own random stream: the glued stickers, then the packs,
 // with nothing drawn, and the order of the last stickers when there is one.
 SimulationResult playExperimentRun(const AlbumParameters& parameters, std::uint64_t seed,
@@ -90,12 +97,7 @@ struct ExperimentPlan {
     std::optional<StickerOrder> order = std::nullopt;  // none: packs alone
 };
 
-struct ExperimentHooks {
-    // Given the results of consecutive runs, in run order; called on the calling thread.
-    std::function<void(std::span<const SimulationResult>)> rows;
-    // Runs finished so far, now and then while the runs go on; on the calling thread.
-    std::function<void(std::uint64_t)> progress;
-};
+using ExperimentHooks = RunHooks<SimulationResult>;
 
 // Runs 0..runs-1 on `threads` threads. Memory stays the same whatever the number of runs:
 // rows are handed on in blocks and only a few blocks are ever held.

@@ -158,4 +158,9 @@ void buyPack(Album& album, const AlbumParameters& parameters, SimulationResult& 
     buyOnePack(album, parameters, result, random, quiet);
 }
 
+void drawPack(Album& album, const AlbumParameters& parameters, Random& random) {
+    UnwatchedRun quiet;
+    fillPack(album, parameters, random, quiet);
+}
+
 }  // namespace fig

@@ -15,7 +15,6 @@ void placeGluedStickers(Album& album, const AlbumParameters& parameters, Random&
 // Buys packs until the album is complete or packLimit is reached (at least one pack).
 void runSimulation(Album& album, const AlbumParameters& parameters, SimulationResult& result,
                    Random& random, RunObserver& observer);
-
 // The same runs with nobody watching: the same random numbers in the same order and the
 // same counts, without a call to any observer and with completion taken from the missing
 // count.
@@ -28,5 +27,8 @@ void runSimulation(Album& album, const AlbumParameters& parameters, SimulationRe
 // repeated until its own stopping test holds.
 void buyPack(Album& album, const AlbumParameters& parameters, SimulationResult& result,
              Random& random);
+// One pack drawn into currentPack (slots 1..packSize) as such a run draws it; the album's
+// flags are left alone.
+void drawPack(Album& album, const AlbumParameters& parameters, Random& random);
 
 }  // namespace fig
