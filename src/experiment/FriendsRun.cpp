@@ -79,8 +79,7 @@ FriendsResult playFriendsRun(const AlbumParameters& parameters, const GroupRules
     Random random = Random::forStream(seed, runNumber);
     Album glued;
     if (parameters.gluedCount > 0) {
-        UnwatchedRun quiet;
-        placeGluedStickers(glued, parameters, random, quiet);
+        placeGluedStickers(glued, parameters, random);
     }
     RandomPacks packs(parameters, random);
     return playGroupRun(parameters, rules, glued, packs);

@@ -13,17 +13,24 @@ SharedAlbums::SharedAlbums(const AlbumParameters& parameters, int friends, const
     endRound();
 }
 
+// Copies are read and counted in locals: a store through the byte counts may alias any
+// other member, and would make the compiler load them all again.
 void SharedAlbums::open(int buyer, std::span<const int> pack) {
+    int placed = 0;
+    int swapped = 0;
     for (const int sticker : pack) {
-        auto& copies = copies_[static_cast<std::size_t>(sticker)];
+        auto& slot = copies_[static_cast<std::size_t>(sticker)];
+        const int copies = slot;
         if (copies < friends_) {
-            --stickersWith_[copies];
-            ++stickersWith_[copies + 1U];
-            ++newCount_;
-            swappedCount_ += copies == buyer ? 0 : 1;
-            ++copies;
+            slot = static_cast<std::uint8_t>(copies + 1);
+            --stickersWith_[static_cast<std::size_t>(copies)];
+            ++stickersWith_[static_cast<std::size_t>(copies) + 1];
+            ++placed;
+            swapped += copies == buyer ? 0 : 1;
         }
     }
+    newCount_ += placed;
+    swappedCount_ += swapped;
 }
 
 // Albums complete only here, between rounds: who buys in a round is settled at its start.

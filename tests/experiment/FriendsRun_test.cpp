@@ -154,8 +154,7 @@ TEST(FriendsRun, TradingLeavesNoPairThatCouldStillTrade) {
         Random random(static_cast<std::uint64_t>(friends));
         Album glued;
         Album pack;
-        UnwatchedRun quiet;
-        placeGluedStickers(glued, p, random, quiet);
+        placeGluedStickers(glued, p, random);
         TradedAlbums albums(p, friends, glued);
         for (int round = 0; round < 20; ++round) {
             for (int f = 0; f < friends; ++f) {
