@@ -1,9 +1,29 @@
 #include "experiment/ExperimentCsv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 
 namespace fig {
+
+namespace {
+
+void appendValue(std::string& text, long long value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    text.append(digits.data(), end);
+}
+
+// The values, comma-separated, ending in a newline.
+void appendValues(std::string& text, std::span<const long long> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        appendValue(text, values[i]);
+        text.push_back(i + 1 < values.size() ? ',' : '\n');
+    }
+}
+
+}  // namespace
 
 std::string csvHeader(const std::optional<StickerOrder>& order) {
     std::string header =
@@ -35,13 +55,34 @@ void appendCsvRow(std::string& text, const AlbumParameters& parameters,
         result.orderedCount,
         result.orderCost,
     };
-    const std::size_t columns = order ? values.size() : plainColumns;
-    std::array<char, 24> digits{};
-    for (std::size_t i = 0; i < columns; ++i) {
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), values[i]).ptr;
-        text.append(digits.data(), end);
-        text.push_back(i + 1 < columns ? ',' : '\n');
+    appendValues(text, std::span(values).first(order ? values.size() : plainColumns));
+}
+
+std::string friendsCsvHeader() {
+    return "albumSize,packSize,gluedCount,packLimit,packPrice,friends,swap,packsBought,totalCost,"
+           "newCount,repeatedCount,missingCount,albumComplete,mostPacks,swappedCount,"
+           "completeAlbums\n";
+}
+
+void appendFriendsCsvRow(std::string& text, const AlbumParameters& parameters,
+                         const GroupRules& rules, const FriendsResult& result) {
+    const std::array<long long, 6> before{static_cast<long long>(parameters.albumSize),
+                                          static_cast<long long>(parameters.packSize),
+                                          static_cast<long long>(parameters.gluedCount),
+                                          static_cast<long long>(parameters.packLimit),
+                                          static_cast<long long>(parameters.packPrice),
+                                          rules.friends};
+    for (const long long value : before) {
+        appendValue(text, value);
+        text.push_back(',');
     }
+    text.append(rules.swap == SwapRule::share ? "share," : "trade,");
+    const SimulationResult& g = result.group;
+    const std::array<long long, 9> after{
+        g.packsBought,  g.totalCost,         g.newCount,          g.repeatedCount,
+        g.missingCount, g.albumComplete,     result.mostPacks,    result.swappedCount,
+        result.completeAlbums};
+    appendValues(text, after);
 }
 
 }  // namespace fig

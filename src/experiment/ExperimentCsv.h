@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "experiment/FriendsRun.h"
 #include "experiment/OrderLast.h"
 #include "simulation/SharedRecords.h"
 
@@ -15,5 +16,13 @@ std::string csvHeader(const std::optional<StickerOrder>& order = std::nullopt);
 void appendCsvRow(std::string& text, const AlbumParameters& parameters,
                   const SimulationResult& result,
                   const std::optional<StickerOrder>& order = std::nullopt);
+
+// A group's rows: the parameters with the friends and their rule ("share" or "trade"), the
+// report's keys for the group's sums (as in FriendsResult), then the most packs a friend
+// bought, the stickers that went into another album than the buyer's and the complete
+// albums.
+std::string friendsCsvHeader();
+void appendFriendsCsvRow(std::string& text, const AlbumParameters& parameters,
+                         const GroupRules& rules, const FriendsResult& result);
 
 }  // namespace fig

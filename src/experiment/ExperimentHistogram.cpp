@@ -51,17 +51,26 @@ std::string bar(double observed, double expected, double highest) {
 }  // namespace
 
 void writeTextHistogram(std::ostream& out, std::span<const std::uint64_t> packCounts,
-                        std::span<const double> distribution) {
+                        std::span<const double> distribution, PacksOf packsOf) {
     const PackBins bins = binPacks(packCounts, distribution, maxRows);
     double highest = 0;
     for (std::size_t i = 0; i < bins.count(); ++i) {
         highest = std::max({highest, bins.observed[i], bins.expected[i]});
     }
-    out << "\nPacotes comprados: # experimento, | teoria exata\n";
-    out << "    pacotes  experimento  teoria exata\n";
+    const bool theory = !distribution.empty();
+    const bool group = packsOf == PacksOf::mostBuyingFriend;
+    out << "\n";
+    if (theory) {
+        out << (group ? "Pacotes do amigo que mais comprou: # experimento, | teoria exata\n"
+                      : "Pacotes comprados: # experimento, | teoria exata\n");
+    } else {
+        out << (group ? "Pacotes do amigo que mais comprou: # experimento (sem teoria exata)\n"
+                      : "Pacotes comprados: # experimento (sem teoria exata)\n");
+    }
+    out << (theory ? "    pacotes  experimento  teoria exata\n" : "    pacotes  experimento\n");
     for (std::size_t i = 0; i < bins.count(); ++i) {
         std::string line = packsRange(bins, i) + "  " + percent(bins.observed[i]) + "   " +
-                           percent(bins.expected[i]) + "  " +
+                           (theory ? percent(bins.expected[i]) + "  " : std::string()) +
                            bar(bins.observed[i], bins.expected[i], highest);
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << "\n";

@@ -2,68 +2,15 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
+
+#include "experiment/SummaryText.h"
 
 namespace fig {
 
+using namespace summary;
+
 namespace {
-
-constexpr std::array percentiles{5, 25, 50, 75, 95};
-constexpr std::size_t labelWidth = 26;
-constexpr std::size_t experimentWidth = 14;
-constexpr std::size_t theoryWidth = 20;
-constexpr std::size_t differenceWidth = 12;
-
-// Texts pass as C strings.
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    std::array<char, 160> text{};
-    std::snprintf(text.data(), text.size(), format, values...);
-    return text.data();
-}
-
-std::string measured(double value) {
-    return printed("%.4f", value);
-}
-
-// Twelve significant digits: what the chain gives, short of the last rounding noise.
-std::string exact(double value) {
-    return printed("%.12g", value);
-}
-
-std::string whole(double value) {
-    return printed("%.0f", value);
-}
-
-std::string padded(const std::string& text, std::size_t width, bool alignRight) {
-    const std::size_t shown = shownWidth(text);
-    const std::string room(shown < width ? width - shown : 0, ' ');
-    return alignRight ? room + text : text + room;
-}
-
-// Distance of the measured value from the exact one in standard errors of the measurement.
-std::string difference(double measuredValue, double exactValue, double standardError) {
-    if (!(standardError > 0) || !std::isfinite(standardError)) {
-        return "";
-    }
-    return printed("%+.2f ep", (measuredValue - exactValue) / standardError);
-}
-
-struct Row {
-    std::string label;
-    std::string experiment;
-    std::string theory;
-    std::string difference;
-};
-
-void writeRow(std::ostream& out, const Row& row) {
-    std::string line =
-        padded(row.label, labelWidth, false) + padded(row.experiment, experimentWidth, true) +
-        padded(row.theory, theoryWidth, true) + padded(row.difference, differenceWidth, true);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << "\n";
-}
 
 void writeOrderLine(std::ostream& out, const StickerOrder& order) {
     const std::string price = moneyText(order.price);
@@ -207,18 +154,6 @@ void writeUnlimited(std::ostream& out, const ExperimentReport& r) {
 }
 
 }  // namespace
-
-std::string moneyText(double hundredths) {
-    return printed("%.2f", hundredths / 100);
-}
-
-std::size_t shownWidth(const std::string& text) {
-    std::size_t width = 0;
-    for (const char c : text) {
-        width += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U ? 0 : 1;
-    }
-    return width;
-}
 
 void writeSummary(std::ostream& out, const ExperimentReport& report) {
     writeHeading(out, report);

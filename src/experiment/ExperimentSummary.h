@@ -5,6 +5,7 @@
 
 #include "experiment/ExperimentRunner.h"
 #include "experiment/OrderLastTheory.h"
+#include "experiment/SummaryText.h"
 #include "simulation/Theory.h"
 
 namespace fig {
@@ -20,9 +21,5 @@ struct ExperimentReport {
 
 // The figures of the runs, each beside its exact value, in Portuguese.
 void writeSummary(std::ostream& out, const ExperimentReport& report);
-// "1.00" for 100 hundredths.
-std::string moneyText(double hundredths);
-// Characters as the terminal shows them: UTF-8 continuation bytes take no room.
-std::size_t shownWidth(const std::string& text);
 
 }  // namespace fig

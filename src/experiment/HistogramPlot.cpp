@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Png.h"
 #include "simulation/Theory.h"
@@ -44,10 +45,17 @@ struct Caption {
 };
 constexpr std::array captions{
     Caption{Font::large, 4, "FREQUENCIA RELATIVA (%)", 8, 80, captionColour},
-    Caption{Font::large, 4, "PACOTES ADQUIRIDOS", 248, 334, captionColour},
 };
-constexpr const char* title = "DISTRIBUIcmO DOS PACOTES ADQUIRIDOS";
+// A lone collector's page and a group's, which counts the packs of its most buying friend.
+struct PageTexts {
+    const char* title;
+    const char* packsCaption;
+};
+constexpr PageTexts aloneTexts{"DISTRIBUIcmO DOS PACOTES ADQUIRIDOS", "PACOTES ADQUIRIDOS"};
+constexpr PageTexts groupTexts{"PACOTES DO AMIGO QUE MAIS COMPROU",
+                               "PACOTES DO AMIGO QUE MAIS COMPROU"};
 constexpr int titleY = 30;
+constexpr int packsCaptionY = 334;
 
 // 1, 2, 5, 10, 20, 50, ... : the smallest of them that is at least `wanted`.
 double roundStep(double wanted) {
@@ -91,7 +99,12 @@ std::string orderCaption(const StickerOrder& order) {
            fixed(order.price / 100.0, 2);
 }
 
+const PageTexts& textsOf(const HistogramPlotData& d) {
+    return d.strategy.empty() ? aloneTexts : groupTexts;
+}
+
 void drawHeadings(Platform& platform, const ColourTable& colours, const HistogramPlotData& d) {
+    const char* title = textsOf(d).title;
     const double titleX = (640.0 - static_cast<double>(std::string_view(title).size()) * 16) / 2;
     writeShadowedText(platform, colours, Font::large, title, titleY, 8,
                       {{titleX + 1, 1}, {titleX, 11}});
@@ -103,13 +116,17 @@ void drawHeadings(Platform& platform, const ColourTable& colours, const Histogra
                      "   PREcO: " + fixed(p.packPrice / 100, 2) +
                      (d.order ? "   " + orderCaption(*d.order) : ""),
                  320, 46, captionColour);
-    writeCentred(platform, colours, Font::large,
-                 std::to_string(d.runs) + " SIMULAcnES   SEMENTE " + std::to_string(d.seed), 320,
-                 60, captionColour);
+    const std::string strategy = d.strategy.empty() ? "" : d.strategy + "   ";
+    writeCentred(
+        platform, colours, Font::large,
+        strategy + std::to_string(d.runs) + " SIMULAcnES   SEMENTE " + std::to_string(d.seed), 320,
+        60, captionColour);
     for (const Caption& c : captions) {
         writeText(platform, colours, c.font,
                   {c.text, static_cast<double>(c.x), static_cast<double>(c.y), c.colour, c.scale});
     }
+    writeCentred(platform, colours, Font::large, textsOf(d).packsCaption, 320, packsCaptionY,
+                 captionColour);
 }
 
 void drawLegend(Platform& platform, const ColourTable& colours, const HistogramPlotData& d) {
@@ -119,6 +136,10 @@ void drawLegend(Platform& platform, const ColourTable& colours, const HistogramP
     }
     writeAt(platform, colours, Font::small, "EXPERIMENTO: MeDIA " + fixed(d.observedMean, 2),
             x + 14, 72, captionColour);
+    if (d.distribution.empty()) {
+        writeAt(platform, colours, Font::small, "SEM TEORIA EXATA", x + 14, 82, captionColour);
+        return;
+    }
     platform.drawLine(x, 80, x + 8, 80, theoryColour);
     writeAt(platform, colours, Font::small, "TEORIA EXATA: MeDIA " + fixed(d.expectedMean, 2),
             x + 14, 82, captionColour);
@@ -228,8 +249,10 @@ class UnseenDisplay : public Display {
 PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,
                   std::size_t maxBins) {
     std::uint64_t runs = 0;
-    int low = distributionPercentile(distribution, shownShare);
-    int high = distributionPercentile(distribution, 1 - shownShare);
+    // Without a distribution the runs alone set the range.
+    int low = distribution.empty() ? std::numeric_limits<int>::max()
+                                   : distributionPercentile(distribution, shownShare);
+    int high = distribution.empty() ? 0 : distributionPercentile(distribution, 1 - shownShare);
     for (std::size_t t = 0; t < packCounts.size(); ++t) {
         if (packCounts[t] > 0) {
             low = runs == 0 ? std::min(low, static_cast<int>(t)) : low;

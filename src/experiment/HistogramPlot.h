@@ -42,6 +42,9 @@ struct HistogramPlotData {
     double observedMean = 0;
     double expectedMean = 0;
     std::optional<StickerOrder> order = std::nullopt;  // named in the heading when given
+    // A group's page: its friends and their rule, in the plot's letters ("10 AMIGOS JUNTAM
+    // AS FIGURINHAS"); empty for a lone collector. An empty distribution: no theory.
+    std::string strategy{};
 };
 
 // The histogram page: title, the parameters, the experimental bars and the exact

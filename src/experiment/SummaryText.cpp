@@ -1,0 +1,68 @@
+#include "experiment/SummaryText.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace fig {
+
+namespace {
+
+constexpr std::size_t labelWidth = 26;
+constexpr std::size_t experimentWidth = 14;
+constexpr std::size_t theoryWidth = 20;
+constexpr std::size_t differenceWidth = 12;
+
+std::string padded(const std::string& text, std::size_t width, bool alignRight) {
+    const std::size_t shown = shownWidth(text);
+    const std::string room(shown < width ? width - shown : 0, ' ');
+    return alignRight ? room + text : text + room;
+}
+
+}  // namespace
+
+std::string moneyText(double hundredths) {
+    return summary::printed("%.2f", hundredths / 100);
+}
+
+std::size_t shownWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        width += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U ? 0 : 1;
+    }
+    return width;
+}
+
+namespace summary {
+
+std::string measured(double value) {
+    return printed("%.4f", value);
+}
+
+std::string exact(double value) {
+    return printed("%.12g", value);
+}
+
+std::string whole(double value) {
+    return printed("%.0f", value);
+}
+
+std::string difference(double measuredValue, double exactValue, double standardError) {
+    if (!(standardError > 0) || !std::isfinite(standardError)) {
+        return "";
+    }
+    return printed("%+.2f ep", (measuredValue - exactValue) / standardError);
+}
+
+void writeRow(std::ostream& out, const Row& row) {
+    std::string line =
+        padded(row.label, labelWidth, false) + padded(row.experiment, experimentWidth, true) +
+        padded(row.theory, theoryWidth, true) + padded(row.difference, differenceWidth, true);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << "\n";
+}
+
+}  // namespace summary
+
+}  // namespace fig
