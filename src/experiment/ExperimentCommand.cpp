@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -18,9 +19,12 @@
 #include "experiment/ExperimentProgress.h"
 #include "experiment/ExperimentRunner.h"
 #include "experiment/ExperimentSummary.h"
+#include "experiment/FriendsRunner.h"
+#include "experiment/FriendsSummary.h"
 #include "experiment/HistogramPlot.h"
 #include "experiment/OrderLastTable.h"
 #include "experiment/OrderLastTheory.h"
+#include "experiment/ShareTheory.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -47,17 +51,19 @@ bool errIsTerminal(const std::ostream& err) {
 }
 
 // Streams the rows to the CSV file block by block as the runs hand them on.
+template <typename Record>
 class CsvFile {
   public:
-    CsvFile(const std::string& path, const ExperimentPlan& plan)
-        : file_(path, std::ios::binary), plan_(plan) {
-        file_ << csvHeader(plan.order);
+    using AppendRow = std::function<void(std::string&, const Record&)>;
+    CsvFile(const std::string& path, const std::string& header, AppendRow appendRow)
+        : file_(path, std::ios::binary), appendRow_(std::move(appendRow)) {
+        file_ << header;
     }
     [[nodiscard]] bool good() const { return file_.good(); }
-    void write(std::span<const SimulationResult> rows) {
+    void write(std::span<const Record> rows) {
         text_.clear();
-        for (const SimulationResult& row : rows) {
-            appendCsvRow(text_, plan_.parameters, row, plan_.order);
+        for (const Record& row : rows) {
+            appendRow_(text_, row);
         }
         file_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     }
@@ -68,7 +74,7 @@ class CsvFile {
 
   private:
     std::ofstream file_;
-    const ExperimentPlan& plan_;
+    AppendRow appendRow_;
     std::string text_;
 };
 
@@ -85,23 +91,14 @@ void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) 
     out << text.data();
 }
 
-int writePlot(const ExperimentOptions& options, const ExperimentPlan& plan,
-              const ExperimentTally& tally, const RunTheory& theory, std::ostream& out,
+int writePlot(const std::string& path, const HistogramPlotData& data, std::ostream& out,
               std::ostream& err) {
-    const HistogramPlotData data{plan.parameters,
-                                 plan.runs,
-                                 plan.seed,
-                                 tally.packCounts(),
-                                 theory.packsDistribution,
-                                 tally.meanPacks(),
-                                 theory.expectedPacks,
-                                 plan.order};
     std::string error;
-    if (!writeHistogramPlot(buildColourTable(), data, *options.plotPath, error)) {
+    if (!writeHistogramPlot(buildColourTable(), data, path, error)) {
         err << commandName << error << "\n";
         return fileStatus;
     }
-    out << "\nGráfico gravado em " << *options.plotPath << "\n";
+    out << "\nGráfico gravado em " << path << "\n";
     return 0;
 }
 
@@ -140,28 +137,47 @@ bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
     return true;
 }
 
-int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const ExperimentPlan plan = planOf(options);
-    std::optional<CsvFile> csv;
+// The runs with their progress line, their CSV rows streamed as they come; their tally, or
+// nothing when the CSV file failed (and err says so). `seconds` is what the runs took.
+template <typename Record, typename RunAll>
+auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ostream& err,
+                  const std::string& csvHeader, typename CsvFile<Record>::AppendRow appendRow,
+                  RunAll runAll, double& seconds) -> std::optional<decltype(runAll({}))> {
+    std::optional<CsvFile<Record>> csv;
     if (options.csvPath) {
-        csv.emplace(*options.csvPath, plan);
+        csv.emplace(*options.csvPath, csvHeader, std::move(appendRow));
         if (!csv->good()) {
             err << commandName << "cannot write " << *options.csvPath << "\n";
-            return fileStatus;
+            return std::nullopt;
         }
     }
-    ExperimentProgress progress(err, plan.runs, errIsTerminal(err));
-    ExperimentHooks hooks;
+    ExperimentProgress progress(err, runs, errIsTerminal(err));
+    RunHooks<Record> hooks;
     hooks.progress = [&](std::uint64_t finished) { progress.update(finished); };
     if (csv) {
-        hooks.rows = [&](std::span<const SimulationResult> rows) { csv->write(rows); };
+        hooks.rows = [&](std::span<const Record> rows) { csv->write(rows); };
     }
     const auto start = std::chrono::steady_clock::now();
-    const ExperimentTally tally = runExperiment(plan, hooks);
-    const double seconds = secondsSince(start);
+    auto tally = runAll(hooks);
+    seconds = secondsSince(start);
     progress.wipe();
     if (csv && !csv->close()) {
         err << commandName << "cannot write " << *options.csvPath << "\n";
+        return std::nullopt;
+    }
+    return tally;
+}
+
+int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    const ExperimentPlan plan = planOf(options);
+    double seconds = 0;
+    const auto tally = runStreaming<SimulationResult>(
+        options, plan.runs, err, csvHeader(plan.order),
+        [&](std::string& text, const SimulationResult& r) {
+            appendCsvRow(text, plan.parameters, r, plan.order);
+        },
+        [&](const ExperimentHooks& hooks) { return runExperiment(plan, hooks); }, seconds);
+    if (!tally) {
         return fileStatus;
     }
     std::optional<OrderLastTheory> orderTheory;
@@ -169,14 +185,74 @@ int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream
         orderTheory = exactOrderLastTheory(plan.parameters, *plan.order);
     }
     const RunTheory theory = orderTheory ? orderTheory->run : exactRunTheory(plan.parameters);
-    writeSummary(out, {plan, tally, theory, expectedPacksToComplete(plan.parameters),
+    writeSummary(out, {plan, *tally, theory, expectedPacksToComplete(plan.parameters),
                        !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
-    const int status = options.plotPath ? writePlot(options, plan, tally, theory, out, err) : 0;
-    if (!options.plotPath) {
-        writeTextHistogram(out, tally.packCounts(), theory.packsDistribution);
+    int status = 0;
+    if (options.plotPath) {
+        status = writePlot(*options.plotPath,
+                           {plan.parameters, plan.runs, plan.seed, tally->packCounts(),
+                            theory.packsDistribution, tally->meanPacks(), theory.expectedPacks,
+                            plan.order},
+                           out, err);
+    } else {
+        writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
     }
     writeTiming(out, plan, seconds);
     return status;
+}
+
+// The group and its rule as the plot writes them, in its fonts' letters.
+std::string strategyText(const GroupRules& rules) {
+    return summary::printed(rules.swap == SwapRule::share ? "%d AMIGOS JUNTAM AS FIGURINHAS"
+                                                          : "%d AMIGOS TROCAM FIGURINHAS",
+                            rules.friends);
+}
+
+int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    const FriendsPlan plan{planOf(options),
+                           {options.friends, options.swap.value_or(SwapRule::share)}};
+    const ExperimentPlan& e = plan.experiment;
+    double seconds = 0;
+    const auto tally = runStreaming<FriendsResult>(
+        options, e.runs, err, friendsCsvHeader(),
+        [&](std::string& text, const FriendsResult& r) {
+            appendFriendsCsvRow(text, e.parameters, plan.rules, r);
+        },
+        [&](const RunHooks<FriendsResult>& hooks) { return runFriendsExperiment(plan, hooks); },
+        seconds);
+    if (!tally) {
+        return fileStatus;
+    }
+    const ShareTheory theory = plan.rules.swap == SwapRule::share
+                                   ? shareTheory(e.parameters, plan.rules.friends)
+                                   : ShareTheory{};
+    const RunTheory alone = exactRunTheory(e.parameters);
+    writeFriendsSummary(out, {plan, *tally, theory, alone, expectedPacksToComplete(e.parameters),
+                              !options.seed.has_value()});
+    const std::vector<double> none;
+    const std::vector<double>& distribution =
+        theory.run ? theory.run->mostPacksDistribution : none;
+    int status = 0;
+    if (options.plotPath) {
+        HistogramPlotData data{e.parameters,
+                               e.runs,
+                               e.seed,
+                               tally->mostPacksCounts(),
+                               distribution,
+                               tally->mean(GroupFigure::mostPacks),
+                               theory.run ? theory.run->expectedMostPacks : 0};
+        data.strategy = strategyText(plan.rules);
+        status = writePlot(*options.plotPath, data, out, err);
+    } else {
+        writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);
+    }
+    writeTiming(out, e, seconds);
+    return status;
+}
+
+// One friend is the lone collector whatever the rule: --swap changes nothing then.
+int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    return options.friends > 1 ? runGroup(options, out, err) : runAlone(options, out, err);
 }
 
 // --order-last best: the exact table of every choice; no run is simulated.

@@ -20,6 +20,16 @@ void readOrderLast(const std::string& word, ExperimentOptions& o) {
     }
 }
 
+SwapRule swapRuleNamed(const std::string& word) {
+    if (word == "share") {
+        return SwapRule::share;
+    }
+    if (word == "trade") {
+        return SwapRule::trade;
+    }
+    throw ExperimentUsageError("--swap must be share or trade, not '" + word + "'");
+}
+
 // Every option, one line each, in the order of the usage and of the range checks: the form's
 // fields first, in the form's order, with the form's own limits.
 void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
@@ -33,6 +43,10 @@ void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
                 {"N", "most packs a run may buy, 0..9999 (500)"});
     table.money("--price", p.packPrice, largestPrice,
                 {"X.YY", "price of a pack, 0.00..9.99 (1.00)"});
+    table.whole("--friends", o.friends, {1, maxFriends},
+                {"K", "friends collecting together, a pack each per round, 1..50 (1)"});
+    table.value("--swap", [&o](const std::string& rule) { o.swap = swapRuleNamed(rule); },
+                {"RULE", "share (pool everything) or trade (one for one) (share)"});
     table.whole("--runs", o.runs, {1, maxExperimentRuns},
                 {"N", "number of runs, 1..10000000 (10000)"});
     table.whole("--seed", o.seed, {}, {"N", "seed of the runs' random streams (from the clock)"});
@@ -88,6 +102,14 @@ void checkTheOrder(const ExperimentOptions& o) {
     }
 }
 
+// Ordering the last stickers is a lone collector's strategy.
+void checkTheGroup(const ExperimentOptions& o) {
+    if (o.friends > 1 && (o.orderLast || o.orderBest)) {
+        throw ExperimentUsageError("--order-last is for a lone collector, not with --friends " +
+                                   std::to_string(o.friends));
+    }
+}
+
 }  // namespace
 
 std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options) {
@@ -105,6 +127,7 @@ ExperimentOptions parseExperimentOptions(const std::vector<std::string>& argumen
     table.parse(arguments);
     checkAgainstTheAlbum(options.parameters);
     checkTheOrder(options);
+    checkTheGroup(options);
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "experiment/OrderLast.h"
+#include "experiment/GroupRules.h"
 #include "platform/OptionTable.h"
 #include "simulation/SharedRecords.h"
 
@@ -23,6 +24,8 @@ struct ExperimentOptions {
     std::optional<unsigned> threads;  // all cores when not given
     std::optional<std::string> csvPath;
     std::optional<std::string> plotPath;
+    int friends = 1;
+    std::optional<SwapRule> swap;  // sharing when not given; with one friend the rules agree
     bool help = false;
     std::optional<std::uint64_t> orderLast;  // --order-last M
     bool orderBest = false;                  // --order-last best: the table, no runs

@@ -3,23 +3,11 @@
 #include <cstdint>
 #include <span>
 
+#include "experiment/GroupRules.h"
 #include "simulation/Album.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
-
-inline constexpr int maxFriends = 50;
-
-// How a group of friends passes stickers on (the README has both rules in full).
-enum class SwapRule {
-    share,  // everything is pooled; the c-th copy of a sticker goes to friend c
-    trade,  // one spare for one spare, between two friends who each lack the other's
-};
-
-struct GroupRules {
-    int friends = 1;
-    SwapRule swap = SwapRule::share;
-};
 
 // One run of a group. `group` holds the sums over the friends' albums in the fields of a
 // lone collector's run: packsBought and totalCost of the whole group, newCount the stickers

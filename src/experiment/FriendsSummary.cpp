@@ -1,5 +1,6 @@
 #include "experiment/FriendsSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -32,21 +33,28 @@ struct Context {
     bool anyExact;  // else the whole column holds intervals, and says so in its heading
 };
 
-std::string inUnits(const Context& c, Units units, double value, const char* format) {
-    return units == Units::money ? moneyText(c.price * value) : printed(format, value);
+std::string inUnits(const Context& c, Units units, double value, int decimals) {
+    return units == Units::money ? moneyText(c.price * value)
+                                 : printed(printed("%%.%df", decimals).c_str(), value);
+}
+
+// An interval's ends with two significant digits of its half width, four decimals at most.
+std::string interval(const Context& c, Units units, double low, double high) {
+    const double half = units == Units::money ? c.price / 100 * (high - low) / 2 : (high - low) / 2;
+    const int decimals =
+        half > 0 ? std::clamp(1 - static_cast<int>(std::floor(std::log10(half))), 0, 4) : 2;
+    return inUnits(c, units, low, decimals) + " a " + inUnits(c, units, high, decimals);
 }
 
 // Measured beside exact, or beside the 95 % interval of the measurement.
 Row meanRow(const Context& c, const std::string& label, const Mean& m, Units units) {
-    const std::string shown = inUnits(c, units, m.value, "%.4f");
+    const std::string shown = inUnits(c, units, m.value, 4);
     if (m.exact) {
         const double exactValue = units == Units::money ? c.price * *m.exact / 100 : *m.exact;
         return {label, shown, exact(exactValue), difference(m.value, *m.exact, m.standardError)};
     }
     const double half = z95 * m.standardError;
-    return {label, shown,
-            inUnits(c, units, m.value - half, "%.2f") + " a " +
-                inUnits(c, units, m.value + half, "%.2f"),
+    return {label, shown, interval(c, units, m.value - half, m.value + half),
             c.anyExact ? "IC 95 %" : ""};
 }
 
@@ -114,15 +122,20 @@ void writeTheoryNote(std::ostream& out, const Context& c) {
     if (r.plan.rules.swap == SwapRule::trade) {
         out << "Não há teoria exata para trocas uma por uma: cada média vem com o intervalo de "
                "95 % da simulação.\n\n";
-    } else if (runTheory(c) == nullptr) {
+    } else if (runTheory(c) == nullptr && r.theory.unlimited) {
         out << printed(
-            "Sem teoria exata para este grupo com o limite de %s pacotes: o "
-            "cálculo levaria muito mais que um segundo, e cada média vem com o "
-            "intervalo de 95 %% da simulação.\n\n",
+            "Sem teoria exata para este grupo com o limite de %s pacotes por "
+            "amigo: o cálculo levaria muito mais que um segundo, e cada média vem "
+            "com o intervalo de 95 %% da simulação; a teoria sem limite vem no "
+            "fim.\n\n",
             whole(r.plan.experiment.parameters.packLimit).c_str());
+    } else if (runTheory(c) == nullptr) {
+        out << "Sem teoria exata para este grupo: o cálculo levaria muito mais que um segundo, "
+               "e cada média vem com o intervalo de 95 % da simulação.\n\n";
     } else if (mostPacksTheory(c) == nullptr) {
-        out << "O limite não muda nenhum algarismo da teoria exata, que aqui não dá as rodadas "
-               "do amigo que mais comprou: para elas, o intervalo de 95 % da simulação.\n\n";
+        out << "A teoria exata é a das execuções sem limite, que o limite não muda em nenhum "
+               "algarismo; ela não dá as rodadas do amigo que mais comprou, que vêm com o "
+               "intervalo de 95 % da simulação.\n\n";
     }
 }
 
@@ -142,8 +155,7 @@ void writeAlbums(std::ostream& out, const Context& c) {
         const double half = z95 / (1 + z95 * z95 / n) *
                             std::sqrt(share * (1 - share) / n + z95 * z95 / (4 * n * n));
         writeRow(out, {"  todos (% das execuções)", measured(100 * share),
-                       printed("%.2f", 100 * (centre - half)) + " a " +
-                           printed("%.2f", 100 * (centre + half)),
+                       interval(c, Units::count, 100 * (centre - half), 100 * (centre + half)),
                        c.anyExact ? "IC 95 %" : ""});
     }
     Mean albums =
@@ -166,7 +178,7 @@ void writePacksPerFriend(std::ostream& out, const Context& c, const char* headin
     const std::optional<double> exactSd =
         theory ? std::optional(theory->packsStandardDeviation / c.friends) : std::nullopt;
     const double scale = units == Units::money ? c.price / 100 : 1;
-    writeRow(out, {"  desvio padrão", inUnits(c, units, sd, "%.4f"),
+    writeRow(out, {"  desvio padrão", inUnits(c, units, sd, 4),
                    exactSd ? exact(scale * *exactSd) : "", ""});
 }
 
@@ -220,11 +232,20 @@ void writeClosing(std::ostream& out, const Context& c) {
     const double costPerFriend = c.price * r.tally.mean(GroupFigure::packs) / c.friends;
     const double costAlone = c.price * r.aloneToComplete;
     out << "\n";
-    if (std::isfinite(costAlone) && costAlone > 0) {
+    const bool everyAlbum = r.tally.completeRuns() == r.tally.runs();
+    if (std::isfinite(costAlone) && costAlone > 0 && everyAlbum) {
         out << printed(
-            "Cada amigo gastou em média %s, %.1f %% do que custa, em média, "
-            "completar o álbum sozinho (%s).\n",
+            "Cada amigo gastou em média %s para completar o álbum, %.1f %% do que "
+            "custa, em média, completá-lo sozinho (%s).\n",
             moneyText(costPerFriend).c_str(), 100 * costPerFriend / costAlone,
+            moneyText(costAlone).c_str());
+    } else if (std::isfinite(costAlone) && costAlone > 0) {
+        out << printed(
+            "Cada amigo gastou em média %s, mas só em %.2f %% das execuções todos "
+            "os álbuns ficaram completos; completar o álbum sozinho custa em média "
+            "%s.\n",
+            moneyText(costPerFriend).c_str(),
+            100 * static_cast<double>(r.tally.completeRuns()) / c.runs,
             moneyText(costAlone).c_str());
     }
     if (r.theory.unlimited && std::isfinite(r.theory.unlimited->mean)) {

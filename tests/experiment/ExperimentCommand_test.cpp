@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "experiment/ExperimentCsv.h"
 #include "experiment/ExperimentRunner.h"
+#include "experiment/FriendsRun.h"
 #include "platform/Png.h"
 
 namespace fig {
@@ -187,6 +189,10 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
         {{"--pack", "101"}, 2, "--pack"},
         {{"--album", "50", "--glued", "51"}, 2, "--glued"},
         {{"--runs", "1", "--frobnicate"}, 2, "--frobnicate"},
+        {{"--friends", "0"}, 2, "--friends"},
+        {{"--friends", "51", "--swap", "trade"}, 2, "--friends"},
+        {{"--friends", "3", "--swap", "pool"}, 2, "--swap"},
+        {{"--swap", "Share"}, 2, "--swap"},
         {{"--runs", "10", "--csv", "/nonexistent-dir/r.csv"}, 1, "/nonexistent-dir/r.csv"},
         {{"--runs", "10", "--plot", "/nonexistent-dir/h.png"}, 1, "/nonexistent-dir/h.png"},
     };
@@ -222,6 +228,130 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     const Outcome o = experiment({"--runs", "10", "--csv", folder});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(ExperimentCommand, OneFriendIsTheLoneCollectorWhateverTheRule) {
+    const std::vector<std::string> base = {"--runs", "1500", "--seed", "6", "--glued", "4"};
+    const auto run = [&](std::vector<std::string> extra, const std::string& csvName) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const std::string path = testing::TempDir() + csvName;
+        arguments.insert(arguments.end(), {"--csv", path});
+        const Outcome o = experiment(arguments);
+        EXPECT_EQ(o.status, 0) << o.err;
+        return std::pair{figures(o.out), fileText(path)};
+    };
+    const auto alone = run({}, "alone.csv");
+    EXPECT_EQ(alone.second.rfind(csvHeader(), 0), 0U);
+    for (const auto& extra : std::vector<std::vector<std::string>>{
+             {"--friends", "1"}, {"--friends", "1", "--swap", "trade"}, {"--swap", "share"}}) {
+        const auto one = run(extra, "one-friend.csv");
+        EXPECT_EQ(one.first, alone.first) << extra.back();
+        EXPECT_EQ(one.second, alone.second) << extra.back();
+    }
+}
+
+TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        {{"--friends", "2"},
+         {"grupo de 2 amigos que juntam as figurinhas", "teoria exata   diferença",
+          "limite de 500 pacotes por amigo", "sozinho, sem limite", " 104.520797331\n",
+          "Pacotes por amigo para completar todos os álbuns sem limite (teoria exata): "
+          "73.4914387352",
+          "Pacotes do amigo que mais comprou: # experimento, | teoria exata", "IC 95 %"}},
+        {{"--friends", "3", "--swap", "trade"},
+         {"grupo de 3 amigos que trocam figurinhas", "Não há teoria exata para trocas",
+          "experimento   intervalo de 95 %", "(sem teoria exata)"}},
+        {{"--friends", "12", "--album", "300"},
+         {"Sem teoria exata para este grupo: o cálculo", "experimento   intervalo de 95 %"}},
+        {{"--friends", "2", "--album", "1000", "--limit", "9999"},
+         {"A teoria exata é a das execuções sem limite", " 984.722460557 "}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--runs", "600", "--seed", "4"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome o = experiment(arguments);
+        ASSERT_EQ(o.status, 0) << o.err;
+        for (const std::string& part : c.parts) {
+            EXPECT_TRUE(contains(o.out, part)) << c.arguments[1] << ": " << part << "\n" << o.out;
+        }
+    }
+    // The exact mean per friend, on its row, and the measured one within a few errors.
+    const Outcome o = experiment({"--runs", "3000", "--seed", "4", "--friends", "2"});
+    bool perFriend = false;
+    for (const std::string& line : linesOf(o.out)) {
+        perFriend = perFriend || line.rfind("Pacotes por amigo", 0) == 0;
+        if (perFriend && line.rfind("  média", 0) == 0) {
+            EXPECT_TRUE(contains(line, " 73.4914387279 ")) << line;
+            break;
+        }
+    }
+}
+
+TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
+    const AlbumParameters p{25, 4, 3, 30, 150};
+    const std::vector<std::string> base = {"--runs",  "1234",   "--seed",  "11",      "--album",
+                                           "25",      "--pack", "4",       "--glued", "3",
+                                           "--limit", "30",     "--price", "1.50"};
+    for (const char* rule : {"share", "trade"}) {
+        const GroupRules rules{4, std::string(rule) == "share" ? SwapRule::share : SwapRule::trade};
+        std::string csv[2];
+        std::string shown[2];
+        for (const int threads : {1, 4}) {
+            const std::string path =
+                testing::TempDir() + "friends-" + std::to_string(threads) + ".csv";
+            std::vector<std::string> arguments = base;
+            arguments.insert(arguments.end(), {"--friends", "4", "--swap", rule, "--threads",
+                                               std::to_string(threads), "--csv", path});
+            const Outcome o = experiment(arguments);
+            ASSERT_EQ(o.status, 0) << o.err;
+            csv[threads == 1 ? 0 : 1] = fileText(path);
+            shown[threads == 1 ? 0 : 1] = figures(o.out);
+        }
+        EXPECT_EQ(csv[1], csv[0]) << rule;
+        EXPECT_EQ(shown[1], shown[0]) << rule;
+        const std::vector<std::string> rows = linesOf(csv[0]);
+        ASSERT_EQ(rows.size(), 1235U);
+        EXPECT_EQ(rows[0],
+                  "albumSize,packSize,gluedCount,packLimit,packPrice,friends,swap,packsBought,"
+                  "totalCost,newCount,repeatedCount,missingCount,albumComplete,mostPacks,"
+                  "swappedCount,completeAlbums");
+        for (const std::size_t run : {0U, 511U, 512U, 1233U}) {
+            const FriendsResult r = playFriendsRun(p, rules, 11, run);
+            const SimulationResult& g = r.group;
+            std::string expected = "25,4,3,30,150,4," + std::string(rule);
+            for (const int value :
+                 {g.packsBought, g.totalCost, g.newCount, g.repeatedCount, g.missingCount,
+                  g.albumComplete, r.mostPacks, r.swappedCount, r.completeAlbums}) {
+                expected += "," + std::to_string(value);
+            }
+            EXPECT_EQ(rows[run + 1], expected) << rule << " run " << run;
+        }
+    }
+}
+
+TEST(ExperimentCommand, AGroupsPlotReplacesItsTextHistogram) {
+    const std::string path = testing::TempDir() + "friends-plot.png";
+    std::filesystem::remove(path);
+    const Outcome o = experiment(
+        {"--runs", "500", "--seed", "2", "--friends", "5", "--swap", "trade", "--plot", path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.out, "Gráfico gravado em " + path));
+    EXPECT_FALSE(contains(o.out, "# experimento"));
+    const auto image = readPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
 }
 
 TEST(ExperimentCommand, Help) {

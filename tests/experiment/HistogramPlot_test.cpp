@@ -95,6 +95,14 @@ TEST(PackBins, FarTailsOfTheTheoryAreLeftOutButNoRunIs) {
     EXPECT_EQ(bins.lowestPacks(bins.count() - 1), 90);
 }
 
+TEST(PackBins, WithoutATheoryTheRunsAloneSetTheRange) {
+    const PackBins bins = binPacks(countsAt({{40, 10}, {60, 30}}), {}, 112);
+    EXPECT_EQ(bins.firstPacks, 40);
+    EXPECT_EQ(bins.lastPacks, 60);
+    EXPECT_DOUBLE_EQ(sum(bins.observed), 1);
+    EXPECT_EQ(sum(bins.expected), 0);
+}
+
 HistogramPlotData dataFor(const std::vector<std::uint64_t>& counts,
                           const std::vector<double>& distribution) {
     return {defaultParameters, 1000, 42, counts, distribution, 5, 5};
@@ -168,6 +176,39 @@ TEST(HistogramPlot, TitleFrameAndNothingOutsideTheFrame) {
     EXPECT_EQ(countOther(page, {0, 0, 1, 349}, 0), 0);
     EXPECT_EQ(countOther(page, {638, 0, 639, 349}, 0), 0);
     EXPECT_EQ(t.canvas().state.scale, 4);
+}
+
+// A group's page names the friends and their rule beside the runs, and draws the theory's
+// outline and legend only when it has a distribution.
+TEST(HistogramPlot, AGroupsPageNamesItsRule) {
+    const auto counts = countsAt({{5, 1000}});
+    const auto distribution = distributionAt({{5, 1}});
+    const auto runsLine = [](const Canvas& page) { return boundingBox(page, {3, 48, 636, 62}, 7); };
+    test::TestPlatform alone;
+    drawHistogramPlot(alone.platform, buildColourTable(), dataFor(counts, distribution));
+    HistogramPlotData group = dataFor(counts, distribution);
+    group.strategy = "3 AMIGOS TROCAM FIGURINHAS";
+    test::TestPlatform withTheory;
+    drawHistogramPlot(withTheory.platform, buildColourTable(), group);
+    group.distribution = {};
+    test::TestPlatform without;
+    drawHistogramPlot(without.platform, buildColourTable(), group);
+
+    const auto aloneRuns = runsLine(alone.canvas());
+    const auto groupRuns = runsLine(without.canvas());
+    ASSERT_TRUE(aloneRuns && groupRuns);
+    // 29 more letters, centred.
+    EXPECT_GT(groupRuns->x1 - groupRuns->x0, aloneRuns->x1 - aloneRuns->x0 + 150);
+    EXPECT_NEAR((groupRuns->x0 + groupRuns->x1) / 2, 320, 10);
+    // Another title, two letters shorter and centred.
+    const auto aloneTitle = boundingBox(alone.canvas(), {3, 3, 636, 34}, 11);
+    const auto groupTitle = boundingBox(without.canvas(), {3, 3, 636, 34}, 11);
+    ASSERT_TRUE(aloneTitle && groupTitle);
+    EXPECT_GT(groupTitle->x0, aloneTitle->x0 + 8);
+    EXPECT_GT(countColour(withTheory.canvas(), {3, 3, 636, 346}, theoryColour), 40);
+    EXPECT_EQ(countColour(without.canvas(), {3, 3, 636, 346}, theoryColour), 0);
+    // The legend's second line still says something: that there is no theory.
+    EXPECT_TRUE(boundingBox(without.canvas(), {390, 76, 636, 84}, 7));
 }
 
 TEST(HistogramPlot, TheDefaultAlbumsPage) {
