@@ -16,10 +16,12 @@ namespace {
 // precision, and keeping them would fill the chain with slow subnormal numbers.
 constexpr double negligible = 1e-300;
 
-// Work that takes about a second: pack outcomes visited by the backward method, and pack
-// outcomes times packs opened by the forward one (whose outcomes are kept in memory).
-constexpr double backwardBudget = 5e7;
-constexpr double forwardBudget = 1e9;
+// Work that takes about a tenth of a second, so that even a build with sanitizers, some
+// fifty times slower, ends in seconds: pack outcomes visited by the backward method (a few
+// nanoseconds each), and an overestimate of the pack outcomes times the packs opened by the
+// forward one (under a nanosecond each; its outcomes are kept in memory, 12 bytes each).
+constexpr double backwardBudget = 1.5e7;
+constexpr double forwardBudget = 1.5e8;
 constexpr double forwardOutcomesKept = 4e6;
 
 constexpr double limitTolerance = 1e-13;

@@ -31,7 +31,7 @@ struct PacksMoments {
 };
 
 // What is known exactly about a sharing group, each part only where its method finishes
-// within about a second (an estimate of the work, made before any is done, decides).
+// well within a second (an estimate of the work, made before any is done, decides).
 struct ShareTheory {
     std::optional<GroupRunTheory> run;
     std::optional<PacksMoments> unlimited;

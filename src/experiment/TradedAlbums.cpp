@@ -1,5 +1,7 @@
 #include "experiment/TradedAlbums.h"
 
+#include <algorithm>
+
 namespace fig {
 
 TradedAlbums::TradedAlbums(const AlbumParameters& parameters, int friends, const Album& glued)
@@ -22,6 +24,8 @@ void TradedAlbums::open(int buyer, std::span<const int> pack) {
         if (f.has.contains(sticker)) {
             ++f.spareCount[static_cast<std::size_t>(sticker)];
             f.spares.insert(sticker);
+            ++f.spareTotal;
+            f.newSpare = true;
         } else {
             f.has.insert(sticker);
             --f.missing;
@@ -35,6 +39,7 @@ void TradedAlbums::give(Friend& from, Friend& to, int sticker) {
     if (--spare == 0) {
         from.spares.erase(sticker);
     }
+    --from.spareTotal;
     to.has.insert(sticker);
     --to.missing;
     ++newCount_;
@@ -42,7 +47,7 @@ void TradedAlbums::give(Friend& from, Friend& to, int sticker) {
 }
 
 bool TradedAlbums::tradeOnce(Friend& a, Friend& b) {
-    if (a.missing == 0 || b.missing == 0) {
+    if (a.missing == 0 || b.missing == 0 || a.spareTotal == 0 || b.spareTotal == 0) {
         return false;
     }
     const int toB = a.spares.firstNotIn(b.has);
@@ -56,11 +61,21 @@ bool TradedAlbums::tradeOnce(Friend& a, Friend& b) {
 }
 
 void TradedAlbums::endRound() {
+    if (std::none_of(friends_.begin(), friends_.end(),
+                     [](const Friend& f) { return f.newSpare; })) {
+        return;
+    }
     for (std::size_t a = 0; a < friends_.size(); ++a) {
         for (std::size_t b = a + 1; b < friends_.size(); ++b) {
+            if (!friends_[a].newSpare && !friends_[b].newSpare) {
+                continue;
+            }
             while (tradeOnce(friends_[a], friends_[b])) {
             }
         }
+    }
+    for (Friend& f : friends_) {
+        f.newSpare = false;
     }
 }
 

@@ -24,7 +24,8 @@ class TradedAlbums {
     // The trades, in a fixed order: the pairs (0,1), (0,2), ..., (0,K-1), (1,2), ...; each
     // pair trades until it cannot, each time the lowest-numbered sticker either can give.
     // A trade only ever takes spares and wants away, so no earlier pair can trade again:
-    // one pass leaves no pair that can.
+    // one pass leaves no pair that can. For the same reason a pair can trade again only
+    // once one of the two has a new spare, and the pass looks at no other pair.
     void endRound();
 
     [[nodiscard]] int completeAlbums() const;
@@ -38,6 +39,8 @@ class TradedAlbums {
         StickerSet spares;  // stickers with spareCount above 0
         std::array<std::uint16_t, albumCapacity + 1> spareCount{};  // at most a pack each
         int missing = 0;
+        int spareTotal = 0;
+        bool newSpare = false;  // since the last trades
     };
 
     bool tradeOnce(Friend& a, Friend& b);

@@ -144,7 +144,7 @@ TEST(ShareTheory, TheLimitMattersOnlyWhereTheBoundSaysSo) {
     EXPECT_FALSE(limitIsNegligible({5, 0, 0, 9999, 100}, 2, {INFINITY, INFINITY}));
 }
 
-TEST(ShareTheory, EachMethodWhereItFinishesInAboutASecond) {
+TEST(ShareTheory, EachMethodOnlyWhereItFinishesQuickly) {
     struct Choice {
         const char* name;
         AlbumParameters parameters;

@@ -40,4 +40,29 @@ inline void checkRun(const std::function<long long(const std::string&)>& field,
     }
 }
 
+// The same for a group's run (a CSV row with a friends column): its figures are the
+// group's sums, and the limit counts the packs of the friend who bought most.
+inline void checkGroupRun(const std::function<long long(const std::string&)>& field) {
+    const long long friends = field("friends");
+    const long long album = field("albumSize");
+    const long long pack = field("packSize");
+    const long long packs = field("packsBought");
+    const long long fresh = field("newCount");
+    const long long missing = field("missingCount");
+    const long long complete = field("albumComplete");
+    const long long mostPacks = field("mostPacks");
+    const long long limit = field("packLimit") > 0 ? field("packLimit") : 1;
+    const bool consistent = friends >= 1 && packs >= friends && packs <= friends * mostPacks &&
+                            fresh + field("repeatedCount") == packs * pack &&
+                            field("totalCost") == packs * field("packPrice") &&
+                            missing == friends * (album - field("gluedCount")) - fresh &&
+                            missing >= 0 && complete == (missing == 0 ? 1 : 0) &&
+                            (field("completeAlbums") == friends) == (complete == 1) &&
+                            (complete == 1 || mostPacks == limit) && mostPacks <= limit &&
+                            field("swappedCount") >= 0 && field("swappedCount") <= fresh;
+    if (!consistent) {
+        std::abort();
+    }
+}
+
 }  // namespace fuzzcheck

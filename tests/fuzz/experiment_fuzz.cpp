@@ -93,15 +93,18 @@ void checkCsv(const fig::ExperimentOptions& options) {
         if (values.size() != keys.size()) {
             std::abort();
         }
-        fuzzcheck::checkRun(
-            [&](const std::string& key) {
-                const auto at = std::find(keys.begin(), keys.end(), key);
-                if (at == keys.end()) {
-                    std::abort();
-                }
-                return std::stoll(values[static_cast<std::size_t>(at - keys.begin())]);
-            },
-            options.orderLast.has_value());
+        const auto field = [&](const std::string& key) {
+            const auto at = std::find(keys.begin(), keys.end(), key);
+            if (at == keys.end()) {
+                std::abort();
+            }
+            return std::stoll(values[static_cast<std::size_t>(at - keys.begin())]);
+        };
+        if (options.friends > 1) {
+            fuzzcheck::checkGroupRun(field);
+        } else {
+            fuzzcheck::checkRun(field, options.orderLast.has_value());
+        }
     }
     if (rows != options.runs) {
         std::abort();
@@ -191,10 +194,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();  // a file name the harness did not see as one
             }
         }
-        // The last value counts: these keep the runs quick whatever the input asked for.
+        // The last value counts: these keep the runs quick whatever the input asked for. A
+        // group's run is some friends' runs at once, so a group gets fewer.
         const unsigned threads = std::min(options->threads.value_or(usualThreads), mostThreads);
-        words.insert(words.end(), {"--runs", std::to_string(std::min(options->runs, mostRuns)),
-                                   "--threads", std::to_string(threads)});
+        const std::uint64_t runs =
+            std::min(options->runs, mostRuns / static_cast<std::uint64_t>(options->friends) + 1);
+        words.insert(words.end(),
+                     {"--runs", std::to_string(runs), "--threads", std::to_string(threads)});
         options = fig::parseExperimentOptions(words);
     }
     std::ostringstream out;
