@@ -45,11 +45,13 @@ void shareTheoryOfTheLargestAlbum(benchmark::State& state) {
 }
 BENCHMARK(shareTheoryOfTheLargestAlbum)->Unit(benchmark::kMillisecond);
 
-// The forward method on the form's defaults with its limit of 500 rounds.
+// The form's defaults: for two friends both methods, the forward one with the limit of 500
+// rounds; for three the backward one only.
 void shareTheoryOfTheDefaults(benchmark::State& state) {
     for (auto _ : state) {
         const ShareTheory theory = shareTheory(defaultParameters, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(theory.run->expectedPacks);
+        benchmark::DoNotOptimize(theory.unlimited->mean);
+        benchmark::DoNotOptimize(theory.run.has_value());
     }
 }
 BENCHMARK(shareTheoryOfTheDefaults)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
