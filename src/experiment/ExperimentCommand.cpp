@@ -189,11 +189,11 @@ int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& 
                        !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
     int status = 0;
     if (options.plotPath) {
-        status = writePlot(*options.plotPath,
-                           {plan.parameters, plan.runs, plan.seed, tally->packCounts(),
-                            theory.packsDistribution, tally->meanPacks(), theory.expectedPacks,
-                            plan.order},
-                           out, err);
+        status = writePlot(
+            *options.plotPath,
+            {plan.parameters, plan.runs, plan.seed, tally->packCounts(), theory.packsDistribution,
+             tally->meanPacks(), theory.expectedPacks, plan.order},
+            out, err);
     } else {
         writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
     }
@@ -230,8 +230,7 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     writeFriendsSummary(out, {plan, *tally, theory, alone, expectedPacksToComplete(e.parameters),
                               !options.seed.has_value()});
     const std::vector<double> none;
-    const std::vector<double>& distribution =
-        theory.run ? theory.run->mostPacksDistribution : none;
+    const std::vector<double>& distribution = theory.run ? theory.run->mostPacksDistribution : none;
     int status = 0;
     if (options.plotPath) {
         HistogramPlotData data{e.parameters,

@@ -66,12 +66,10 @@ std::string friendsCsvHeader() {
 
 void appendFriendsCsvRow(std::string& text, const AlbumParameters& parameters,
                          const GroupRules& rules, const FriendsResult& result) {
-    const std::array<long long, 6> before{static_cast<long long>(parameters.albumSize),
-                                          static_cast<long long>(parameters.packSize),
-                                          static_cast<long long>(parameters.gluedCount),
-                                          static_cast<long long>(parameters.packLimit),
-                                          static_cast<long long>(parameters.packPrice),
-                                          rules.friends};
+    const std::array<long long, 6> before{
+        static_cast<long long>(parameters.albumSize),  static_cast<long long>(parameters.packSize),
+        static_cast<long long>(parameters.gluedCount), static_cast<long long>(parameters.packLimit),
+        static_cast<long long>(parameters.packPrice),  rules.friends};
     for (const long long value : before) {
         appendValue(text, value);
         text.push_back(',');
@@ -79,9 +77,9 @@ void appendFriendsCsvRow(std::string& text, const AlbumParameters& parameters,
     text.append(rules.swap == SwapRule::share ? "share," : "trade,");
     const SimulationResult& g = result.group;
     const std::array<long long, 9> after{
-        g.packsBought,  g.totalCost,         g.newCount,          g.repeatedCount,
-        g.missingCount, g.albumComplete,     result.mostPacks,    result.swappedCount,
-        result.completeAlbums};
+        g.packsBought,    g.totalCost,         g.newCount,
+        g.repeatedCount,  g.missingCount,      g.albumComplete,
+        result.mostPacks, result.swappedCount, result.completeAlbums};
     appendValues(text, after);
 }
 

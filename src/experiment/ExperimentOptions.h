@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/OrderLast.h"
 #include "experiment/GroupRules.h"
+#include "experiment/OrderLast.h"
 #include "platform/OptionTable.h"
 #include "simulation/SharedRecords.h"
 

@@ -89,16 +89,16 @@ void writeHeading(std::ostream& out, const Context& c) {
     const int friends = r.plan.rules.friends;
     if (share) {
         out << printed(runs == 1 ? "Álbum de figurinhas: experimento com %llu execução de um "
-                                     "grupo de %d amigos que juntam as figurinhas\n"
-                                   : "Álbum de figurinhas: experimento com %llu execuções de um "
-                                     "grupo de %d amigos que juntam as figurinhas\n",
-                         runs, friends);
+                                   "grupo de %d amigos que juntam as figurinhas\n"
+                                 : "Álbum de figurinhas: experimento com %llu execuções de um "
+                                   "grupo de %d amigos que juntam as figurinhas\n",
+                       runs, friends);
     } else {
         out << printed(runs == 1 ? "Álbum de figurinhas: experimento com %llu execução de um "
-                                     "grupo de %d amigos que trocam figurinhas\n"
-                                   : "Álbum de figurinhas: experimento com %llu execuções de um "
-                                     "grupo de %d amigos que trocam figurinhas\n",
-                         runs, friends);
+                                   "grupo de %d amigos que trocam figurinhas\n"
+                                 : "Álbum de figurinhas: experimento com %llu execuções de um "
+                                   "grupo de %d amigos que trocam figurinhas\n",
+                       runs, friends);
     }
     out << printed(
         "  álbum de %s figurinhas, pacotes de %s, %s já coladas em cada álbum, "
@@ -110,9 +110,9 @@ void writeHeading(std::ostream& out, const Context& c) {
                   : "  trocam uma repetida por outra, entre dois amigos que precisam cada um de "
                     "uma repetida do outro\n");
     out << printed(r.seedFromClock ? "  semente %llu (do relógio; repita com --seed %llu)\n"
-                                     : "  semente %llu\n",
-                     static_cast<unsigned long long>(e.seed),
-                     static_cast<unsigned long long>(e.seed));
+                                   : "  semente %llu\n",
+                   static_cast<unsigned long long>(e.seed),
+                   static_cast<unsigned long long>(e.seed));
     out << "\n";
 }
 

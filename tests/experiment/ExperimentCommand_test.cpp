@@ -193,6 +193,8 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
         {{"--friends", "51", "--swap", "trade"}, 2, "--friends"},
         {{"--friends", "3", "--swap", "pool"}, 2, "--swap"},
         {{"--swap", "Share"}, 2, "--swap"},
+        {{"--friends", "2", "--order-last", "5"}, 2, "--order-last"},
+        {{"--order-last", "best", "--friends", "3"}, 2, "--order-last"},
         {{"--runs", "10", "--csv", "/nonexistent-dir/r.csv"}, 1, "/nonexistent-dir/r.csv"},
         {{"--runs", "10", "--plot", "/nonexistent-dir/h.png"}, 1, "/nonexistent-dir/h.png"},
     };
