@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramState.h"
 #include "form/FormProbes.h"
+#include "form/FormState.h"
+#include "simulation/SharedRecords.h"
 #include "support/Golden.h"
 #include "support/Session.h"
+#include "text/TextWriter.h"
 
 namespace fig {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProgramState.h"
 #include "form/FormProbes.h"
 #include "support/Golden.h"
 #include "support/Session.h"
+#include "text/TextWriter.h"
 
 namespace fig {
 namespace {

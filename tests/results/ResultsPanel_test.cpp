@@ -5,8 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/ProgramState.h"
+#include "simulation/SharedRecords.h"
 #include "support/Probe.h"
+#include "text/TextWriter.h"
 
 namespace fig {
 namespace {

@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "app/ProgramState.h"
 #include "support/Probe.h"
 
 namespace fig {
