@@ -12,6 +12,14 @@ using namespace summary;
 
 namespace {
 
+void writeRow(SummaryTable& out, const SummaryRow& row) {
+    out.rows.push_back(row);
+}
+
+void section(SummaryTable& out, const std::string& heading) {
+    out.rows.push_back({heading, "", "", "", true});
+}
+
 void writeOrderLine(std::ostream& out, const StickerOrder& order) {
     const std::string price = moneyText(order.price);
     if (order.lastStickers == 1) {
@@ -37,10 +45,9 @@ void writeHeading(std::ostream& out, const ExperimentReport& r) {
         out << " (do relógio; repita com --seed " << r.plan.seed << ")";
     }
     out << "\n\n";
-    writeRow(out, {"", "experimento", "teoria exata", "diferença"});
 }
 
-void writeCompleteShare(std::ostream& out, const ExperimentReport& r) {
+void writeCompleteShare(SummaryTable& out, const ExperimentReport& r) {
     const double runs = static_cast<double>(r.tally.runs());
     const double p = r.theory.completeProbability;
     const double share = static_cast<double>(r.tally.completeRuns()) / runs;
@@ -48,11 +55,11 @@ void writeCompleteShare(std::ostream& out, const ExperimentReport& r) {
                    difference(share, p, std::sqrt(p * (1 - p) / runs))});
 }
 
-void writePacks(std::ostream& out, const ExperimentReport& r) {
+void writePacks(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const RunTheory& theory = r.theory;
     const double runs = static_cast<double>(t.runs());
-    out << "Pacotes comprados\n";
+    section(out, "Pacotes comprados");
     writeRow(out, {"  média", measured(t.meanPacks()), exact(theory.expectedPacks),
                    difference(t.meanPacks(), theory.expectedPacks,
                               theory.packsStandardDeviation / std::sqrt(runs))});
@@ -71,11 +78,11 @@ void writePacks(std::ostream& out, const ExperimentReport& r) {
     percentileRow("  máximo", 100);
 }
 
-void writeCost(std::ostream& out, const ExperimentReport& r) {
+void writeCost(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const RunTheory& theory = r.theory;
     const double price = r.plan.parameters.packPrice;
-    out << "Custo\n";
+    section(out, "Custo");
     writeRow(out, {"  média", moneyText(price * t.meanPacks()),
                    exact(price * theory.expectedPacks / 100), ""});
     const auto percentileRow = [&](const std::string& label, int percent) {
@@ -90,11 +97,11 @@ void writeCost(std::ostream& out, const ExperimentReport& r) {
     percentileRow("  máximo", 100);
 }
 
-void writeOrdered(std::ostream& out, const ExperimentReport& r, const OrderLastTheory& theory) {
+void writeOrdered(SummaryTable& out, const ExperimentReport& r, const OrderLastTheory& theory) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
     const ExperimentTally::Count& ordered = t.orderedStickers();
-    out << "Figurinhas encomendadas\n";
+    section(out, "Figurinhas encomendadas");
     writeRow(out, {"  média", measured(t.mean(ordered)), exact(theory.expectedOrdered),
                    difference(t.mean(ordered), theory.expectedOrdered,
                               theory.orderedStandardDeviation / std::sqrt(runs))});
@@ -103,13 +110,13 @@ void writeOrdered(std::ostream& out, const ExperimentReport& r, const OrderLastT
 }
 
 // Packs and ordered stickers together: the cost is no longer a multiple of the packs.
-void writeOrderCost(std::ostream& out, const ExperimentReport& r, const OrderLastTheory& theory) {
+void writeOrderCost(SummaryTable& out, const ExperimentReport& r, const OrderLastTheory& theory) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
     const double packPrice = r.plan.parameters.packPrice;
     const double orderPrice = r.plan.order->price;
     const double mean = t.meanCost(packPrice, orderPrice);
-    out << "Custo\n";
+    section(out, "Custo");
     writeRow(out, {"  média", moneyText(mean), exact(theory.expectedCost / 100),
                    difference(mean, theory.expectedCost,
                               theory.costStandardDeviation / std::sqrt(runs))});
@@ -127,10 +134,10 @@ void writeOrderCost(std::ostream& out, const ExperimentReport& r, const OrderLas
     percentileRow("  máximo", 100);
 }
 
-void writeStickers(std::ostream& out, const ExperimentReport& r) {
+void writeStickers(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
-    out << "Figurinhas por execução (médias)\n";
+    section(out, "Figurinhas por execução (médias)");
     const auto row = [&](const char* label, const ExperimentTally::Count& count, double value) {
         writeRow(out,
                  {label, measured(t.mean(count)), exact(value),
@@ -141,32 +148,49 @@ void writeStickers(std::ostream& out, const ExperimentReport& r) {
     row("  faltantes", t.missingStickers(), r.theory.expectedMissing);
 }
 
-void writeUnlimited(std::ostream& out, const ExperimentReport& r) {
-    out << (r.order == nullptr
-                ? "\nPacotes para completar o álbum sem limite (teoria exata): "
-                : "\nPacotes para completar o álbum só com pacotes, sem limite (teoria exata): ");
-    if (std::isinf(r.packsToComplete)) {
-        out << "infinitos (pacotes vazios nunca o completam)\n";
-    } else {
-        out << exact(r.packsToComplete) << "\n";
-    }
+void writeUnlimited(std::ostream& out, const SummaryTable& table) {
+    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
     out << "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.\n";
 }
 
 }  // namespace
 
-void writeSummary(std::ostream& out, const ExperimentReport& report) {
-    writeHeading(out, report);
-    writeCompleteShare(out, report);
-    writePacks(out, report);
+SummaryTable summaryTable(const ExperimentReport& report) {
+    SummaryTable table;
+    writeCompleteShare(table, report);
+    writePacks(table, report);
     if (report.order != nullptr) {
-        writeOrdered(out, report, *report.order);
-        writeOrderCost(out, report, *report.order);
+        writeOrdered(table, report, *report.order);
+        writeOrderCost(table, report, *report.order);
     } else {
-        writeCost(out, report);
+        writeCost(table, report);
     }
-    writeStickers(out, report);
-    writeUnlimited(out, report);
+    writeStickers(table, report);
+    if (report.order != nullptr) {
+        table.unlimitedLabel =
+            "Pacotes para completar o álbum só com pacotes, sem limite (teoria exata)";
+    }
+    table.unlimited = std::isinf(report.packsToComplete)
+                          ? "infinitos (pacotes vazios nunca o completam)"
+                          : exact(report.packsToComplete);
+    return table;
+}
+
+void writeSummary(std::ostream& out, const ExperimentReport& report) {
+    const SummaryTable table = summaryTable(report);
+    writeHeading(out, report);
+    const auto printedRow = [&out](const SummaryRow& row) {
+        writeRow(out, {row.label, row.experiment, row.theory, row.difference});
+    };
+    printedRow(table.columns);
+    for (const SummaryRow& row : table.rows) {
+        if (row.section) {
+            out << row.label << "\n";
+        } else {
+            printedRow(row);
+        }
+    }
+    writeUnlimited(out, table);
 }
 
 }  // namespace fig

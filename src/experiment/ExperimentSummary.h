@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "experiment/ExperimentRunner.h"
 #include "experiment/OrderLastTheory.h"
@@ -19,6 +20,26 @@ struct ExperimentReport {
     const OrderLastTheory* order = nullptr;  // when the plan orders its last stickers
 };
 
+// One figure of the runs beside its exact value and their distance, as the summary prints
+// them; a section row carries only its heading, and the rows after it belong to it (their
+// labels are indented as the text shows them).
+struct SummaryRow {
+    std::string label;
+    std::string experiment;
+    std::string theory;
+    std::string difference;
+    bool section = false;
+};
+
+// The summary's figures for any page to lay out: the text summary prints exactly these.
+struct SummaryTable {
+    SummaryRow columns{"", "experimento", "teoria exata", "diferença"};
+    std::vector<SummaryRow> rows;
+    std::string unlimitedLabel = "Pacotes para completar o álbum sem limite (teoria exata)";
+    std::string unlimited;
+};
+
+SummaryTable summaryTable(const ExperimentReport& report);
 // The figures of the runs, each beside its exact value, in Portuguese.
 void writeSummary(std::ostream& out, const ExperimentReport& report);
 
