@@ -189,11 +189,8 @@ int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& 
                        !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
     int status = 0;
     if (options.plotPath) {
-        status = writePlot(
-            *options.plotPath,
-            {plan.parameters, plan.runs, plan.seed, tally->packCounts(), theory.packsDistribution,
-             tally->meanPacks(), theory.expectedPacks, plan.order},
-            out, err);
+        status = writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory, plan.seed),
+                           out, err);
     } else {
         writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
     }
@@ -241,6 +238,8 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
                                tally->mean(GroupFigure::mostPacks),
                                theory.run ? theory.run->expectedMostPacks : 0};
         data.strategy = strategyText(plan.rules);
+        data.observedDeviation = tally->standardDeviation(GroupFigure::mostPacks);
+        data.expectedDeviation = theory.run ? theory.run->mostPacksStandardDeviation : 0;
         status = writePlot(*options.plotPath, data, out, err);
     } else {
         writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);

@@ -29,12 +29,16 @@ constexpr int captionColour = 7;
 constexpr int tickLabelColour = 15;
 
 constexpr std::size_t maxBins = 112;
-constexpr int widestBar = 40;
-constexpr int minSpan = 10;          // packs shown at least, so a lone bar keeps context
-constexpr double shownShare = 1e-4;  // the exact tails left out at each side
-constexpr int minTickSpacing = 48;   // pixels between labelled packs
-constexpr int smallCell = 6;         // small font cell at scale 4
-constexpr int largeCell = 8;         // large font cell at scale 4
+constexpr std::size_t fewestBins = 12;
+constexpr double binsPerCubeRootOfRuns = 3;
+constexpr int widestBar = 100;
+constexpr int minSpan = 10;                     // packs shown at least, so a lone bar keeps context
+constexpr double shownShare = 1e-4;             // the exact tails left out at each side
+constexpr int minTickSpacing = 48;              // pixels between labelled packs
+constexpr std::uint64_t mostCountedRuns = 999;  // fewer runs than this have counts on bars
+constexpr int countColour = 15;
+constexpr int smallCell = 6;  // small font cell at scale 4
+constexpr int largeCell = 8;  // large font cell at scale 4
 
 // The texts that never change, as the fonts code them.
 struct Caption {
@@ -72,6 +76,15 @@ std::string fixed(double value, int decimals) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
     return text.data();
+}
+
+// 1000000 as 1.000.000, as the pages' Portuguese writes it.
+std::string grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, '.');
+    }
+    return digits;
 }
 
 void writeAt(Platform& platform, const ColourTable& colours, Font font, const std::string& text,
@@ -116,11 +129,12 @@ void drawHeadings(Platform& platform, const ColourTable& colours, const Histogra
                      "   PREcO: " + fixed(p.packPrice / 100, 2) +
                      (d.order ? "   " + orderCaption(*d.order) : ""),
                  320, 46, captionColour);
-    const std::string strategy = d.strategy.empty() ? "" : d.strategy + "   ";
-    writeCentred(
-        platform, colours, Font::large,
-        strategy + std::to_string(d.runs) + " SIMULAcnES   SEMENTE " + std::to_string(d.seed), 320,
-        60, captionColour);
+    std::string runs = (d.strategy.empty() ? "" : d.strategy + "   ") + grouped(d.runs) +
+                       (d.runs == 1 ? " SIMULAcmO" : " SIMULAcnES");
+    if (d.seed) {
+        runs += "   SEMENTE " + std::to_string(*d.seed);
+    }
+    writeCentred(platform, colours, Font::large, runs, 320, 60, captionColour);
     for (const Caption& c : captions) {
         writeText(platform, colours, c.font,
                   {c.text, static_cast<double>(c.x), static_cast<double>(c.y), c.colour, c.scale});
@@ -134,15 +148,20 @@ void drawLegend(Platform& platform, const ColourTable& colours, const HistogramP
     for (int row = 0; row < 6; ++row) {
         platform.drawLine(x, 67 + row, x + 8, 67 + row, barColour);
     }
-    writeAt(platform, colours, Font::small, "EXPERIMENTO: MeDIA " + fixed(d.observedMean, 2),
-            x + 14, 72, captionColour);
+    const auto figures = [](double mean, double deviation) {
+        return "MeDIA " + fixed(mean, 2) + "  DP " + fixed(deviation, 2);
+    };
+    writeAt(platform, colours, Font::small,
+            "EXPERIMENTO: " + figures(d.observedMean, d.observedDeviation), x + 14, 72,
+            captionColour);
     if (d.distribution.empty()) {
         writeAt(platform, colours, Font::small, "SEM TEORIA EXATA", x + 14, 82, captionColour);
         return;
     }
     platform.drawLine(x, 80, x + 8, 80, theoryColour);
-    writeAt(platform, colours, Font::small, "TEORIA EXATA: MeDIA " + fixed(d.expectedMean, 2),
-            x + 14, 82, captionColour);
+    writeAt(platform, colours, Font::small,
+            "TEORIA EXATA: " + figures(d.expectedMean, d.expectedDeviation), x + 14, 82,
+            captionColour);
 }
 
 // Horizontal grid and labels, in percent; returns the share at the top of the plot.
@@ -198,6 +217,33 @@ void drawBars(Platform& platform, const PackBins& bins, const BinColumns& column
     }
 }
 
+// With few runs each bar carries its number of runs: above the bar and the theory's
+// outline where there is room, else just above the bar or, failing that, inside its top.
+void drawRunCounts(Platform& platform, const ColourTable& colours, const PackBins& bins,
+                   const BinColumns& columns, double topShare, std::uint64_t runs) {
+    if (runs > mostCountedRuns) {
+        return;
+    }
+    constexpr int room = 9;  // the small font's height and a gap on either side
+    for (std::size_t i = 0; i < bins.count(); ++i) {
+        const auto count = std::llround(bins.observed[i] * static_cast<double>(runs));
+        const std::string label = std::to_string(count);
+        if (count == 0 || static_cast<int>(label.size()) * smallCell + 2 > columns.width) {
+            continue;
+        }
+        const int bar = heightOf(bins.observed[i], topShare);
+        const int highest = std::max(bar, heightOf(bins.expected[i], topShare));
+        int baseline = bottom - bar + room - 1;
+        int colour = 0;
+        if (highest + room <= plotHeight || bar + room < highest) {
+            baseline = bottom - (highest + room <= plotHeight ? highest : bar) - 3;
+            colour = countColour;
+        }
+        writeCentred(platform, colours, Font::small, label, columns.x(i) + columns.width / 2.0,
+                     baseline, colour);
+    }
+}
+
 // The exact distribution as the outline of its own histogram, over the bars.
 void drawTheoryOutline(Platform& platform, const PackBins& bins, const BinColumns& columns,
                        double topShare) {
@@ -246,6 +292,26 @@ class UnseenDisplay : public Display {
 
 }  // namespace
 
+std::size_t plotBinsFor(std::uint64_t runs) {
+    const double wanted = binsPerCubeRootOfRuns * std::cbrt(static_cast<double>(runs));
+    return std::clamp(static_cast<std::size_t>(std::lround(wanted)), fewestBins, maxBins);
+}
+
+HistogramPlotData histogramPlotData(const ExperimentPlan& plan, const ExperimentTally& tally,
+                                    const RunTheory& theory, std::optional<std::uint64_t> seed) {
+    return {plan.parameters,
+            tally.runs(),
+            seed,
+            tally.packCounts(),
+            theory.packsDistribution,
+            tally.meanPacks(),
+            theory.expectedPacks,
+            plan.order,
+            "",
+            tally.packsStandardDeviation(),
+            theory.packsStandardDeviation};
+}
+
 PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,
                   std::size_t maxBins) {
     std::uint64_t runs = 0;
@@ -291,7 +357,7 @@ PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const dou
 
 void drawHistogramPlot(Platform& platform, const ColourTable& colours,
                        const HistogramPlotData& data) {
-    const PackBins bins = binPacks(data.packCounts, data.distribution, maxBins);
+    const PackBins bins = binPacks(data.packCounts, data.distribution, plotBinsFor(data.runs));
     const BinColumns columns = binColumns(bins);
     platform.runDrawMacro("s4");
     drawFrame(platform);
@@ -300,6 +366,7 @@ void drawHistogramPlot(Platform& platform, const ColourTable& colours,
     const double topShare = drawShareAxis(platform, colours, bins);
     drawBars(platform, bins, columns, topShare);
     drawTheoryOutline(platform, bins, columns, topShare);
+    drawRunCounts(platform, colours, bins, columns, topShare, data.runs);
     drawPacksAxis(platform, colours, bins, columns);
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "experiment/ExperimentRunner.h"
 #include "experiment/OrderLast.h"
 #include "platform/Platform.h"
 #include "simulation/SharedRecords.h"
+#include "simulation/Theory.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -33,10 +35,14 @@ struct PackBins {
 PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,
                   std::size_t maxBins);
 
+// The most bins a plot of this many runs gets: few runs share wide bins, so that their
+// bars stand comparable with the theory's, and the bins narrow as the runs grow.
+std::size_t plotBinsFor(std::uint64_t runs);
+
 struct HistogramPlotData {
     AlbumParameters parameters;
     std::uint64_t runs = 0;
-    std::uint64_t seed = 0;
+    std::optional<std::uint64_t> seed;          // none for runs gathered one by one
     std::span<const std::uint64_t> packCounts;  // runs that bought t packs, by t
     std::span<const double> distribution;       // exact probability of t packs, by t
     double observedMean = 0;
@@ -45,7 +51,14 @@ struct HistogramPlotData {
     // A group's page: its friends and their rule, in the plot's letters ("10 AMIGOS JUNTAM
     // AS FIGURINHAS"); empty for a lone collector. An empty distribution: no theory.
     std::string strategy{};
+    double observedDeviation = 0;
+    double expectedDeviation = 0;
 };
+
+// The plot of a plan's tally beside its theory, naming `seed` when given; the tally and the
+// theory must outlive the result.
+HistogramPlotData histogramPlotData(const ExperimentPlan& plan, const ExperimentTally& tally,
+                                    const RunTheory& theory, std::optional<std::uint64_t> seed);
 
 // The histogram page: title, the parameters, the experimental bars and the exact
 // distribution drawn over them as a step outline, with their axes and a legend.

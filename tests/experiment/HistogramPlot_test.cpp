@@ -103,9 +103,32 @@ TEST(PackBins, WithoutATheoryTheRunsAloneSetTheRange) {
     EXPECT_EQ(sum(bins.expected), 0);
 }
 
+TEST(PackBins, FewRunsShareWideBinsThatNarrowAsTheRunsGrow) {
+    struct Case {
+        std::uint64_t runs;
+        int width;
+    };
+    // The default album's theory spans about 50..260 packs.
+    const RunTheory theory = exactRunTheory(defaultParameters);
+    const auto counts = countsAt({{100, 1}});
+    for (const Case c : {Case{1, 20}, Case{3, 20}, Case{100, 20}, Case{1000, 10}, Case{10000, 5},
+                         Case{1000000, 5}}) {
+        const PackBins bins = binPacks(counts, theory.packsDistribution, plotBinsFor(c.runs));
+        EXPECT_EQ(bins.width, c.width) << c.runs;
+    }
+}
+
 HistogramPlotData dataFor(const std::vector<std::uint64_t>& counts,
                           const std::vector<double>& distribution) {
     return {defaultParameters, 1000, 42, counts, distribution, 5, 5};
+}
+
+// Ten bins of 55 pixels centred in the plot, from x 61.
+constexpr int binWidth = 55;
+constexpr int firstBinX = 61;
+
+constexpr int binX(int bin) {
+    return firstBinX + bin * binWidth;
 }
 
 TEST(HistogramPlot, ALoneBarFillsThePlotUnderTheTheorysOutline) {
@@ -114,27 +137,26 @@ TEST(HistogramPlot, ALoneBarFillsThePlotUnderTheTheorysOutline) {
     const auto distribution = distributionAt({{5, 1}});
     drawHistogramPlot(t.platform, buildColourTable(), dataFor(counts, distribution));
     const Canvas& page = t.canvas();
-    // Ten bins of 40 pixels centred in the plot; packs 5 is the fifth, x 296..335.
-    const Rect bar{297, plotTopY + 1, 334, axisY - 1};
+    // Packs 5 is the fifth bin.
+    const Rect bar{binX(4) + 1, plotTopY + 1, binX(5) - 2, axisY - 1};
     EXPECT_EQ(countOther(page, bar, barColour), 0);
     EXPECT_EQ(countColour(page, {57, 80, 639, axisY - 1}, barColour),
               (bar.x1 - bar.x0 + 1) * (bar.y1 - bar.y0 + 1));
-    for (int x = 296; x <= 335; ++x) {
+    for (int x = binX(4); x < binX(5); ++x) {
         EXPECT_EQ(page.pixel(x, plotTopY), theoryColour) << x;
     }
     for (int y = plotTopY; y < axisY; ++y) {
-        EXPECT_EQ(page.pixel(296, y), theoryColour) << y;
-        EXPECT_EQ(page.pixel(336, y), theoryColour) << y;
+        EXPECT_EQ(page.pixel(binX(4), y), theoryColour) << y;
+        EXPECT_EQ(page.pixel(binX(5), y), theoryColour) << y;
     }
     EXPECT_EQ(page.pixel(300, axisY), 15);
-    // Labels every second pack, each under the middle of its bar: "6" but no "5".
-    const auto label = boundingBox(page, {337, axisY + 4, 375, axisY + 12}, 15, 0);
+    // Labels every pack, each under the middle of its bar: "5" under the fifth.
+    const auto label = boundingBox(page, {binX(4) + 1, axisY + 4, binX(5) - 1, axisY + 12}, 15, 0);
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->x0, 353);
-    EXPECT_EQ(label->x1, 356);
+    EXPECT_EQ(label->x0, 305);
+    EXPECT_EQ(label->x1, 308);
     EXPECT_EQ(label->y0, axisY + 7);
     EXPECT_EQ(label->y1, axisY + 11);
-    EXPECT_EQ(countColour(page, {297, axisY + 4, 335, axisY + 12}, 15), 0);
 }
 
 TEST(HistogramPlot, TheoryAboveAndBelowTheBars) {
@@ -143,17 +165,16 @@ TEST(HistogramPlot, TheoryAboveAndBelowTheBars) {
     const auto distribution = distributionAt({{3, 0.25}, {4, 0.25}, {6, 0.25}, {7, 0.25}});
     drawHistogramPlot(t.platform, buildColourTable(), dataFor(counts, distribution));
     const Canvas& page = t.canvas();
-    // Bins 1..10 of 40 pixels from x 136; the top of the plot is a share of 0.5.
+    // Bins 1..10; the top of the plot is a share of 0.5.
     const int halfY = axisY - 108;
+    const auto middle = [](int bin) { return binX(bin) + binWidth / 2; };
     for (const int bin : {2, 3, 5, 6}) {  // packs 3, 4, 6, 7
-        EXPECT_EQ(page.pixel(136 + 40 * bin + 20, halfY), theoryColour) << bin;
+        EXPECT_EQ(page.pixel(middle(bin), halfY), theoryColour) << bin;
     }
-    EXPECT_EQ(page.pixel(136 + 40 * 2 + 20, plotTopY), barColour);
-    EXPECT_EQ(page.pixel(136 + 40 * 2 + 20, halfY - 1), barColour);
-    EXPECT_EQ(page.pixel(136 + 40 * 3 + 20, halfY + 1), 0);
-    EXPECT_EQ(
-        countColour(page, {136 + 40 * 4 + 1, plotTopY, 136 + 40 * 5 - 1, axisY - 1}, theoryColour),
-        0);
+    EXPECT_EQ(page.pixel(middle(2), plotTopY), barColour);
+    EXPECT_EQ(page.pixel(middle(2), halfY - 1), barColour);
+    EXPECT_EQ(page.pixel(middle(3), halfY + 1), 0);
+    EXPECT_EQ(countColour(page, {binX(4) + 1, plotTopY, binX(5) - 1, axisY - 1}, theoryColour), 0);
 }
 
 TEST(HistogramPlot, TitleFrameAndNothingOutsideTheFrame) {
@@ -223,8 +244,58 @@ TEST(HistogramPlot, TheDefaultAlbumsPage) {
     }
     counts[341] += 1;
     drawHistogramPlot(t.platform, buildColourTable(),
-                      {p, 100000, 7, counts, theory.packsDistribution, 104.52, 104.5208});
+                      {p, 100000, 7, counts, theory.packsDistribution, 104.52, 104.5208,
+                       std::nullopt, "", 25.17, 25.1607});
     test::expectMatchesGolden(t.canvas(), "histogram-plot");
+}
+
+TEST(HistogramPlot, FewRunsShowTheirCountOnEveryBar) {
+    const auto distribution = distributionAt({{3, 0.25}, {4, 0.25}, {6, 0.25}, {7, 0.25}});
+    const auto draw = [&](test::TestPlatform& t, const std::vector<std::uint64_t>& counts,
+                          std::uint64_t runs) {
+        HistogramPlotData data = dataFor(counts, distribution);
+        data.runs = runs;
+        drawHistogramPlot(t.platform, buildColourTable(), data);
+    };
+    // A share of 2/3 stands 180 pixels high under a top of 80 %, 1/3 stands 90 pixels.
+    const Rect aboveFirst{binX(2) + 1, plotTopY, binX(3) - 2, axisY - 181};
+    const Rect aboveSecond{binX(6) + 1, plotTopY, binX(7) - 2, axisY - 91};
+    {
+        test::TestPlatform t;
+        draw(t, countsAt({{3, 2}, {7, 1}}), 3);
+        EXPECT_TRUE(boundingBox(t.canvas(), aboveFirst, 15));
+        EXPECT_TRUE(boundingBox(t.canvas(), aboveSecond, 15));
+    }
+    {
+        test::TestPlatform t;
+        draw(t, countsAt({{3, 2000}, {7, 1000}}), 3000);
+        EXPECT_FALSE(boundingBox(t.canvas(), aboveFirst, 15));
+        EXPECT_FALSE(boundingBox(t.canvas(), aboveSecond, 15));
+    }
+    {
+        // A bar that fills the plot carries its count inside its top, in black.
+        test::TestPlatform t;
+        draw(t, countsAt({{3, 3}}), 3);
+        const auto inside =
+            boundingBox(t.canvas(), {binX(2) + 1, plotTopY + 1, binX(3) - 2, plotTopY + 12}, 0);
+        ASSERT_TRUE(inside);
+        EXPECT_GE(inside->y0, plotTopY + 2);
+    }
+}
+
+TEST(HistogramPlot, TheSeedIsNamedOnlyWhenThereIsOne) {
+    const auto counts = countsAt({{5, 1000}});
+    const auto distribution = distributionAt({{5, 1}});
+    const auto subtitleWidth = [&](std::optional<std::uint64_t> seed) {
+        test::TestPlatform t;
+        HistogramPlotData data = dataFor(counts, distribution);
+        data.seed = seed;
+        drawHistogramPlot(t.platform, buildColourTable(), data);
+        const auto box = boundingBox(t.canvas(), {3, 52, 636, 61}, -1, 0);
+        return box ? box->x1 - box->x0 : 0;
+    };
+    EXPECT_GT(subtitleWidth(42), subtitleWidth(std::nullopt) + 80);
+    EXPECT_GT(subtitleWidth(std::nullopt), 100);
 }
 
 TEST(HistogramPlot, WrittenAsAPalettePng) {
