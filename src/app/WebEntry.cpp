@@ -1,5 +1,6 @@
 // The web edition's program entry: the page passes its query (speed, seed, report) as
-// command-line options, and the program runs on the browser canvas until it ends.
+// command-line options, and the program runs on the browser canvas until it ends. Every
+// finished run's report goes to the page's record; --report also prints it.
 #ifdef __EMSCRIPTEN__
 
 #include <exception>
@@ -9,6 +10,7 @@
 #include "app/MainCycle.h"
 #include "platform/DrawMacro.h"
 #include "platform/web/BrowserPage.h"
+#include "platform/web/LineStream.h"
 #include "platform/web/WebDisplay.h"
 
 namespace {
@@ -19,7 +21,13 @@ constexpr int internalErrorStatus = 70;
 int playInBrowser(const fig::ProgramOptions& options) {
     fig::WebDisplay display(options.speed);
     fig::Platform platform(display);
-    fig::MainCycle cycle(platform, {options.seed, options.report ? &std::cout : nullptr});
+    fig::LineStream report([&options](const std::string& line) {
+        fig::browser::runReported(line);
+        if (options.report) {
+            std::cout << line << "\n" << std::flush;
+        }
+    });
+    fig::MainCycle cycle(platform, {options.seed, &report});
     try {
         cycle.run();
     } catch (const fig::EndSignal& end) {

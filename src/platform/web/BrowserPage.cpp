@@ -12,6 +12,7 @@ EM_JS(int, figTakeKey, (double pollPoint), { return Module["takeKey"](pollPoint)
 EM_JS(void, figShowProgress, (double pollPoint), { Module["showProgress"](pollPoint); });
 EM_JS(void, figSetIdle, (int idle), { Module["setIdle"](!!idle); });
 EM_JS(void, figProgramEnded, (int status), { Module["programEnded"](status); });
+EM_JS(void, figRunReported, (const char* line), { Module["runReported"](UTF8ToString(line)); });
 // NOLINTEND
 
 namespace fig {
@@ -49,6 +50,10 @@ void setIdle(bool idle) {
 
 void programEnded(int status) {
     figProgramEnded(status);
+}
+
+void runReported(const std::string& line) {
+    figRunReported(line.c_str());
 }
 
 void sleep(Nanoseconds duration) {

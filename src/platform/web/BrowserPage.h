@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/FramePacer.h"
 #include "platform/KeyScript.h"
@@ -22,6 +23,8 @@ void showProgress(std::uint64_t pollPoint);
 void setIdle(bool idle);
 // The program ended with this status; the page offers to start again.
 void programEnded(int status);
+// One finished run's report line (JSON), for the page's record of runs.
+void runReported(const std::string& line);
 // Hands control to the browser for about this long; keys and drawing happen meanwhile.
 void sleep(Nanoseconds duration);
 

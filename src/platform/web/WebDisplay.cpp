@@ -1,19 +1,10 @@
 #include "platform/web/WebDisplay.h"
 
-#include "platform/Palette.h"
+#include "platform/PageRgba.h"
 
 namespace fig {
 
-namespace {
-
-constexpr std::size_t bytesPerPixel = 4;
-constexpr std::uint8_t opaque = 255;
-
-}  // namespace
-
-WebDisplay::WebDisplay(Speed speed)
-    : pacer_(speed, clock_),
-      rgba_(static_cast<std::size_t>(pageWidth * pageHeight) * bytesPerPixel) {}
+WebDisplay::WebDisplay(Speed speed) : pacer_(speed, clock_) {}
 
 void WebDisplay::atPollPoint(const Canvas& page, Keyboard& keys, std::uint64_t pollPoint) {
     const PaceStep step = pacer_.atPollPoint(pollPoint);
@@ -44,14 +35,7 @@ void WebDisplay::present(const Canvas& page) {
     }
     shown_ = page.pixels();
     shownOnce_ = true;
-    auto out = rgba_.begin();
-    for (const std::uint8_t index : shown_) {
-        const Rgb colour = palette[index & 0x0F];
-        *out++ = colour.r;
-        *out++ = colour.g;
-        *out++ = colour.b;
-        *out++ = opaque;
-    }
+    pageToRgba(shown_, rgba_);
     browser::showPicture(rgba_.data());
 }
 
