@@ -150,7 +150,7 @@ void writeStickers(SummaryTable& out, const ExperimentReport& r) {
 
 void writeUnlimited(std::ostream& out, const SummaryTable& table) {
     out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
-    out << "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.\n";
+    out << table.note << "\n";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct SummaryTable {
     std::vector<SummaryRow> rows;
     std::string unlimitedLabel = "Pacotes para completar o álbum sem limite (teoria exata)";
     std::string unlimited;
+    std::string note = "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.";
 };
 
 SummaryTable summaryTable(const ExperimentReport& report);

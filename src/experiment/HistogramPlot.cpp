@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/Png.h"
 #include "simulation/Theory.h"
 
 namespace fig {
@@ -370,12 +369,11 @@ void drawHistogramPlot(Platform& platform, const ColourTable& colours,
     drawPacksAxis(platform, colours, bins, columns);
 }
 
-bool writeHistogramPlot(const ColourTable& colours, const HistogramPlotData& data,
-                        const std::string& path, std::string& error) {
+Canvas::Pixels histogramPlotPixels(const ColourTable& colours, const HistogramPlotData& data) {
     UnseenDisplay display;
     Platform platform(display);
     drawHistogramPlot(platform, colours, data);
-    return writePng(platform.canvas(), path, error);
+    return platform.canvas().pixels();
 }
 
 }  // namespace fig

@@ -64,6 +64,8 @@ HistogramPlotData histogramPlotData(const ExperimentPlan& plan, const Experiment
 // distribution drawn over them as a step outline, with their axes and a legend.
 void drawHistogramPlot(Platform& platform, const ColourTable& colours,
                        const HistogramPlotData& data);
+// The page drawn on its own, for a page that shows it itself.
+Canvas::Pixels histogramPlotPixels(const ColourTable& colours, const HistogramPlotData& data);
 // Draws the page on its own and writes it as PNG; false with `error` set on failure.
 bool writeHistogramPlot(const ColourTable& colours, const HistogramPlotData& data,
                         const std::string& path, std::string& error);

@@ -1,0 +1,211 @@
+// The browser laboratory's entry (web/lab-worker.js runs it in a Web Worker): the command's
+// experiment driven a stretch at a time, and the plot of the pupil's record of runs. The
+// worker hands the command's own argument vector on, so the command's parser checks and
+// refuses, and figures, rows and plots come from the command's own code. Each call takes
+// the LabRun that figLabStart made; nothing is kept between runs.
+#include "app/LabWorkerEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "experiment/ExperimentCsv.h"
+#include "experiment/ExperimentOptions.h"
+#include "experiment/ExperimentSession.h"
+#include "experiment/ExperimentSummary.h"
+#include "experiment/HistogramPlot.h"
+#include "platform/PageRgba.h"
+#include "simulation/Theory.h"
+
+namespace {
+
+using fig::ExperimentTally;
+
+// The worker's seed when the form gives none: fresh entropy, as the command takes the clock.
+std::uint64_t freshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32U) | device();
+}
+
+void appendJsonString(std::string& json, const std::string& text) {
+    json.push_back('"');
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            json.push_back('\\');
+            json.push_back(c);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            std::array<char, 8> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
+            json += escaped.data();
+        } else {
+            json.push_back(c);
+        }
+    }
+    json.push_back('"');
+}
+
+void appendJsonField(std::string& json, const char* name, const std::string& value) {
+    json += json.back() == '{' ? "" : ",";
+    appendJsonString(json, name);
+    json.push_back(':');
+    appendJsonString(json, value);
+}
+
+std::string twoDecimals(double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    return text.data();
+}
+
+std::string rowJson(const fig::SummaryRow& row) {
+    std::string json = "{";
+    appendJsonField(json, "label", row.label);
+    appendJsonField(json, "experiment", row.experiment);
+    appendJsonField(json, "theory", row.theory);
+    appendJsonField(json, "difference", row.difference);
+    json += row.section ? ",\"section\":true}" : ",\"section\":false}";
+    return json;
+}
+
+}  // namespace
+
+namespace fig {
+
+// One laboratory run: the command's options, then either the runs played here or runs
+// gathered elsewhere (the record of runs on the canvas), their theory and plot.
+struct LabRun {
+    std::string refusal;
+    std::optional<ExperimentSession> session;
+    bool seedFromClock = false;
+    std::optional<ExperimentTally> gathered;
+    std::optional<RunTheory> theory;
+    std::string csv;
+    std::string json;
+    std::vector<std::uint8_t> rgba;
+
+    [[nodiscard]] const ExperimentTally& tally() const {
+        return gathered ? *gathered : session->tally();
+    }
+};
+
+}  // namespace fig
+
+using fig::LabRun;
+
+extern "C" {
+
+LabRun* figLabStart(int argc, const char* const* argv) {
+    auto* run = new LabRun;
+    try {
+        const std::vector<std::string> arguments(argv, argv + argc);
+        const fig::ExperimentOptions options = fig::parseLabOptions(arguments);
+        run->seedFromClock = !options.seed.has_value();
+        run->session.emplace(fig::ExperimentPlan{options.parameters, options.runs,
+                                                 options.seed.value_or(freshSeed()), 1});
+    } catch (const fig::ExperimentUsageError& error) {
+        run->refusal = error.what();
+    }
+    return run;
+}
+
+void figLabEnd(LabRun* run) {
+    delete run;
+}
+
+const char* figLabRefusal(const LabRun* run) {
+    return run->refusal.c_str();
+}
+
+double figLabRuns(const LabRun* run) {
+    return static_cast<double>(run->session->plan().runs);
+}
+
+double figLabPlay(LabRun* run, double runs, int withCsv) {
+    fig::ExperimentSession& session = *run->session;
+    run->csv.clear();
+    if (withCsv != 0 && session.finishedRuns() == 0) {
+        run->csv = fig::csvHeader();
+    }
+    session.play(static_cast<std::uint64_t>(runs), withCsv != 0 ? &run->csv : nullptr);
+    return static_cast<double>(session.finishedRuns());
+}
+
+const char* figLabCsv(const LabRun* run) {
+    return run->csv.data();
+}
+
+int figLabCsvSize(const LabRun* run) {
+    return static_cast<int>(run->csv.size());
+}
+
+void figLabGather(LabRun* run, const std::int32_t* packs, int count) {
+    run->gathered.emplace();
+    for (int i = 0; i < count; ++i) {
+        fig::SimulationResult result;
+        result.packsBought = packs[i];
+        run->gathered->add(result);
+    }
+}
+
+void figLabTheory(LabRun* run) {
+    run->theory = fig::exactRunTheory(run->session->plan().parameters);
+}
+
+const char* figLabSummary(LabRun* run) {
+    const fig::ExperimentPlan& plan = run->session->plan();
+    const fig::ExperimentReport report{plan, run->tally(), *run->theory,
+                                       fig::expectedPacksToComplete(plan.parameters),
+                                       run->seedFromClock};
+    const fig::SummaryTable table = fig::summaryTable(report);
+    std::string& json = run->json;
+    json = "{";
+    appendJsonField(json, "runs", std::to_string(plan.runs));
+    appendJsonField(json, "seed", std::to_string(plan.seed));
+    json += run->seedFromClock ? ",\"seedDrawn\":true" : ",\"seedDrawn\":false";
+    const fig::AlbumParameters& p = plan.parameters;
+    json += ",\"parameters\":{";
+    appendJsonField(json, "albumSize", std::to_string(static_cast<int>(p.albumSize)));
+    appendJsonField(json, "packSize", std::to_string(static_cast<int>(p.packSize)));
+    appendJsonField(json, "gluedCount", std::to_string(static_cast<int>(p.gluedCount)));
+    appendJsonField(json, "packLimit", std::to_string(static_cast<int>(p.packLimit)));
+    appendJsonField(json, "packPrice", fig::moneyText(p.packPrice));
+    json += "}";
+    json += ",\"columns\":" + rowJson(table.columns) + ",\"rows\":[";
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
+    }
+    json += "]";
+    appendJsonField(json, "unlimitedLabel", table.unlimitedLabel);
+    appendJsonField(json, "unlimited", table.unlimited);
+    appendJsonField(json, "note", table.note);
+    json += "}";
+    return json.c_str();
+}
+
+const char* figLabFigures(LabRun* run) {
+    const ExperimentTally& tally = run->tally();
+    std::string& json = run->json;
+    json = "{";
+    appendJsonField(json, "runs", std::to_string(tally.runs()));
+    appendJsonField(json, "mean", twoDecimals(tally.meanPacks()));
+    appendJsonField(json, "deviation", twoDecimals(tally.packsStandardDeviation()));
+    appendJsonField(json, "expectedMean", twoDecimals(run->theory->expectedPacks));
+    appendJsonField(json, "expectedDeviation", twoDecimals(run->theory->packsStandardDeviation));
+    json += "}";
+    return json.c_str();
+}
+
+const std::uint8_t* figLabPlot(LabRun* run) {
+    const std::optional<std::uint64_t> seed =
+        run->gathered ? std::nullopt : std::optional(run->session->plan().seed);
+    const fig::HistogramPlotData data =
+        fig::histogramPlotData(run->session->plan().parameters, run->tally(), *run->theory, seed);
+    fig::pageToRgba(fig::histogramPlotPixels(fig::buildColourTable(), data), run->rgba);
+    return run->rgba.data();
+}
+
+}  // extern "C"

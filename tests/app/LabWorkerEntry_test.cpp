@@ -1,0 +1,110 @@
+#include "app/LabWorkerEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "experiment/ExperimentCsv.h"
+#include "experiment/ExperimentRunner.h"
+#include "experiment/ExperimentSummary.h"
+#include "experiment/HistogramPlot.h"
+#include "platform/Palette.h"
+#include "simulation/Theory.h"
+
+namespace fig {
+namespace {
+
+struct EndRun {
+    void operator()(LabRun* run) const { figLabEnd(run); }
+};
+using LabHandle = std::unique_ptr<LabRun, EndRun>;
+
+LabHandle start(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    return LabHandle(figLabStart(static_cast<int>(argv.size()), argv.data()));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(LabWorkerEntry, ARefusalIsTheCommandsAndPlansNothing) {
+    const LabHandle run = start({"--album", "10", "--pack", "20"});
+    EXPECT_STREQ(figLabRefusal(run.get()), "--pack 20 is more than the album's 10 stickers");
+    EXPECT_STREQ(figLabRefusal(start({"--runs", "5"}).get()),
+                 "--runs must be from 10 to 1000000, not 5");
+}
+
+// The runs played in stretches give the command's rows, summary and plot for the same plan.
+TEST(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
+    const LabHandle run = start({"--album", "40", "--pack", "3", "--runs", "1000", "--seed", "9"});
+    ASSERT_STREQ(figLabRefusal(run.get()), "");
+    EXPECT_EQ(figLabRuns(run.get()), 1000);
+    std::string csv;
+    for (double done = 0; done < 1000;) {
+        done = figLabPlay(run.get(), 300, 1);
+        csv.append(figLabCsv(run.get()), static_cast<std::size_t>(figLabCsvSize(run.get())));
+    }
+    const ExperimentPlan plan{{40, 3, 0, 500, 100}, 1000, 9, 1};
+    std::string expectedCsv = csvHeader();
+    ExperimentHooks hooks;
+    hooks.rows = [&](std::span<const SimulationResult> rows) {
+        for (const SimulationResult& row : rows) {
+            appendCsvRow(expectedCsv, plan.parameters, row);
+        }
+    };
+    const ExperimentTally tally = runExperiment(plan, hooks);
+    EXPECT_EQ(csv, expectedCsv);
+
+    figLabTheory(run.get());
+    const std::string summary = figLabSummary(run.get());
+    const RunTheory theory = exactRunTheory(plan.parameters);
+    const SummaryTable table =
+        summaryTable({plan, tally, theory, expectedPacksToComplete(plan.parameters)});
+    EXPECT_TRUE(contains(summary, R"("seed":"9","seedDrawn":false)")) << summary;
+    EXPECT_TRUE(contains(summary, R"("parameters":{"albumSize":"40","packSize":"3")"));
+    EXPECT_TRUE(contains(summary, R"("packPrice":"1.00"})"));
+    for (const SummaryRow& row : table.rows) {
+        EXPECT_TRUE(contains(summary, R"({"label":")" + row.label + R"(","experiment":")" +
+                                          row.experiment + R"(","theory":")" + row.theory +
+                                          R"(","difference":")" + row.difference + "\""))
+            << row.label;
+    }
+    EXPECT_TRUE(contains(summary, R"("unlimited":")" + table.unlimited + "\""));
+
+    const Canvas::Pixels pixels = histogramPlotPixels(
+        buildColourTable(), histogramPlotData(plan.parameters, tally, theory, plan.seed));
+    const std::uint8_t* rgba = figLabPlot(run.get());
+    for (const std::size_t at : {std::size_t{0}, std::size_t{50'000}, pixels.size() - 1}) {
+        const Rgb colour = palette[pixels[at]];
+        EXPECT_EQ(rgba[at * 4], colour.r);
+        EXPECT_EQ(rgba[at * 4 + 1], colour.g);
+        EXPECT_EQ(rgba[at * 4 + 2], colour.b);
+        EXPECT_EQ(rgba[at * 4 + 3], 255);
+    }
+}
+
+TEST(LabWorkerEntry, RunsGatheredElsewhereHaveTheirFiguresBesideTheTheory) {
+    const LabHandle run = start({"--album", "20", "--pack", "20", "--seed", "1"});
+    const std::vector<std::int32_t> packs{1, 1, 1};
+    figLabGather(run.get(), packs.data(), static_cast<int>(packs.size()));
+    figLabTheory(run.get());
+    EXPECT_STREQ(figLabFigures(run.get()),
+                 R"({"runs":"3","mean":"1.00","deviation":"0.00","expectedMean":"1.00",)"
+                 R"("expectedDeviation":"0.00"})");
+    EXPECT_NE(figLabPlot(run.get()), nullptr);
+    // Without a seed given, the run draws one.
+    const LabHandle drawn = start({});
+    figLabPlay(drawn.get(), 10, 0);
+    EXPECT_EQ(figLabCsvSize(drawn.get()), 0);
+    figLabTheory(drawn.get());
+    EXPECT_TRUE(contains(figLabSummary(drawn.get()), R"("seedDrawn":true)"));
+}
+
+}  // namespace
+}  // namespace fig
