@@ -1,5 +1,6 @@
 // The page around the program: keys typed on the canvas go to the program, its pictures
-// come onto the canvas, and window.figurinhas holds the state the browser tests wait on.
+// come onto the canvas, each finished run's report goes to the laboratory (lab.js) as a
+// 'figurinhas:run' event, and window.figurinhas holds the state the browser tests wait on.
 'use strict';
 
 // A block of its own, so that no name clashes with the program's script.
@@ -182,6 +183,9 @@
     },
     setIdle(idle) {
       state.idle = idle;
+    },
+    runReported(line) {
+      document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: line}));
     },
     programEnded(status) {
       state.status = status;
