@@ -76,5 +76,6 @@ unpacked="$root/build-web/bundle/unpacked"
 rm -rf "$unpacked"
 python3 -m zipfile -e "$root/build/figurinhas-web-$version.zip" "$unpacked"
 
+# One file at a time: the laboratory's tests measure times on a quiet machine.
 FIG_NATIVE_BINARY="$native/figurinhas" FIG_WEB_SITE="$unpacked/figurinhas-web-$version" \
-    node --test tests/
+    node --test --test-concurrency=1 tests/

@@ -1,46 +1,17 @@
 // The web edition in Debian's chromium: key scripts pressed as real keys must leave the
 // canvas pixel-identical to the native headless program's screenshot of the same script.
 import assert from 'node:assert/strict';
-import {existsSync} from 'node:fs';
-import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
+import {describe, test} from 'node:test';
 
-import {canvasPicture, findChromium, launchBrowser, openProgram, playScript, pressKeys, waitForPollPoints, waitUntilIdle,} from './support/browser.mjs';
+import {canvasPicture, openProgram, playScript, pressKeys, waitForPollPoints, waitUntilIdle,} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {playNative, seed} from './support/native.mjs';
-import {startServer} from './support/server.mjs';
+import {missing, nativeBinary, outputDir, servedPage} from './support/suite.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const nativeBinary = process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
-const outputDir = path.join(root, 'build-web/test-output');
-// The built site, or the folder FIG_WEB_SITE names (web/test.sh: the unpacked bundle).
-const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
-const chromiumPath = findChromium();
-const missing = !chromiumPath ? 'chromium is not on PATH' :
-    !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
-    !existsSync(path.join(site, 'figurinhas.js')) ?
-                                'the web edition is not built' :
-                                false;
-
-let server;
-let browser;
-
-before(async () => {
-  if (missing) {
-    return;
-  }
-  server = await startServer(path.join(root, 'web/serve.sh'), site);
-  browser = await launchBrowser(chromiumPath);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = servedPage();
 
 async function open(query = {}) {
-  return openProgram(browser.context, server.url, {seed, report: '', ...query});
+  return openProgram(shared.browser.context, shared.server.url, {seed, report: '', ...query});
 }
 
 async function assertLikeNative(page, keys, name) {
@@ -242,34 +213,57 @@ describe('the page', {skip: missing}, () => {
     await page.close();
   });
 
+  // Beside the laboratory on a wide screen, above it on a narrow or upright one; always a
+  // sharp 4:3 picture as large as its place allows.
   const windows = [
-    {viewport: {width: 1024, height: 768}, box: {x: 0, y: 0, width: 1024, height: 768}},
-    {viewport: {width: 1200, height: 600}, box: {x: 200, y: 0, width: 800, height: 600}},
-    {viewport: {width: 640, height: 900}, box: {x: 0, y: 210, width: 640, height: 480}},
+    {viewport: {width: 1366, height: 768}, lab: 'beside'},
+    {viewport: {width: 1024, height: 768}, lab: 'beside'},
+    {viewport: {width: 1600, height: 500}, lab: 'beside'},
+    {viewport: {width: 640, height: 900}, lab: 'below'},
+    {viewport: {width: 390, height: 844}, lab: 'below'},
   ];
-  for (const {viewport, box} of windows) {
-    test(
-        `fills a ${viewport.width}x${viewport.height} window with a sharp 4:3 picture`,
-        async () => {
-          const page = await open();
-          await page.setViewportSize(viewport);
-          const shown = await page.evaluate(() => {
-            const canvas = document.getElementById('page');
-            const {x, y, width, height} = canvas.getBoundingClientRect();
-            return {box: {x, y, width, height}, rendering: getComputedStyle(canvas).imageRendering};
-          });
-          assert.deepEqual(shown, {box, rendering: 'pixelated'});
-          await page.close();
-        });
+  for (const {viewport, lab} of windows) {
+    test(`a ${viewport.width}x${viewport.height} window shows a sharp 4:3 picture with the ` +
+             `laboratory ${lab} it`,
+         async () => {
+           const page = await open();
+           await page.setViewportSize(viewport);
+           const shown = await page.evaluate(() => {
+             const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+             const canvas = document.getElementById('page');
+             return {
+               canvas: box('page'),
+               stage: box('stage'),
+               lab: box('lab'),
+               rendering: getComputedStyle(canvas).imageRendering,
+             };
+           });
+           const {canvas, stage} = shown;
+           assert.equal(shown.rendering, 'pixelated');
+           assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 2, JSON.stringify(canvas));
+           const fillsWidth = Math.abs(canvas.width - stage.width) < 1;
+           const fillsHeight = Math.abs(canvas.height - viewport.height) < 1;
+           assert.ok(fillsWidth || fillsHeight, JSON.stringify(shown));
+           assert.ok(canvas.x >= stage.x - 0.5 && canvas.right <= stage.right + 0.5);
+           if (lab === 'beside') {
+             assert.ok(shown.lab.x >= canvas.right - 0.5 && shown.lab.width >= 350,
+                       JSON.stringify(shown));
+             assert.equal(shown.lab.height, viewport.height);
+           } else {
+             assert.ok(fillsWidth && canvas.width === viewport.width, JSON.stringify(shown));
+             assert.ok(shown.lab.y >= canvas.bottom - 0.5, JSON.stringify(shown));
+           }
+           await page.close();
+         });
   }
 
   test('loads nothing but its own files', async () => {
-    const page = await browser.context.newPage();
+    const page = await shared.browser.context.newPage();
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await page.waitForFunction(() => window.figurinhas?.idle);
-    const foreign = requested.filter((url) => !url.startsWith(server.url));
+    const foreign = requested.filter((url) => !url.startsWith(shared.server.url));
     assert.deepEqual(foreign, []);
     await page.close();
   });

@@ -1,6 +1,6 @@
 // The native headless program playing the same key script: the reference every canvas is
 // held against.
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -29,4 +29,41 @@ export function playNative(binary, keys) {
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
+}
+
+// `figurinhas experiment ARGS --csv F --plot F` natively: { status, stdout, stderr, csv, plot }
+// (csv as a Buffer and plot as a picture, when the command wrote them).
+export function runNativeExperiment(binary, args, {csv = false, plot = false} = {}) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'figurinhas-experiment-'));
+  try {
+    const csvPath = path.join(dir, 'runs.csv');
+    const plotPath = path.join(dir, 'plot.png');
+    const extra = [...(csv ? ['--csv', csvPath] : []), ...(plot ? ['--plot', plotPath] : [])];
+    const result = spawnSync(binary, ['experiment', ...args, ...extra],
+                             {encoding: 'utf8', timeout: 120_000, maxBuffer: 1 << 24});
+    return {
+      status: result.status,
+      stdout: result.stdout,
+      stderr: result.stderr,
+      csv: csv && result.status === 0 ? readFileSync(csvPath) : null,
+      plot: plot && result.status === 0 ? decodePng(readFileSync(plotPath)) : null,
+    };
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// The summary's rows as the command prints them, each as its non-empty cells: from the row
+// of column titles to the blank line after the figures.
+export function summaryRows(stdout) {
+  const lines = stdout.split('\n');
+  const first = lines.findIndex((line) => /^\s+experimento\s+teoria exata\s+diferença$/.test(line));
+  const rows = [];
+  for (const line of lines.slice(first)) {
+    if (line === '') {
+      break;
+    }
+    rows.push(line.trim().split(/\s{2,}/));
+  }
+  return rows;
 }

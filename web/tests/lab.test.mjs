@@ -1,0 +1,384 @@
+// The laboratory beside the canvas: the record of the runs played, their frequencies, and
+// the experiment repeated in a worker, each held against the native program's figures.
+import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
+import {readFileSync} from 'node:fs';
+import {describe, test} from 'node:test';
+
+import {describeRefusal} from '../refusals.js';
+
+import {openProgram, playScript, waitUntilIdle} from './support/browser.mjs';
+import {assertSamePicture} from './support/compare.mjs';
+import {playNative, runNativeExperiment, seed, summaryRows} from './support/native.mjs';
+import {decodePng} from './support/png.mjs';
+import {missing, nativeBinary, outputDir, servedPage} from './support/suite.mjs';
+
+const shared = servedPage();
+
+// A page with an empty record and the laboratory ready.
+async function openLab(query = {}) {
+  const page = await openProgram(shared.browser.context, shared.server.url,
+                                 {seed, speed: 'max', ...query});
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+  return page;
+}
+
+const labHooks = (page) => page.evaluate(() => ({...window.figurinhas.lab}));
+
+async function recordTable(page) {
+  return page.$$eval('#record-rows tr', (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
+}
+
+// The record's table rows, newest first, as the page should show the native reports.
+function expectedRecordRows(reportLines) {
+  const money = (hundredths) => (hundredths / 100).toFixed(2);
+  return reportLines.map((line, i) => {
+    const r = JSON.parse(line);
+    return [
+      String(i + 1), r.albumSize, r.packSize, r.gluedCount, r.packLimit, money(r.packPrice),
+      r.packsBought, money(r.totalCost), r.newCount, r.repeatedCount, r.missingCount,
+      r.albumComplete === 1 ? 'sim' : 'não',
+    ].map(String);
+  }).reverse();
+}
+
+async function download(page, selector) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return {name: file.suggestedFilename(), content: readFileSync(await file.path())};
+}
+
+// Fills the form's fields (by option) and runs; resolves once the worker answered.
+async function runLab(page, values, {wait = true} = {}) {
+  for (const [option, value] of Object.entries(values)) {
+    await page.fill(`[data-option="${option}"]`, value);
+  }
+  const before = await labHooks(page);
+  await page.click('#repeat-run');
+  if (wait) {
+    await page.waitForFunction(
+        ({finished, refused}) => window.figurinhas.lab.finished > finished ||
+            window.figurinhas.lab.refused > refused,
+        before, {timeout: 60_000});
+  }
+  return labHooks(page);
+}
+
+const optionArguments = (values) => Object.entries(values).flat();
+
+async function summaryTableRows(page) {
+  return page.$$eval('#repeat-summary tr', (rows) => rows.map(
+      (row) => [...row.cells].map((c) => c.textContent.trim()).filter((text) => text !== '')));
+}
+
+describe('the record of runs', {skip: missing}, () => {
+  const keys = 'SPACE ENTER ENTER';
+
+  test('runs on the canvas land in the record with the native reports, and stay there',
+       async () => {
+         const page = await openLab();
+         assert.equal(await page.isVisible('#record-empty'), true);
+         await playScript(page, keys);
+         const native = playNative(nativeBinary, keys);
+         await page.waitForFunction((n) => document.querySelectorAll('#record-rows tr').length === n,
+                                    native.reportLines.length);
+         const expected = expectedRecordRows(native.reportLines);
+         assert.deepEqual(await recordTable(page), expected);
+         const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('figurinhas.caderno')));
+         assert.deepEqual(stored, native.reportLines.map((line, i) => ({number: i + 1, ...JSON.parse(line)})));
+
+         // The CSV has the columns of `experiment --csv`, one row per run in run order.
+         const {content} = await download(page, '#record-csv');
+         const header = runNativeExperiment(nativeBinary, ['--runs', '1'], {csv: true})
+                            .csv.toString().split('\n')[0];
+         const rows = native.reportLines.map((line) => Object.values(JSON.parse(line)).join(','));
+         assert.equal(content.toString(), [header, ...rows].join('\n') + '\n');
+
+         await page.reload();
+         await page.waitForFunction(() => window.figurinhas?.lab);
+         assert.deepEqual(await recordTable(page), expected);
+         await page.close();
+       });
+
+  test('the frequencies follow the latest run and its parameters', async () => {
+    const page = await openLab();
+    await playScript(page, keys);
+    await page.waitForFunction(
+        () => document.getElementById('frequencies-about').textContent.startsWith('2 execuções'));
+    const packs = playNative(nativeBinary, keys).reportLines.map((l) => JSON.parse(l).packsBought);
+    const mean = packs.reduce((a, b) => a + b) / packs.length;
+    const deviation = Math.sqrt(packs.reduce((a, b) => a + (b - mean) ** 2, 0) / (packs.length - 1));
+    const figures = () => page.$$eval('#frequencies-figure tbody td', (cells) => cells.map((c) => c.textContent));
+    // The exact values are the command's for the defaults.
+    assert.deepEqual(await figures(), [mean.toFixed(2), '104.52', deviation.toFixed(2), '25.16']);
+    assert.match(await page.textContent('#frequencies-about'), /^2 execuções do caderno com álbum de 102 cromos/);
+    const bars = await page.evaluate(() => {
+      const data = document.getElementById('frequencies-plot').getContext('2d').getImageData(0, 0, 640, 350).data;
+      let count = 0;
+      for (let at = 0; at < data.length; at += 4) {
+        count += data[at] === 0x55 && data[at + 1] === 0x55 && data[at + 2] === 0xff ? 1 : 0;
+      }
+      return count;
+    });
+    assert.ok(bars > 1000, `${bars} bar pixels`);
+
+    // A run with other parameters has its own plot.
+    const plots = (await labHooks(page)).recordPlots;
+    await playScript(page, 'SPACE 2 0 RIGHT SPACE 2 0 ENTER');
+    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n, plots);
+    assert.match(await page.textContent('#frequencies-about'),
+                 /^1 execução do caderno com álbum de 20 cromos, pacotes de 20/);
+    assert.deepEqual(await figures(), ['1.00', '1.00', '0.00', '0.00']);
+    // The form takes the latest run's parameters.
+    assert.equal(await page.inputValue('#repeat-album'), '20');
+    assert.equal(await page.inputValue('#repeat-pack'), '20');
+    await page.close();
+  });
+
+  test('clearing asks first', async () => {
+    const page = await openLab();
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
+    await page.click('#record-clear');
+    assert.equal(await page.isVisible('#record-confirm'), true);
+    assert.match(await page.textContent('#record-confirm-text'), /Apagar a execução/);
+    await page.click('#record-confirm button[value="cancel"]');
+    assert.equal(await page.isVisible('#record-confirm'), false);
+    assert.equal((await recordTable(page)).length, 1);
+    assert.notEqual(await page.evaluate(() => localStorage.getItem('figurinhas.caderno')), null);
+
+    await page.click('#record-clear');
+    await page.keyboard.press('Escape');  // as Cancelar
+    assert.equal((await recordTable(page)).length, 1);
+
+    await page.click('#record-clear');
+    await page.click('#record-confirm button[value="clear"]');
+    assert.deepEqual(await recordTable(page), []);
+    assert.equal(await page.evaluate(() => localStorage.getItem('figurinhas.caderno')), null);
+    assert.equal(await page.isVisible('#record-empty'), true);
+    assert.equal(await page.isVisible('#frequencies-figure'), false);
+    await page.close();
+  });
+});
+
+describe('the experiment repeated in the worker', {skip: missing}, () => {
+  const values = {
+    '--album': '40', '--pack': '3', '--glued': '5', '--limit': '60', '--price': '1.25',
+    '--runs': '2500', '--seed': '9',
+  };
+
+  test('a seeded run shows the native command\'s summary, CSV and plot', async () => {
+    const page = await openLab();
+    const hooks = await runLab(page, values);
+    assert.equal(hooks.finished, 1);
+    const native = runNativeExperiment(nativeBinary, optionArguments(values), {csv: true, plot: true});
+    assert.equal(native.status, 0, native.stderr);
+    assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
+    const unlimited = /^Pacotes para completar.*$/m.exec(native.stdout)[0];
+    assert.equal(await page.textContent('#repeat-unlimited'), unlimited);
+    assert.match(await page.textContent('#repeat-caption'),
+                 /^Experimento com 2\.500 execuções: álbum de 40 cromos, pacotes de 3, 5 já colados, limite de 60 pacotes, preço 1\.25; semente 9\.$/);
+
+    const csv = await download(page, '#repeat-csv');
+    assert.equal(csv.name, 'figurinhas-experimento-semente-9.csv');
+    assert.ok(csv.content.equals(native.csv), 'the CSV is the native one');
+    await page.waitForFunction(() => document.getElementById('repeat-png').href);
+    const png = await download(page, '#repeat-png');
+    assert.equal(png.name, 'figurinhas-experimento-semente-9.png');
+    assertSamePicture(decodePng(png.content), native.plot, 'lab plot', outputDir);
+    await page.close();
+  });
+
+  test('speed: 100,000 runs in under 2 s while the page and the canvas keep their pace',
+       async (t) => {
+         const page = await openLab({speed: 'classic'});
+         await page.evaluate(() => {
+           window.longTasks = [];
+           new PerformanceObserver((list) => {
+             for (const entry of list.getEntries()) {
+               window.longTasks.push({start: entry.startTime, duration: entry.duration});
+             }
+           }).observe({type: 'longtask'});
+         });
+         // A long run of the largest album on the canvas, paced classic, meanwhile.
+         await playScript(page, 'SPACE SPACE 1 0 0 0');
+         await page.keyboard.press('Enter');
+         await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
+         const start = await page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
+         const hooks = await runLab(page, {'--runs': '100000', '--seed': '7'});
+         const end = await page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
+         const longTasks = await page.evaluate(
+             ({from, to}) => window.longTasks.filter((task) => task.start + task.duration > from && task.start < to),
+             {from: start.at, to: end.at});
+         const pace = (end.points - start.points) / ((end.at - start.at) / 1000);
+         t.diagnostic(`100000 runs: ${hooks.lastRun.timings.runsMs.toFixed(0)} ms in the worker; ` +
+                      `canvas ${pace.toFixed(0)} poll points/s; long tasks ${JSON.stringify(longTasks)}`);
+         assert.equal(hooks.finished, 1);
+         assert.ok(hooks.lastRun.timings.runsMs < 2000, `${hooks.lastRun.timings.runsMs} ms`);
+         assert.deepEqual(longTasks, []);
+         assert.ok(pace > 0.8 * 20_000, `the canvas went ${pace} poll points a second`);
+         assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
+
+         // The exact theory of the largest album, with the most packs.
+         const largest = await runLab(page, {'--album': '1000', '--pack': '1', '--limit': '9999', '--runs': '10'});
+         t.diagnostic(`theory of album 1000, pack 1, limit 9999: ${largest.lastRun.timings.theoryMs.toFixed(1)} ms`);
+         assert.equal(largest.finished, 2);
+         assert.ok(largest.lastRun.timings.theoryMs < 500, `${largest.lastRun.timings.theoryMs} ms`);
+         await page.close();
+       });
+
+  test('memory stays flat for a million runs, the CSV streamed', async (t) => {
+    const page = await openLab();
+    const small = {'--album': '10', '--pack': '5', '--seed': '3'};
+    const client = await page.context().newCDPSession(page);
+    const heap = async () => {
+      await client.send('HeapProfiler.collectGarbage');
+      return (await client.send('Runtime.getHeapUsage')).usedSize;
+    };
+    const few = await runLab(page, {...small, '--runs': '10000'});
+    const heapBefore = await heap();
+    const many = await runLab(page, {...small, '--runs': '1000000'});
+    const heapAfter = await heap();
+    t.diagnostic(`a million runs: ${many.lastRun.timings.runsMs.toFixed(0)} ms; worker memory ` +
+                 `${few.lastRun.memoryBytes} then ${many.lastRun.memoryBytes} bytes; page heap ` +
+                 `${heapBefore} then ${heapAfter} bytes`);
+    assert.equal(many.finished, 2);
+    assert.equal(many.lastRun.memoryBytes, few.lastRun.memoryBytes);
+    assert.ok(heapAfter - heapBefore < 2_000_000, `the page's heap grew by ${heapAfter - heapBefore}`);
+
+    const native = runNativeExperiment(nativeBinary, optionArguments({...small, '--runs': '1000000'}), {csv: true});
+    const digest = await page.evaluate(async () => {
+      const blob = await (await fetch(document.getElementById('repeat-csv').href)).arrayBuffer();
+      return [...new Uint8Array(await crypto.subtle.digest('SHA-256', blob))]
+          .map((b) => b.toString(16).padStart(2, '0')).join('');
+    });
+    assert.equal(digest, createHash('sha256').update(native.csv).digest('hex'));
+    await page.close();
+  });
+
+  test('cancel ends the worker and leaves the page usable', async () => {
+    const page = await openLab();
+    await runLab(page, values);
+    const caption = await page.textContent('#repeat-caption');
+    await runLab(page, {'--album': '102', '--pack': '5', '--glued': '0', '--limit': '500', '--price': '1.00', '--runs': '1000000'}, {wait: false});
+    await page.waitForFunction(() => document.getElementById('repeat-progress').value > 0);
+    const live = page.workers();
+    const ended = Promise.race(live.map((worker) => new Promise((resolve) => worker.on('close', resolve))));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'repeat-cancel');
+    await page.keyboard.press('Enter');
+    await ended;
+    assert.equal(page.workers().length, live.length - 1);
+    const hooks = await labHooks(page);
+    assert.deepEqual([hooks.cancelled, hooks.finished], [1, 1]);
+    assert.equal(await page.isVisible('#repeat-progress-box'), false);
+    assert.equal(await page.isDisabled('#repeat-cancel'), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'repeat-run');
+    assert.equal(await page.textContent('#repeat-caption'), caption);
+
+    // A new worker takes the next run; the canvas still takes its keys.
+    const again = await runLab(page, {...values, '--runs': '20'});
+    assert.equal(again.finished, 2);
+    assert.match(await page.textContent('#repeat-caption'), /^Experimento com 20 execuções/);
+    await page.click('#page');
+    await page.keyboard.press('Space');
+    await waitUntilIdle(page);
+    assert.equal(await page.evaluate(() => window.figurinhas.keyTakenAt > 0), true);
+    await page.close();
+  });
+
+  // Each bad value beside its field, in Portuguese; the values around it are the defaults.
+  const refusals = [
+    {values: {'--album': 'abc'}, field: '--album', text: 'Precisa ser um número inteiro, não “abc”.'},
+    {values: {'--album': ''}, field: '--album', text: 'Escreva um número inteiro.'},
+    {values: {'--album': '2000'}, field: '--album', text: 'Precisa estar entre 0 e 1000, não 2000.'},
+    {values: {'--pack': '200'}, field: '--pack', text: 'Precisa estar entre 0 e 100, não 200.'},
+    {values: {'--album': '10', '--pack': '20'}, field: '--pack', text: '20 é mais do que os 10 cromos do álbum.'},
+    {values: {'--album': '10', '--glued': '50'}, field: '--glued', text: '50 é mais do que os 10 cromos do álbum.'},
+    {values: {'--limit': '10000'}, field: '--limit', text: 'Precisa estar entre 0 e 9999, não 10000.'},
+    {values: {'--price': '1,50'}, field: '--price', text: 'Precisa ser um valor como 1.00 (com ponto), não “1,50”.'},
+    {values: {'--price': '10.00'}, field: '--price', text: 'Precisa estar entre 0.00 e 9.99, não 10.00.'},
+    {values: {'--seed': '-4'}, field: '--seed', text: 'Precisa ser um número inteiro, não “-4”.'},
+    // The laboratory's own bounds on the runs, in the command's words.
+    {values: {'--runs': '5'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 5.', lab: true},
+    {values: {'--runs': '2000000'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 2000000.', lab: true},
+  ];
+  const defaults = {
+    '--album': '102', '--pack': '5', '--glued': '0', '--limit': '500', '--price': '1.00',
+    '--runs': '1000', '--seed': '',
+  };
+
+  test('each refusal is the command\'s, beside its field, and runs nothing', async () => {
+    const page = await openLab();
+    await runLab(page, values);
+    await page.click('#page');
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
+    const kept = async () => ({
+      caption: await page.textContent('#repeat-caption'),
+      record: await page.evaluate(() => localStorage.getItem('figurinhas.caderno')),
+    });
+    const before = await kept();
+    for (const refusal of refusals) {
+      const typed = {...defaults, ...refusal.values};
+      if (!refusal.lab) {
+        // The text shown is the native command's own refusal of the same values.
+        const given = Object.entries(typed).filter(([option, value]) => option !== '--seed' || value);
+        const native = runNativeExperiment(nativeBinary, given.flat());
+        assert.equal(native.status, 2, refusal.text);
+        const message = /^figurinhas experiment: (.*) \(see --help\)$/.exec(native.stderr.trim())[1];
+        assert.deepEqual(describeRefusal(message), {option: refusal.field, text: refusal.text});
+      }
+      const hooks = await runLab(page, typed);
+      assert.equal(hooks.refused, refusals.indexOf(refusal) + 1, refusal.text);
+      assert.equal(hooks.started, 1, `${refusal.text}: nothing ran`);
+      const shown = await page.evaluate((option) => {
+        const field = document.querySelector(`[data-option="${option}"]`);
+        const refusal = document.getElementById(`${field.id}-refusal`);
+        return {
+          text: refusal.hidden ? null : refusal.textContent,
+          invalid: field.getAttribute('aria-invalid'),
+          focused: document.activeElement === field,
+          described: field.getAttribute('aria-describedby').split(' ').includes(refusal.id),
+          others: [...document.querySelectorAll('.refusal:not([hidden])')].length,
+        };
+      }, refusal.field);
+      assert.deepEqual(shown, {text: refusal.text, invalid: 'true', focused: true, described: true, others: 1});
+      assert.deepEqual(await kept(), before, `${refusal.text}: nothing lost`);
+    }
+    // Put right, the same form runs.
+    const hooks = await runLab(page, defaults);
+    assert.equal(hooks.finished, 2);
+    assert.equal(await page.$$eval('.refusal:not([hidden])', (shown) => shown.length), 0);
+    await page.close();
+  });
+
+  test('keys typed into the form stay out of the program', async () => {
+    const page = await openLab();
+    await waitUntilIdle(page);
+    const before = await page.evaluate(() => window.figurinhas.keyTakenAt);
+    await page.click('#repeat-seed');
+    await page.keyboard.type('123');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.figurinhas.lab.finished === 1, null, {timeout: 60_000});
+    const state = await page.evaluate(() => ({...window.figurinhas}));
+    assert.deepEqual([state.queued, state.keyTakenAt, state.idle], [0, before, true]);
+    assert.match(await page.textContent('#repeat-caption'), /semente 123\.$/);
+    await page.close();
+  });
+
+  test('the laboratory loads nothing but the page\'s own files', async () => {
+    const context = shared.browser.context;
+    const requested = [];
+    const listen = (request) => requested.push(request.url());
+    context.on('request', listen);
+    const page = await openLab();
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    await runLab(page, {...values, '--runs': '10'});
+    context.off('request', listen);
+    assert.ok(requested.some((url) => url.endsWith('/figurinhas-lab.wasm')), requested.join(' '));
+    assert.deepEqual(requested.filter((url) => !url.startsWith(shared.server.url)), []);
+    await page.close();
+  });
+});

@@ -1,0 +1,42 @@
+// What every browser test file shares: the built page served from web/serve.sh, Debian's
+// chromium on a fresh profile, the native program to hold the page against, and the reason
+// to skip when one of them is missing.
+import {existsSync} from 'node:fs';
+import path from 'node:path';
+import {after, before} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import {findChromium, launchBrowser} from './browser.mjs';
+import {startServer} from './server.mjs';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const nativeBinary =
+    process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
+export const outputDir = path.join(root, 'build-web/test-output');
+// The built site, or the folder FIG_WEB_SITE names (web/test.sh: the unpacked bundle).
+export const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
+const chromiumPath = findChromium();
+
+export const missing = !chromiumPath ? 'chromium is not on PATH' :
+    !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
+    !existsSync(path.join(site, 'figurinhas.js')) ?
+                                       'the web edition is not built' :
+                                       false;
+
+// Starts the server and the browser before the file's tests and ends them after; the
+// returned object's `server` and `browser` are set once they run.
+export function servedPage() {
+  const shared = {server: null, browser: null};
+  before(async () => {
+    if (missing) {
+      return;
+    }
+    shared.server = await startServer(path.join(root, 'web/serve.sh'), site);
+    shared.browser = await launchBrowser(chromiumPath);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.stop();
+  });
+  return shared;
+}
