@@ -130,9 +130,16 @@ describe('the record of runs', {skip: missing}, () => {
     assert.match(await page.textContent('#frequencies-about'),
                  /^1 execução do caderno com álbum de 20 cromos, pacotes de 20/);
     assert.deepEqual(await figures(), ['1.00', '1.00', '0.00', '0.00']);
-    // The form takes the latest run's parameters.
+    // The form takes the latest run's parameters, unless the pupil typed some meanwhile.
     assert.equal(await page.inputValue('#repeat-album'), '20');
     assert.equal(await page.inputValue('#repeat-pack'), '20');
+    await page.fill('#repeat-album', '50');
+    await page.click('#page');
+    await playScript(page, 'ENTER');
+    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n + 1, plots);
+    assert.equal(await page.inputValue('#repeat-album'), '50');
+    await page.click('#repeat-latest');
+    assert.equal(await page.inputValue('#repeat-album'), '20');
     await page.close();
   });
 
