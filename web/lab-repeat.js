@@ -202,12 +202,13 @@ export class Repeat {
     this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
   }
 
-  // A table row of the summary: the label as the row's header, then the three figures.
+  // A table row of the summary: the label as the row's header (the titles' row has an empty
+  // corner), then the three figures.
   #line(row, cellTag, scope) {
     const line = document.createElement('tr');
-    const label = document.createElement(scope === 'row' ? 'th' : cellTag);
+    const label = document.createElement(row.label.trim() ? 'th' : 'td');
     label.textContent = row.label.trim();
-    if (scope === 'row' || row.label) {
+    if (label.tagName === 'TH') {
       label.scope = scope;
     }
     line.append(label);
