@@ -1,78 +1,87 @@
 // Frequências relativas: the packs bought over the record's runs with the latest run's
 // parameters, beside the exact distribution, drawn by the command's plot code in the worker.
-import {CancelledError, showPlot} from './lab-client.js';
-import {money, parameterKeys} from './lab-record.js';
+'use strict';
 
-// The command's options for a run's five parameters.
-export function parameterArguments(row) {
-  return [
-    '--album', String(row.albumSize), '--pack', String(row.packSize),
-    '--glued', String(row.gluedCount), '--limit', String(row.packLimit),
-    '--price', money(row.packPrice),
-  ];
-}
+// A block of its own: its names stay out of the page's.
+{
+  const lab = (globalThis.figurinhasLab ??= {});
+  const {CancelledError, showPlot, money, parameterKeys} = lab;
 
-export function parametersText(p) {
-  return `álbum de ${p.albumSize} cromos, pacotes de ${p.packSize}, ${p.gluedCount} já ` +
-      `colados, limite de ${p.packLimit} pacotes, preço ${p.packPrice}`;
-}
-
-export class Frequencies {
-  #elements;
-  #worker;
-  #latest = 0;  // the request whose answer is still wanted
-
-  constructor(elements, worker) {
-    this.#elements = elements;
-    this.#worker = worker;
+  // The command's options for a run's five parameters.
+  function parameterArguments(row) {
+    return [
+      '--album', String(row.albumSize), '--pack', String(row.packSize),
+      '--glued', String(row.gluedCount), '--limit', String(row.packLimit),
+      '--price', money(row.packPrice),
+    ];
   }
 
-  // Draws the record's plot for its latest run's parameters; the newest request wins.
-  // Resolves true once this request's plot is shown.
-  async show(rows) {
-    const {about, figure, empty} = this.#elements;
-    const latest = rows.at(-1);
-    if (!latest) {
-      empty.hidden = false;
-      figure.hidden = true;
-      about.textContent = '';
+  function parametersText(p) {
+    return `álbum de ${p.albumSize} cromos, pacotes de ${p.packSize}, ${p.gluedCount} já ` +
+        `colados, limite de ${p.packLimit} pacotes, preço ${p.packPrice}`;
+  }
+
+  class Frequencies {
+    #elements;
+    #worker;
+    #latest = 0;  // the request whose answer is still wanted
+
+    constructor(elements, worker) {
+      this.#elements = elements;
+      this.#worker = worker;
+    }
+
+    // Draws the record's plot for its latest run's parameters; the newest request wins.
+    // Resolves true once this request's plot is shown.
+    async show(rows) {
+      const {about, figure, empty} = this.#elements;
+      const latest = rows.at(-1);
+      if (!latest) {
+        empty.hidden = false;
+        figure.hidden = true;
+        about.textContent = '';
+        return true;
+      }
+      const same = rows.filter((row) => parameterKeys.every((key) => row[key] === latest[key]));
+      const request = ++this.#latest;
+      let answer;
+      try {
+        answer = await this.#worker.request(
+            {kind: 'record', args: parameterArguments(latest), packs: same.map((r) => r.packsBought)});
+      } catch (error) {
+        if (!(error instanceof CancelledError) && request === this.#latest) {
+          about.textContent = `O gráfico não pôde ser desenhado: ${error.message}`;
+        }
+        return false;
+      }
+      if (request !== this.#latest || answer.kind !== 'done') {
+        return false;
+      }
+      this.#draw(latest, answer);
       return true;
     }
-    const same = rows.filter((row) => parameterKeys.every((key) => row[key] === latest[key]));
-    const request = ++this.#latest;
-    let answer;
-    try {
-      answer = await this.#worker.request(
-          {kind: 'record', args: parameterArguments(latest), packs: same.map((r) => r.packsBought)});
-    } catch (error) {
-      if (!(error instanceof CancelledError) && request === this.#latest) {
-        about.textContent = `O gráfico não pôde ser desenhado: ${error.message}`;
-      }
-      return false;
+
+    #draw(latest, {figures, rgba}) {
+      const {about, figure, empty, canvas, cells} = this.#elements;
+      const runs = Number(figures.runs);
+      const parameters = {...latest, packPrice: money(latest.packPrice)};
+      about.textContent = `${runs === 1 ? '1 execução' : `${runs} execuções`} do caderno com ` +
+          `${parametersText(parameters)}.`;
+      showPlot(canvas, rgba);
+      canvas.setAttribute(
+          'aria-label',
+          `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
+              `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
+      cells.mean.textContent = figures.mean;
+      cells.expectedMean.textContent = figures.expectedMean;
+      cells.deviation.textContent = figures.deviation;
+      cells.expectedDeviation.textContent = figures.expectedDeviation;
+      empty.hidden = true;
+      figure.hidden = false;
     }
-    if (request !== this.#latest || answer.kind !== 'done') {
-      return false;
-    }
-    this.#draw(latest, answer);
-    return true;
   }
 
-  #draw(latest, {figures, rgba}) {
-    const {about, figure, empty, canvas, cells} = this.#elements;
-    const runs = Number(figures.runs);
-    const parameters = {...latest, packPrice: money(latest.packPrice)};
-    about.textContent = `${runs === 1 ? '1 execução' : `${runs} execuções`} do caderno com ` +
-        `${parametersText(parameters)}.`;
-    showPlot(canvas, rgba);
-    canvas.setAttribute(
-        'aria-label',
-        `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
-            `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
-    cells.mean.textContent = figures.mean;
-    cells.expectedMean.textContent = figures.expectedMean;
-    cells.deviation.textContent = figures.deviation;
-    cells.expectedDeviation.textContent = figures.expectedDeviation;
-    empty.hidden = true;
-    figure.hidden = false;
-  }
+  lab.Frequencies = Frequencies;
+  lab.parameterArguments = parameterArguments;
+  lab.parametersText = parametersText;
 }

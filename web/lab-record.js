@@ -1,155 +1,166 @@
 // Caderno de execuções: every run that finishes on the canvas, as the program reported it,
 // kept in localStorage, shown as a table, downloaded as the experiment command's CSV.
+'use strict';
 
-const storageKey = 'figurinhas.caderno';
+// A block of its own: its names stay out of the page's.
+{
+  const lab = (globalThis.figurinhasLab ??= {});
 
-// The run report's keys in its order: the columns of `figurinhas experiment --csv`.
-export const reportKeys = [
-  'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
-  'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
-];
-export const parameterKeys = reportKeys.slice(0, 5);
+  const storageKey = 'figurinhas.caderno';
 
-export const money = (hundredths) => (hundredths / 100).toFixed(2);
+  // The run report's keys in its order: the columns of `figurinhas experiment --csv`.
+  const reportKeys = [
+    'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
+    'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
+  ];
+  const parameterKeys = reportKeys.slice(0, 5);
 
-// How each column of the table shows a row's value.
-const shown = {
-  packPrice: money,
-  totalCost: money,
-  albumComplete: (value) => (value === 1 ? 'sim' : 'não'),
-};
+  const money = (hundredths) => (hundredths / 100).toFixed(2);
 
-function wellFormed(row) {
-  return row !== null && typeof row === 'object' && Number.isSafeInteger(row.number) &&
-      reportKeys.every((key) => Number.isSafeInteger(row[key]));
-}
+  // How each column of the table shows a row's value.
+  const shown = {
+    packPrice: money,
+    totalCost: money,
+    albumComplete: (value) => (value === 1 ? 'sim' : 'não'),
+  };
 
-export class Record {
-  #rows = [];
-  #listeners = [];
-  #elements;
-
-  constructor(elements) {
-    this.#elements = elements;
-    this.#rows = this.#load();
-    elements.clear.addEventListener('click', () => this.#askToClear());
-    elements.confirm.addEventListener('close', () => {
-      if (elements.confirm.returnValue === 'clear') {
-        this.#clear();
-      }
-      elements.clear.focus();
-    });
-    elements.download.addEventListener('click', () => this.#download());
-    this.#show();
+  function wellFormed(row) {
+    return row !== null && typeof row === 'object' && Number.isSafeInteger(row.number) &&
+        reportKeys.every((key) => Number.isSafeInteger(row[key]));
   }
 
-  get rows() {
-    return this.#rows;
-  }
+  class Record {
+    #rows = [];
+    #listeners = [];
+    #elements;
 
-  onChange(listener) {
-    this.#listeners.push(listener);
-  }
-
-  // One report line (JSON) of a run that finished on the canvas.
-  add(reportLine) {
-    const report = JSON.parse(reportLine);
-    const number = (this.#rows.at(-1)?.number ?? 0) + 1;
-    const row = {number};
-    for (const key of reportKeys) {
-      row[key] = report[key];
+    constructor(elements) {
+      this.#elements = elements;
+      this.#rows = this.#load();
+      elements.clear.addEventListener('click', () => this.#askToClear());
+      elements.confirm.addEventListener('close', () => {
+        if (elements.confirm.returnValue === 'clear') {
+          this.#clear();
+        }
+        elements.clear.focus();
+      });
+      elements.download.addEventListener('click', () => this.#download());
+      this.#show();
     }
-    this.#rows.push(row);
-    const kept = this.#save();
-    this.#show();
-    const complete = row.albumComplete === 1 ? 'álbum completo' : 'álbum incompleto';
-    this.#elements.announce(
-        `Execução ${number} anotada: ${row.packsBought} pacotes, ${complete}.` +
-        (kept ? '' : ' O caderno está cheio: esta execução não fica guardada.'));
-    this.#changed();
-  }
 
-  #load() {
-    try {
-      const rows = JSON.parse(localStorage.getItem(storageKey) ?? '[]');
-      return Array.isArray(rows) ? rows.filter(wellFormed) : [];
-    } catch {
-      return [];
+    get rows() {
+      return this.#rows;
     }
-  }
 
-  // False when the browser's storage is full or refused.
-  #save() {
-    try {
-      localStorage.setItem(storageKey, JSON.stringify(this.#rows));
-      return true;
-    } catch {
-      return false;
+    onChange(listener) {
+      this.#listeners.push(listener);
     }
-  }
 
-  #askToClear() {
-    if (this.#rows.length === 0) {
-      return;
-    }
-    const count = this.#rows.length;
-    this.#elements.confirmText.textContent = count === 1 ?
-        'Apagar a execução anotada no caderno? Isso não pode ser desfeito.' :
-        `Apagar as ${count} execuções anotadas no caderno? Isso não pode ser desfeito.`;
-    this.#elements.confirm.returnValue = '';
-    this.#elements.confirm.showModal();
-  }
-
-  #clear() {
-    this.#rows = [];
-    localStorage.removeItem(storageKey);
-    this.#show();
-    this.#elements.announce('O caderno foi apagado.');
-    this.#changed();
-  }
-
-  #download() {
-    const lines = [reportKeys.join(',')];
-    for (const row of this.#rows) {
-      lines.push(reportKeys.map((key) => row[key]).join(','));
-    }
-    const blob = new Blob([lines.join('\n') + '\n'], {type: 'text/csv'});
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'figurinhas-caderno.csv';
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-  }
-
-  // Newest first, so that the run just played is in view.
-  #show() {
-    const {body, empty, tableBox, clear, download} = this.#elements;
-    const rows = [...this.#rows].reverse().map((row) => {
-      const line = document.createElement('tr');
-      const number = document.createElement('th');
-      number.scope = 'row';
-      number.textContent = row.number;
-      line.append(number);
+    // One report line (JSON) of a run that finished on the canvas.
+    add(reportLine) {
+      const report = JSON.parse(reportLine);
+      const number = (this.#rows.at(-1)?.number ?? 0) + 1;
+      const row = {number};
       for (const key of reportKeys) {
-        const cell = document.createElement('td');
-        cell.textContent = (shown[key] ?? String)(row[key]);
-        line.append(cell);
+        row[key] = report[key];
       }
-      return line;
-    });
-    body.replaceChildren(...rows);
-    const none = this.#rows.length === 0;
-    empty.hidden = !none;
-    tableBox.hidden = none;
-    clear.disabled = none;
-    download.disabled = none;
-  }
+      this.#rows.push(row);
+      const kept = this.#save();
+      this.#show();
+      const complete = row.albumComplete === 1 ? 'álbum completo' : 'álbum incompleto';
+      this.#elements.announce(
+          `Execução ${number} anotada: ${row.packsBought} pacotes, ${complete}.` +
+          (kept ? '' : ' O caderno está cheio: esta execução não fica guardada.'));
+      this.#changed();
+    }
 
-  #changed() {
-    for (const listener of this.#listeners) {
-      listener(this.#rows);
+    #load() {
+      try {
+        const rows = JSON.parse(localStorage.getItem(storageKey) ?? '[]');
+        return Array.isArray(rows) ? rows.filter(wellFormed) : [];
+      } catch {
+        return [];
+      }
+    }
+
+    // False when the browser's storage is full or refused.
+    #save() {
+      try {
+        localStorage.setItem(storageKey, JSON.stringify(this.#rows));
+        return true;
+      } catch {
+        return false;
+      }
+    }
+
+    #askToClear() {
+      if (this.#rows.length === 0) {
+        return;
+      }
+      const count = this.#rows.length;
+      this.#elements.confirmText.textContent = count === 1 ?
+          'Apagar a execução anotada no caderno? Isso não pode ser desfeito.' :
+          `Apagar as ${count} execuções anotadas no caderno? Isso não pode ser desfeito.`;
+      this.#elements.confirm.returnValue = '';
+      this.#elements.confirm.showModal();
+    }
+
+    #clear() {
+      this.#rows = [];
+      localStorage.removeItem(storageKey);
+      this.#show();
+      this.#elements.announce('O caderno foi apagado.');
+      this.#changed();
+    }
+
+    #download() {
+      const lines = [reportKeys.join(',')];
+      for (const row of this.#rows) {
+        lines.push(reportKeys.map((key) => row[key]).join(','));
+      }
+      const blob = new Blob([lines.join('\n') + '\n'], {type: 'text/csv'});
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = 'figurinhas-caderno.csv';
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    }
+
+    // Newest first, so that the run just played is in view.
+    #show() {
+      const {body, empty, tableBox, clear, download} = this.#elements;
+      const rows = [...this.#rows].reverse().map((row) => {
+        const line = document.createElement('tr');
+        const number = document.createElement('th');
+        number.scope = 'row';
+        number.textContent = row.number;
+        line.append(number);
+        for (const key of reportKeys) {
+          const cell = document.createElement('td');
+          cell.textContent = (shown[key] ?? String)(row[key]);
+          line.append(cell);
+        }
+        return line;
+      });
+      body.replaceChildren(...rows);
+      const none = this.#rows.length === 0;
+      empty.hidden = !none;
+      tableBox.hidden = none;
+      clear.disabled = none;
+      download.disabled = none;
+    }
+
+    #changed() {
+      for (const listener of this.#listeners) {
+        listener(this.#rows);
+      }
     }
   }
+
+  lab.Record = Record;
+  lab.reportKeys = reportKeys;
+  lab.parameterKeys = parameterKeys;
+  lab.money = money;
 }

@@ -1,13 +1,12 @@
-// The laboratory's worker: the experiment command's own C++ (figurinhas-lab.wasm, the calls
-// of src/app/LabWorkerEntry.h) away from the page's thread. It takes one request at a time:
+// The laboratory's worker: the experiment command's own C++ (the figurinhas-lab module, the
+// calls of src/app/LabWorkerEntry.h) away from the page's thread. The build puts this file
+// after the module, both inside one function, into figurinhas-lab-worker.js; the page
+// starts that function's text as the worker. It takes one request at a time:
 //   {id, kind: 'run', args, csv}       runs the experiment a stretch at a time
 //   {id, kind: 'record', args, packs}  plots packs bought by runs played on the canvas
 // and answers with {id, kind: 'refused', message}, {id, kind: 'started', runs},
 // {id, kind: 'progress', done, runs}, {id, kind: 'done', ...} or {id, kind: 'failed', message}.
 // A run is given up by ending the worker: nothing of it is kept anywhere.
-'use strict';
-
-importScripts('figurinhas-lab.js');
 
 const plotWidth = 640;
 const plotHeight = 350;

@@ -1,101 +1,105 @@
 // The laboratory beside the program: the record of the runs played on the canvas, their
 // relative frequencies, and the experiment repeated many times in a worker. The program's
 // page (page.js) hands over each finished run's report as a 'figurinhas:run' event.
-import {LabWorker} from './lab-client.js';
-import {Frequencies} from './lab-frequencies.js';
-import {Record} from './lab-record.js';
-import {Repeat} from './lab-repeat.js';
+'use strict';
 
-const byId = (id) => document.getElementById(id);
+// A block of its own: its names stay out of the page's.
+{
+  const lab = (globalThis.figurinhasLab ??= {});
+  const {LabWorker, Frequencies, Record, Repeat} = lab;
 
-// What the browser tests wait on, beside window.figurinhas.
-const hooks = {
-  recordPlots: 0,
-  started: 0,
-  finished: 0,
-  refused: 0,
-  cancelled: 0,
-  lastRun: null,
-};
+  const byId = (id) => document.getElementById(id);
 
-const news = byId('lab-news');
-// Said once by screen readers; a repeated sentence is said again.
-function announce(text) {
-  news.textContent = news.textContent === text ? `${text}\u00a0` : text;
-}
+  // What the browser tests wait on, beside window.figurinhas.
+  const hooks = {
+    recordPlots: 0,
+    started: 0,
+    finished: 0,
+    refused: 0,
+    cancelled: 0,
+    lastRun: null,
+  };
 
-const record = new Record({
-  body: byId('record-rows'),
-  empty: byId('record-empty'),
-  tableBox: byId('record-box'),
-  clear: byId('record-clear'),
-  download: byId('record-csv'),
-  confirm: byId('record-confirm'),
-  confirmText: byId('record-confirm-text'),
-  announce,
-});
-
-const frequencies = new Frequencies(
-    {
-      about: byId('frequencies-about'),
-      figure: byId('frequencies-figure'),
-      empty: byId('frequencies-empty'),
-      canvas: byId('frequencies-plot'),
-      cells: {
-        mean: byId('frequencies-mean'),
-        expectedMean: byId('frequencies-expected-mean'),
-        deviation: byId('frequencies-deviation'),
-        expectedDeviation: byId('frequencies-expected-deviation'),
-      },
-    },
-    new LabWorker());
-
-const repeat = new Repeat(
-    {
-      form: byId('repeat-form'),
-      run: byId('repeat-run'),
-      cancel: byId('repeat-cancel'),
-      formRefusal: byId('repeat-refusal'),
-      progressBox: byId('repeat-progress-box'),
-      progress: byId('repeat-progress'),
-      progressText: byId('repeat-progress-text'),
-      result: byId('repeat-result'),
-      caption: byId('repeat-caption'),
-      head: byId('repeat-head'),
-      table: byId('repeat-summary'),
-      unlimited: byId('repeat-unlimited'),
-      note: byId('repeat-note'),
-      plot: byId('repeat-plot'),
-      csvLink: byId('repeat-csv'),
-      pngLink: byId('repeat-png'),
-      announce,
-    },
-    new LabWorker(), hooks);
-
-async function recordChanged(rows) {
-  if (await frequencies.show(rows)) {
-    ++hooks.recordPlots;
+  const news = byId('lab-news');
+  // Said once by screen readers; a repeated sentence is said again.
+  function announce(text) {
+    news.textContent = news.textContent === text ? `${text}\u00a0` : text;
   }
-}
 
-record.onChange((rows) => {
-  repeat.prefill(rows.at(-1));
-  recordChanged(rows);
-});
-document.addEventListener('figurinhas:run', (event) => record.add(event.detail));
-byId('repeat-latest').addEventListener('click', () => repeat.prefill(record.rows.at(-1), true));
-byId('repeat-latest').disabled = record.rows.length === 0;
-record.onChange((rows) => {
-  byId('repeat-latest').disabled = rows.length === 0;
-});
-
-// Each plot can fill the screen, for a class to see it projected.
-for (const button of document.querySelectorAll('[data-full-screen]')) {
-  button.addEventListener('click', () => {
-    byId(button.dataset.fullScreen).requestFullscreen?.().catch(() => {});
+  const record = new Record({
+    body: byId('record-rows'),
+    empty: byId('record-empty'),
+    tableBox: byId('record-box'),
+    clear: byId('record-clear'),
+    download: byId('record-csv'),
+    confirm: byId('record-confirm'),
+    confirmText: byId('record-confirm-text'),
+    announce,
   });
-}
 
-repeat.prefill(record.rows.at(-1));
-recordChanged(record.rows);
-window.figurinhas.lab = hooks;
+  const frequencies = new Frequencies(
+      {
+        about: byId('frequencies-about'),
+        figure: byId('frequencies-figure'),
+        empty: byId('frequencies-empty'),
+        canvas: byId('frequencies-plot'),
+        cells: {
+          mean: byId('frequencies-mean'),
+          expectedMean: byId('frequencies-expected-mean'),
+          deviation: byId('frequencies-deviation'),
+          expectedDeviation: byId('frequencies-expected-deviation'),
+        },
+      },
+      new LabWorker());
+
+  const repeat = new Repeat(
+      {
+        form: byId('repeat-form'),
+        run: byId('repeat-run'),
+        cancel: byId('repeat-cancel'),
+        formRefusal: byId('repeat-refusal'),
+        progressBox: byId('repeat-progress-box'),
+        progress: byId('repeat-progress'),
+        progressText: byId('repeat-progress-text'),
+        result: byId('repeat-result'),
+        caption: byId('repeat-caption'),
+        head: byId('repeat-head'),
+        table: byId('repeat-summary'),
+        unlimited: byId('repeat-unlimited'),
+        note: byId('repeat-note'),
+        plot: byId('repeat-plot'),
+        csvLink: byId('repeat-csv'),
+        pngLink: byId('repeat-png'),
+        announce,
+      },
+      new LabWorker(), hooks);
+
+  async function recordChanged(rows) {
+    if (await frequencies.show(rows)) {
+      ++hooks.recordPlots;
+    }
+  }
+
+  record.onChange((rows) => {
+    repeat.prefill(rows.at(-1));
+    recordChanged(rows);
+  });
+  document.addEventListener('figurinhas:run', (event) => record.add(event.detail));
+  byId('repeat-latest').addEventListener('click', () => repeat.prefill(record.rows.at(-1), true));
+  byId('repeat-latest').disabled = record.rows.length === 0;
+  record.onChange((rows) => {
+    byId('repeat-latest').disabled = rows.length === 0;
+  });
+
+  // Each plot can fill the screen, for a class to see it projected.
+  for (const button of document.querySelectorAll('[data-full-screen]')) {
+    button.addEventListener('click', () => {
+      byId(button.dataset.fullScreen).requestFullscreen?.().catch(() => {});
+    });
+  }
+
+  repeat.prefill(record.rows.at(-1));
+  recordChanged(record.rows);
+  window.figurinhas.lab = hooks;
+
+}

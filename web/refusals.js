@@ -2,50 +2,58 @@
 // whose option the refusal names, in Portuguese. The command words its refusals in English
 // for now; once they come translated from the program's own catalogue, only `portuguese`
 // below changes (to the catalogue's text), and the field is still found by its option.
+'use strict';
 
-// Each refusal the command gives, with its Portuguese; m holds the pattern's groups.
-const refusalTexts = [
-  {
-    pattern: /^(--[a-z][a-z-]*) needs a whole number, not '(.*)'$/s,
-    text: (m) => m[2] === '' ? 'Escreva um número inteiro.' :
-                               `Precisa ser um número inteiro, não “${m[2]}”.`,
-  },
-  {
-    pattern: /^--price needs an amount such as 1\.00, not '(.*)'$/s,
-    text: (m) => `Precisa ser um valor como 1.00 (com ponto), não “${m[1]}”.`,
-  },
-  {
-    pattern: /^(--[a-z][a-z-]*) must be from (\S+) to (\S+), not (.*)$/s,
-    text: (m) => `Precisa estar entre ${m[2]} e ${m[3]}, não ${m[4]}.`,
-  },
-  {
-    pattern: /^--(pack|glued) (\d+) is more than the album's (\d+) stickers$/,
-    text: (m) => `${m[2]} é mais do que os ${m[3]} cromos do álbum.`,
-  },
-  {
-    pattern: /^option (--[a-z][a-z-]*) needs a value$/,
-    text: () => 'Precisa de um valor.',
-  },
-  {
-    pattern: /^unknown option '(.*)'$/s,
-    text: (m) => `O laboratório não conhece a opção “${m[1]}”.`,
-  },
-];
+// A block of its own: its names stay out of the page's.
+{
+  const lab = (globalThis.figurinhasLab ??= {});
 
-function portuguese(message) {
-  for (const {pattern, text} of refusalTexts) {
-    const match = pattern.exec(message);
-    if (match) {
-      return text(match);
+  // Each refusal the command gives, with its Portuguese; m holds the pattern's groups.
+  const refusalTexts = [
+    {
+      pattern: /^(--[a-z][a-z-]*) needs a whole number, not '(.*)'$/s,
+      text: (m) => m[2] === '' ? 'Escreva um número inteiro.' :
+                                 `Precisa ser um número inteiro, não “${m[2]}”.`,
+    },
+    {
+      pattern: /^--price needs an amount such as 1\.00, not '(.*)'$/s,
+      text: (m) => `Precisa ser um valor como 1.00 (com ponto), não “${m[1]}”.`,
+    },
+    {
+      pattern: /^(--[a-z][a-z-]*) must be from (\S+) to (\S+), not (.*)$/s,
+      text: (m) => `Precisa estar entre ${m[2]} e ${m[3]}, não ${m[4]}.`,
+    },
+    {
+      pattern: /^--(pack|glued) (\d+) is more than the album's (\d+) stickers$/,
+      text: (m) => `${m[2]} é mais do que os ${m[3]} cromos do álbum.`,
+    },
+    {
+      pattern: /^option (--[a-z][a-z-]*) needs a value$/,
+      text: () => 'Precisa de um valor.',
+    },
+    {
+      pattern: /^unknown option '(.*)'$/s,
+      text: (m) => `O laboratório não conhece a opção “${m[1]}”.`,
+    },
+  ];
+
+  function portuguese(message) {
+    for (const {pattern, text} of refusalTexts) {
+      const match = pattern.exec(message);
+      if (match) {
+        return text(match);
+      }
     }
+    // A refusal not known here yet is still shown, as the command words it.
+    return message;
   }
-  // A refusal not known here yet is still shown, as the command words it.
-  return message;
-}
 
-// {option, text}: the option the refusal names (null when it names none) and the words to
-// show beside that option's field.
-export function describeRefusal(message) {
-  const named = /^(?:option )?(--[a-z][a-z-]*)/.exec(message);
-  return {option: named ? named[1] : null, text: portuguese(message)};
+  // {option, text}: the option the refusal names (null when it names none) and the words to
+  // show beside that option's field.
+  function describeRefusal(message) {
+    const named = /^(?:option )?(--[a-z][a-z-]*)/.exec(message);
+    return {option: named ? named[1] : null, text: portuguese(message)};
+  }
+
+  lab.describeRefusal = describeRefusal;
 }

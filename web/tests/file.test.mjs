@@ -6,7 +6,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
-import {canvasPicture, findChromium, launchBrowser, openProgram, playScript} from './support/browser.mjs';
+import {canvasPicture, findChromium, launchBrowser, openProgram, outsideThePage, playScript} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {playNative, seed} from './support/native.mjs';
 
@@ -48,7 +48,7 @@ describe('the page opened from its folder', {skip: missing}, () => {
     assert.deepEqual(await page.evaluate(() => window.figurinhas.output), native.reportLines);
     assert.deepEqual(page.errors, []);
     browser.context.off('request', note);
-    assert.deepEqual(requested.filter((url) => !url.startsWith('file://')), []);
+    assert.deepEqual(outsideThePage(requested, 'file://'), []);
     assert.ok(requested.length > 0);
     await page.close();
   });

@@ -3,17 +3,25 @@
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
 import {readFileSync} from 'node:fs';
+import path from 'node:path';
 import {describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+import vm from 'node:vm';
 
-import {describeRefusal} from '../refusals.js';
-
-import {openProgram, playScript, waitUntilIdle} from './support/browser.mjs';
+import {openProgram, outsideThePage, playScript, waitUntilIdle} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {playNative, runNativeExperiment, seed, summaryRows} from './support/native.mjs';
 import {decodePng} from './support/png.mjs';
-import {missing, nativeBinary, outputDir, servedPage} from './support/suite.mjs';
+import {missing, nativeBinary, outputDir, servedPage, site} from './support/suite.mjs';
 
 const shared = servedPage();
+
+// The page's own mapping of the command's refusals, run here as the page runs it.
+function pageRefusals() {
+  const context = {};
+  vm.runInNewContext(readFileSync(path.join(site, 'refusals.js'), 'utf8'), context);
+  return (message) => ({...context.figurinhasLab.describeRefusal(message)});
+}
 
 // A page with an empty record and the laboratory ready.
 async function openLab(query = {}) {
@@ -316,6 +324,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   };
 
   test('each refusal is the command\'s, beside its field, and runs nothing', async () => {
+    const describeRefusal = pageRefusals();
     const page = await openLab();
     await runLab(page, values);
     await page.click('#page');
@@ -384,8 +393,24 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
     await runLab(page, {...values, '--runs': '10'});
     context.off('request', listen);
-    assert.ok(requested.some((url) => url.endsWith('/figurinhas-lab.wasm')), requested.join(' '));
-    assert.deepEqual(requested.filter((url) => !url.startsWith(shared.server.url)), []);
+    assert.ok(requested.some((url) => url.endsWith('/figurinhas-lab-worker.js')), requested.join(' '));
+    assert.deepEqual(outsideThePage(requested, shared.server.url), []);
+    await page.close();
+  });
+
+  test('the laboratory works opened from the page\'s folder', async () => {
+    const page = await openProgram(shared.browser.context, pathToFileURL(path.join(site, 'index.html')).href,
+                                   {seed, speed: 'max'});
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    assert.equal((await recordTable(page)).length, 1);
+    await runLab(page, values);
+    const native = runNativeExperiment(nativeBinary, optionArguments(values));
+    assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

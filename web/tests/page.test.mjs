@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {canvasPicture, openProgram, playScript, pressKeys, waitForPollPoints, waitUntilIdle,} from './support/browser.mjs';
+import {canvasPicture, openProgram, outsideThePage, playScript, pressKeys, waitForPollPoints, waitUntilIdle,} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {playNative, seed} from './support/native.mjs';
 import {missing, nativeBinary, outputDir, servedPage} from './support/suite.mjs';
@@ -263,7 +263,7 @@ describe('the page', {skip: missing}, () => {
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(shared.server.url);
     await page.waitForFunction(() => window.figurinhas?.idle);
-    const foreign = requested.filter((url) => !url.startsWith(shared.server.url));
+    const foreign = outsideThePage(requested, shared.server.url);
     assert.deepEqual(foreign, []);
     await page.close();
   });

@@ -132,3 +132,10 @@ export async function canvasPicture(page) {
   });
   return {width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64'))};
 }
+
+// The requests that leave the page's own files: those outside `base` (its address, or
+// 'file://'), less the Blobs the page made itself (the laboratory starts its worker from one).
+export function outsideThePage(urls, base) {
+  const ownBlobs = `blob:${new URL(base).origin}/`;
+  return urls.filter((url) => !url.startsWith(base) && !url.startsWith(ownBlobs));
+}
