@@ -38,11 +38,15 @@
       this.#elements = elements;
       this.#rows = this.#load();
       elements.clear.addEventListener('click', () => this.#askToClear());
-      elements.confirm.addEventListener('close', () => {
-        if (elements.confirm.returnValue === 'clear') {
+      // The answer is taken as it is given; the dialog closes after it.
+      elements.confirm.querySelector('form').addEventListener('submit', (event) => {
+        if (event.submitter?.value === 'clear') {
           this.#clear();
         }
-        elements.clear.focus();
+      });
+      // Focus goes back to the button, or to the empty record's note once it is cleared.
+      elements.confirm.addEventListener('close', () => {
+        (elements.clear.disabled ? elements.empty : elements.clear).focus();
       });
       elements.download.addEventListener('click', () => this.#download());
       this.#show();
@@ -101,7 +105,6 @@
       this.#elements.confirmText.textContent = count === 1 ?
           'Apagar a execução anotada no caderno? Isso não pode ser desfeito.' :
           `Apagar as ${count} execuções anotadas no caderno? Isso não pode ser desfeito.`;
-      this.#elements.confirm.returnValue = '';
       this.#elements.confirm.showModal();
     }
 

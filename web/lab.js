@@ -74,7 +74,10 @@
       },
       new LabWorker(), hooks);
 
+  const latestButton = byId('repeat-latest');
+  // After every change of the record, and once at the start.
   async function recordChanged(rows) {
+    latestButton.disabled = rows.length === 0;
     if (await frequencies.show(rows)) {
       ++hooks.recordPlots;
     }
@@ -85,11 +88,7 @@
     recordChanged(rows);
   });
   document.addEventListener('figurinhas:run', (event) => record.add(event.detail));
-  byId('repeat-latest').addEventListener('click', () => repeat.prefill(record.rows.at(-1), true));
-  byId('repeat-latest').disabled = record.rows.length === 0;
-  record.onChange((rows) => {
-    byId('repeat-latest').disabled = rows.length === 0;
-  });
+  latestButton.addEventListener('click', () => repeat.prefill(record.rows.at(-1), true));
 
   // Each plot can fill the screen, for a class to see it projected.
   for (const button of document.querySelectorAll('[data-full-screen]')) {
@@ -101,5 +100,4 @@
   repeat.prefill(record.rows.at(-1));
   recordChanged(record.rows);
   window.figurinhas.lab = hooks;
-
 }

@@ -172,6 +172,7 @@ describe('the record of runs', {skip: missing}, () => {
     assert.deepEqual(await recordTable(page), []);
     assert.equal(await page.evaluate(() => localStorage.getItem('figurinhas.caderno')), null);
     assert.equal(await page.isVisible('#record-empty'), true);
+    await page.waitForFunction(() => document.activeElement.id === 'record-empty');
     assert.equal(await page.isVisible('#frequencies-figure'), false);
     await page.close();
   });
