@@ -10,6 +10,9 @@
   const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
+  const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
+      `encomenda da última figurinha, a ${price}` :
+      `encomenda das últimas ${lastStickers} figurinhas, a ${price} cada`);
 
   class Repeat {
     #elements;
@@ -157,12 +160,40 @@
       }
     }
 
-    #showResult({summary, figures, rgba, csv}) {
-      const {caption, head, table, unlimited, note, plot, csvLink, pngLink, result} = this.#elements;
+    #showResult(answer) {
+      const {result, runsResult, choicesBox} = this.#elements;
+      this.#urls.forEach((url) => URL.revokeObjectURL(url));
+      this.#urls = [];
+      const runs = !answer.choices;
+      runsResult.hidden = !runs;
+      choicesBox.hidden = runs;
+      result.querySelectorAll('.runs-only').forEach((element) => {
+        element.hidden = !runs;
+      });
+      if (runs) {
+        this.#showRuns(answer);
+      } else {
+        this.#showChoices(answer.choices);
+      }
+      result.hidden = false;
+      result.scrollIntoView({block: 'nearest'});
+    }
+
+    // --order-last best: the command's table of every choice, and its CSV.
+    #showChoices({text, csv}) {
+      this.#elements.choices.textContent = text;
+      this.#offer(this.#elements.csvLink, new Blob([csv], {type: 'text/csv'}),
+                  'figurinhas-encomenda.csv');
+      this.#elements.announce('A tabela de cada escolha de encomenda está abaixo.');
+    }
+
+    #showRuns({summary, figures, rgba, csv}) {
+      const {caption, head, table, unlimited, note, plot, csvLink, pngLink} = this.#elements;
       const runs = grouped(summary.runs);
+      const order = summary.order ? `; ${orderText(summary.order)}` : '';
       const drawn = summary.seedDrawn ? ' (sorteada: para repetir, escreva-a no campo Semente)' : '';
       caption.textContent = `Experimento com ${runs} execuções: ` +
-          `${parametersText(summary.parameters)}; semente ${summary.seed}${drawn}.`;
+          `${parametersText(summary.parameters)}${order}; semente ${summary.seed}${drawn}.`;
       head.replaceChildren(this.#line(summary.columns, 'th', 'col'));
       const groups = [document.createElement('tbody')];
       for (const row of summary.rows) {
@@ -189,20 +220,18 @@
           `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
               `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
       const name = `figurinhas-experimento-semente-${summary.seed}`;
-      this.#urls.forEach((url) => URL.revokeObjectURL(url));
-      this.#urls = [URL.createObjectURL(csv)];
-      csvLink.href = this.#urls[0];
-      csvLink.download = `${name}.csv`;
+      this.#offer(csvLink, csv, `${name}.csv`);
       pngLink.removeAttribute('href');
-      plot.toBlob((png) => {
-        const url = URL.createObjectURL(png);
-        this.#urls.push(url);
-        pngLink.href = url;
-        pngLink.download = `${name}.png`;
-      }, 'image/png');
-      result.hidden = false;
-      result.scrollIntoView({block: 'nearest'});
+      plot.toBlob((png) => this.#offer(pngLink, png, `${name}.png`), 'image/png');
       this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
+    }
+
+    // A download link for the blob, under that file name.
+    #offer(link, blob, name) {
+      const url = URL.createObjectURL(blob);
+      this.#urls.push(url);
+      link.href = url;
+      link.download = name;
     }
 
     // A table row of the summary: the label as the row's header (the titles' row has an empty

@@ -2,7 +2,8 @@
 // calls of src/app/LabWorkerEntry.h) away from the page's thread. The build puts this file
 // after the module, both inside one function, into figurinhas-lab-worker.js; the page
 // starts that function's text as the worker. It takes one request at a time:
-//   {id, kind: 'run', args, csv}       runs the experiment a stretch at a time
+//   {id, kind: 'run', args, csv}       runs the experiment a stretch at a time (or, for
+//                                      --order-last best, gives the table of every choice)
 //   {id, kind: 'record', args, packs}  plots packs bought by runs played on the canvas
 // and answers with {id, kind: 'refused', message}, {id, kind: 'started', runs},
 // {id, kind: 'progress', done, runs}, {id, kind: 'done', ...} or {id, kind: 'failed', message}.
@@ -52,6 +53,9 @@ function runExperiment(lab, {id, args, csv}) {
       return {kind: 'refused', message: refusal};
     }
     const runs = lab._figLabRuns(run);
+    if (runs === 0) {
+      return {kind: 'done', choices: JSON.parse(text(lab, lab._figLabOrderTable(run)))};
+    }
     postMessage({id, kind: 'started', runs});
     const parts = [];
     const started = performance.now();

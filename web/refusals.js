@@ -24,8 +24,16 @@
       text: (m) => `Precisa estar entre ${m[2]} e ${m[3]}, não ${m[4]}.`,
     },
     {
-      pattern: /^--(pack|glued) (\d+) is more than the album's (\d+) stickers$/,
+      pattern: /^(--[a-z][a-z-]*) (\d+) is more than the album's (\d+) stickers$/,
       text: (m) => `${m[2]} é mais do que os ${m[3]} cromos do álbum.`,
+    },
+    {
+      pattern: /^--order-last needs a whole number or 'best', not '(.*)'$/s,
+      text: (m) => `Precisa ser um número inteiro ou best, não “${m[1]}”.`,
+    },
+    {
+      pattern: /^--order-price needs --order-last$/,
+      text: () => 'Vale só com a encomenda: preencha também “Encomendar as últimas”.',
     },
     {
       pattern: /^option (--[a-z][a-z-]*) needs a value$/,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "experiment/ExperimentSession.h"
 #include "experiment/ExperimentSummary.h"
 #include "experiment/HistogramPlot.h"
+#include "experiment/OrderLastTable.h"
+#include "experiment/OrderLastTheory.h"
 #include "platform/PageRgba.h"
 #include "simulation/Theory.h"
 
@@ -37,6 +40,8 @@ void appendJsonString(std::string& json, const std::string& text) {
         if (c == '"' || c == '\\') {
             json.push_back('\\');
             json.push_back(c);
+        } else if (c == '\n') {
+            json += "\\n";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             std::array<char, 8> escaped{};
             std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
@@ -76,13 +81,16 @@ std::string rowJson(const fig::SummaryRow& row) {
 namespace fig {
 
 // One laboratory run: the command's options, then either the runs played here or runs
-// gathered elsewhere (the record of runs on the canvas), their theory and plot.
+// gathered elsewhere (the record of runs on the canvas), their theory and plot; or, for
+// --order-last best, the table of every choice and no runs.
 struct LabRun {
     std::string refusal;
     std::optional<ExperimentSession> session;
     bool seedFromClock = false;
+    std::optional<OrderTable> choices;
     std::optional<ExperimentTally> gathered;
     std::optional<RunTheory> theory;
+    std::optional<OrderLastTheory> orderTheory;
     std::string csv;
     std::string json;
     std::vector<std::uint8_t> rgba;
@@ -105,7 +113,12 @@ LabRun* figLabStart(int argc, const char* const* argv) {
         const fig::ExperimentOptions options = fig::parseLabOptions(arguments);
         run->seedFromClock = !options.seed.has_value();
         run->session.emplace(fig::ExperimentPlan{options.parameters, options.runs,
-                                                 options.seed.value_or(freshSeed()), 1});
+                                                 options.seed.value_or(freshSeed()), 1,
+                                                 fig::stickerOrder(options)});
+        if (options.orderBest) {
+            run->choices = fig::buildOrderTable(
+                options.parameters, options.orderPrice.value_or(fig::defaultOrderPrice));
+        }
     } catch (const fig::ExperimentUsageError& error) {
         run->refusal = error.what();
     }
@@ -121,14 +134,27 @@ const char* figLabRefusal(const LabRun* run) {
 }
 
 double figLabRuns(const LabRun* run) {
-    return static_cast<double>(run->session->plan().runs);
+    return run->choices ? 0 : static_cast<double>(run->session->plan().runs);
+}
+
+const char* figLabOrderTable(LabRun* run) {
+    if (!run->choices) {
+        return "";
+    }
+    std::ostringstream text;
+    fig::writeOrderTable(text, *run->choices);
+    run->json = "{";
+    appendJsonField(run->json, "text", text.str());
+    appendJsonField(run->json, "csv", fig::orderTableCsv(*run->choices));
+    run->json += "}";
+    return run->json.c_str();
 }
 
 double figLabPlay(LabRun* run, double runs, int withCsv) {
     fig::ExperimentSession& session = *run->session;
     run->csv.clear();
     if (withCsv != 0 && session.finishedRuns() == 0) {
-        run->csv = fig::csvHeader();
+        run->csv = fig::csvHeader(session.plan().order);
     }
     session.play(static_cast<std::uint64_t>(runs), withCsv != 0 ? &run->csv : nullptr);
     return static_cast<double>(session.finishedRuns());
@@ -152,14 +178,23 @@ void figLabGather(LabRun* run, const std::int32_t* packs, int count) {
 }
 
 void figLabTheory(LabRun* run) {
-    run->theory = fig::exactRunTheory(run->session->plan().parameters);
+    const fig::ExperimentPlan& plan = run->session->plan();
+    if (plan.order && !run->gathered) {
+        run->orderTheory = fig::exactOrderLastTheory(plan.parameters, *plan.order);
+        run->theory = run->orderTheory->run;
+    } else {
+        run->theory = fig::exactRunTheory(plan.parameters);
+    }
 }
 
 const char* figLabSummary(LabRun* run) {
     const fig::ExperimentPlan& plan = run->session->plan();
-    const fig::ExperimentReport report{plan, run->tally(), *run->theory,
+    const fig::ExperimentReport report{plan,
+                                       run->tally(),
+                                       *run->theory,
                                        fig::expectedPacksToComplete(plan.parameters),
-                                       run->seedFromClock};
+                                       run->seedFromClock,
+                                       run->orderTheory ? &*run->orderTheory : nullptr};
     const fig::SummaryTable table = fig::summaryTable(report);
     std::string& json = run->json;
     json = "{";
@@ -174,6 +209,12 @@ const char* figLabSummary(LabRun* run) {
     appendJsonField(json, "packLimit", std::to_string(static_cast<int>(p.packLimit)));
     appendJsonField(json, "packPrice", fig::moneyText(p.packPrice));
     json += "}";
+    if (plan.order) {
+        json += ",\"order\":{";
+        appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
+        appendJsonField(json, "price", fig::moneyText(plan.order->price));
+        json += "}";
+    }
     json += ",\"columns\":" + rowJson(table.columns) + ",\"rows\":[";
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
@@ -203,7 +244,7 @@ const std::uint8_t* figLabPlot(LabRun* run) {
     const std::optional<std::uint64_t> seed =
         run->gathered ? std::nullopt : std::optional(run->session->plan().seed);
     const fig::HistogramPlotData data =
-        fig::histogramPlotData(run->session->plan().parameters, run->tally(), *run->theory, seed);
+        fig::histogramPlotData(run->session->plan(), run->tally(), *run->theory, seed);
     fig::pageToRgba(fig::histogramPlotPixels(fig::buildColourTable(), data), run->rgba);
     return run->rgba.data();
 }

@@ -18,8 +18,10 @@ fig::LabRun* figLabStart(int argc, const char* const* argv);
 void figLabEnd(fig::LabRun* run);
 // Empty when the options were accepted; the calls below need accepted options.
 const char* figLabRefusal(const fig::LabRun* run);
-// The runs the options ask for.
+// The runs the options ask for: none for --order-last best, whose table figLabOrderTable
+// gives instead (as JSON: the command's text and its CSV).
 double figLabRuns(const fig::LabRun* run);
+const char* figLabOrderTable(fig::LabRun* run);
 
 // Plays up to `runs` more runs; with `withCsv`, figLabCsv then gives their rows (the header
 // before the first). Returns the runs finished so far.
@@ -32,7 +34,8 @@ void figLabGather(fig::LabRun* run, const std::int32_t* packs, int count);
 
 // The exact theory of the run's album; the calls below need it.
 void figLabTheory(fig::LabRun* run);
-// The command's summary of the runs played: its table, the seed and the parameters.
+// The command's summary of the runs played: its table, the seed, the parameters and the
+// order of the last stickers when there is one.
 const char* figLabSummary(fig::LabRun* run);
 // The packs' mean and standard deviation beside the exact ones, as the plot's legend has
 // them, and the number of runs.

@@ -46,10 +46,11 @@ ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments) {
 void ExperimentSession::play(std::uint64_t runs, std::string* csv) {
     const std::uint64_t end = tally_.runs() + std::min(runs, plan_.runs - tally_.runs());
     for (std::uint64_t runNumber = tally_.runs(); runNumber < end; ++runNumber) {
-        const SimulationResult result = playExperimentRun(plan_.parameters, plan_.seed, runNumber);
+        const SimulationResult result =
+            playExperimentRun(plan_.parameters, plan_.seed, runNumber, plan_.order);
         tally_.add(result);
         if (csv != nullptr) {
-            appendCsvRow(*csv, plan_.parameters, result);
+            appendCsvRow(*csv, plan_.parameters, result, plan_.order);
         }
     }
 }

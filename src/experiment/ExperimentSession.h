@@ -23,7 +23,8 @@ ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments);
 // every figure, is the one runExperiment gives for the same plan.
 class ExperimentSession {
   public:
-    explicit ExperimentSession(const ExperimentPlan& plan) : plan_(plan) {}
+    explicit ExperimentSession(const ExperimentPlan& plan)
+        : plan_(plan), tally_(plan.order.has_value()) {}
 
     // Plays up to `runs` further runs in run order; their CSV rows are appended to `csv`
     // when it is given.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "experiment/ExperimentRunner.h"
 #include "experiment/ExperimentSummary.h"
 #include "experiment/HistogramPlot.h"
+#include "experiment/OrderLastTable.h"
 #include "platform/Palette.h"
 #include "simulation/Theory.h"
 
@@ -77,8 +79,8 @@ TEST(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
     }
     EXPECT_TRUE(contains(summary, R"("unlimited":")" + table.unlimited + "\""));
 
-    const Canvas::Pixels pixels = histogramPlotPixels(
-        buildColourTable(), histogramPlotData(plan.parameters, tally, theory, plan.seed));
+    const Canvas::Pixels pixels =
+        histogramPlotPixels(buildColourTable(), histogramPlotData(plan, tally, theory, plan.seed));
     const std::uint8_t* rgba = figLabPlot(run.get());
     for (const std::size_t at : {std::size_t{0}, std::size_t{50'000}, pixels.size() - 1}) {
         const Rgb colour = palette[pixels[at]];
@@ -104,6 +106,33 @@ TEST(LabWorkerEntry, RunsGatheredElsewhereHaveTheirFiguresBesideTheTheory) {
     EXPECT_EQ(figLabCsvSize(drawn.get()), 0);
     figLabTheory(drawn.get());
     EXPECT_TRUE(contains(figLabSummary(drawn.get()), R"("seedDrawn":true)"));
+}
+
+// The order of the last stickers: its CSV columns and summary rows as the command has them;
+// best gives the command's table of every choice and plays nothing.
+TEST(LabWorkerEntry, TheOrderOfTheLastStickers) {
+    const LabHandle ordered =
+        start({"--runs", "10", "--seed", "2", "--order-last", "5", "--order-price", "0.75"});
+    ASSERT_STREQ(figLabRefusal(ordered.get()), "");
+    figLabPlay(ordered.get(), 10, 1);
+    const std::string csv(figLabCsv(ordered.get()),
+                          static_cast<std::size_t>(figLabCsvSize(ordered.get())));
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), csvHeader(StickerOrder{5, 75}));
+    figLabTheory(ordered.get());
+    EXPECT_TRUE(contains(figLabSummary(ordered.get()), "Figurinhas encomendadas"));
+
+    const LabHandle best = start({"--album", "30", "--order-last", "best"});
+    ASSERT_STREQ(figLabRefusal(best.get()), "");
+    EXPECT_EQ(figLabRuns(best.get()), 0);
+    std::ostringstream text;
+    writeOrderTable(text, buildOrderTable({30, 5, 0, 500, 100}, 50));
+    const std::string table = figLabOrderTable(best.get());
+    std::string escaped;
+    for (const char c : text.str()) {
+        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    EXPECT_TRUE(contains(table, "{\"text\":\"" + escaped + "\",\"csv\":\"")) << table;
+    EXPECT_STREQ(figLabOrderTable(ordered.get()), "");
 }
 
 }  // namespace

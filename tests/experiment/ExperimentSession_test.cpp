@@ -35,6 +35,14 @@ TEST(ExperimentSession, StretchesAddUpToTheParallelRunsTallyAndRows) {
     EXPECT_EQ(session.finishedRuns(), 2500U);
 }
 
+TEST(ExperimentSession, OrderedRunsAreTheCommandsToo) {
+    const ExperimentPlan plan{{40, 3, 0, 200, 100}, 700, 4, 2, StickerOrder{6, 30}};
+    ExperimentSession session(plan);
+    session.play(300);
+    session.play(400);
+    EXPECT_EQ(session.tally(), runExperiment(plan));
+}
+
 struct LabCase {
     std::vector<std::string> arguments;
     const char* refusal;  // nullptr: accepted

@@ -206,6 +206,35 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
+  test('runs that order their last stickers, and the table of every choice, are the command\'s',
+       async () => {
+         const page = await openLab();
+         const ordered = {...values, '--order-last': '4', '--order-price': '0.75'};
+         await runLab(page, ordered);
+         const native = runNativeExperiment(nativeBinary, optionArguments(ordered), {csv: true, plot: true});
+         assert.equal(native.status, 0, native.stderr);
+         assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
+         assert.match(await page.textContent('#repeat-caption'),
+                      /preço 1\.25; encomenda das últimas 4 figurinhas, a 0\.75 cada; semente 9\.$/);
+         assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv));
+         await page.waitForFunction(() => document.getElementById('repeat-png').href);
+         assertSamePicture(decodePng((await download(page, '#repeat-png')).content), native.plot,
+                           'ordered plot', outputDir);
+
+         // best: the exact table, no runs, no plot.
+         const best = {'--album': '30', '--pack': '5', '--glued': '0', '--limit': '500',
+                       '--price': '1.00', '--order-last': 'best', '--order-price': ''};
+         const hooks = await runLab(page, best);
+         assert.equal(hooks.finished, 2);
+         const nativeBest = runNativeExperiment(nativeBinary, ['--album', '30', '--order-last', 'best'], {csv: true});
+         const table = nativeBest.stdout.split('\nTabela completa gravada')[0];
+         assert.equal(await page.textContent('#repeat-choices'), table);
+         assert.deepEqual([await page.isVisible('#repeat-choices'), await page.isVisible('#repeat-summary'),
+                           await page.isVisible('#repeat-png')], [true, false, false]);
+         assert.ok((await download(page, '#repeat-csv')).content.equals(nativeBest.csv));
+         await page.close();
+       });
+
   test('speed: 100,000 runs in under 2 s while the page and the canvas keep their pace',
        async (t) => {
          const page = await openLab({speed: 'classic'});
@@ -315,14 +344,20 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     {values: {'--price': '1,50'}, field: '--price', text: 'Precisa ser um valor como 1.00 (com ponto), não “1,50”.'},
     {values: {'--price': '10.00'}, field: '--price', text: 'Precisa estar entre 0.00 e 9.99, não 10.00.'},
     {values: {'--seed': '-4'}, field: '--seed', text: 'Precisa ser um número inteiro, não “-4”.'},
+    {values: {'--order-last': 'x'}, field: '--order-last', text: 'Precisa ser um número inteiro ou best, não “x”.'},
+    {values: {'--order-last': '200'}, field: '--order-last', text: '200 é mais do que os 102 cromos do álbum.'},
+    {values: {'--order-price': '0.75'}, field: '--order-price', text: 'Vale só com a encomenda: preencha também “Encomendar as últimas”.'},
+    {values: {'--order-last': '5', '--order-price': '12.00'}, field: '--order-price', text: 'Precisa estar entre 0.00 e 9.99, não 12.00.'},
     // The laboratory's own bounds on the runs, in the command's words.
     {values: {'--runs': '5'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 5.', lab: true},
     {values: {'--runs': '2000000'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 2000000.', lab: true},
   ];
   const defaults = {
     '--album': '102', '--pack': '5', '--glued': '0', '--limit': '500', '--price': '1.00',
-    '--runs': '1000', '--seed': '',
+    '--runs': '1000', '--seed': '', '--order-last': '', '--order-price': '',
   };
+  // The options the form leaves out when their field is empty.
+  const optional = new Set(['--seed', '--order-last', '--order-price']);
 
   test('each refusal is the command\'s, beside its field, and runs nothing', async () => {
     const describeRefusal = pageRefusals();
@@ -340,7 +375,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
       const typed = {...defaults, ...refusal.values};
       if (!refusal.lab) {
         // The text shown is the native command's own refusal of the same values.
-        const given = Object.entries(typed).filter(([option, value]) => option !== '--seed' || value);
+        const given = Object.entries(typed).filter(([option, value]) => !optional.has(option) || value);
         const native = runNativeExperiment(nativeBinary, given.flat());
         assert.equal(native.status, 2, refusal.text);
         const message = /^figurinhas experiment: (.*) \(see --help\)$/.exec(native.stderr.trim())[1];
