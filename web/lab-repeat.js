@@ -160,38 +160,53 @@
       }
     }
 
+    // A lone collector's runs come as the summary's table; a group's summary, and the table
+    // of every choice of --order-last best, as the command's text.
     #showResult(answer) {
-      const {result, runsResult, choicesBox} = this.#elements;
+      const {result, tableResult, textBox, text} = this.#elements;
       this.#urls.forEach((url) => URL.revokeObjectURL(url));
       this.#urls = [];
-      const runs = !answer.choices;
-      runsResult.hidden = !runs;
-      choicesBox.hidden = runs;
+      const asText = answer.choices?.text ?? answer.summary?.text;
+      tableResult.hidden = asText !== undefined;
+      textBox.hidden = asText === undefined;
+      text.textContent = asText ?? '';
       result.querySelectorAll('.runs-only').forEach((element) => {
-        element.hidden = !runs;
+        element.hidden = answer.choices !== undefined;
       });
-      if (runs) {
-        this.#showRuns(answer);
+      if (answer.choices) {
+        this.#offer(this.#elements.csvLink, new Blob([answer.choices.csv], {type: 'text/csv'}),
+                    'figurinhas-encomenda.csv');
+        this.#elements.announce('A tabela de cada escolha de encomenda está abaixo.');
       } else {
-        this.#showChoices(answer.choices);
+        this.#showRuns(answer);
       }
       result.hidden = false;
       result.scrollIntoView({block: 'nearest'});
     }
 
-    // --order-last best: the command's table of every choice, and its CSV.
-    #showChoices({text, csv}) {
-      this.#elements.choices.textContent = text;
-      this.#offer(this.#elements.csvLink, new Blob([csv], {type: 'text/csv'}),
-                  'figurinhas-encomenda.csv');
-      this.#elements.announce('A tabela de cada escolha de encomenda está abaixo.');
+    #showRuns({summary, figures, rgba, csv}) {
+      const {plot, csvLink, pngLink} = this.#elements;
+      const runs = grouped(summary.runs);
+      if (summary.rows) {
+        this.#showTable(summary);
+      }
+      showPlot(plot, rgba);
+      plot.setAttribute(
+          'aria-label',
+          `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
+              `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
+      const name = `figurinhas-experimento-semente-${summary.seed}`;
+      this.#offer(csvLink, csv, `${name}.csv`);
+      pngLink.removeAttribute('href');
+      plot.toBlob((png) => this.#offer(pngLink, png, `${name}.png`), 'image/png');
+      this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
     }
 
-    #showRuns({summary, figures, rgba, csv}) {
-      const {caption, head, table, unlimited, note, plot, csvLink, pngLink} = this.#elements;
+    #showTable(summary) {
+      const {caption, head, table, unlimited, note} = this.#elements;
       const runs = grouped(summary.runs);
       const order = summary.order ? `; ${orderText(summary.order)}` : '';
-      const drawn = summary.seedDrawn ? ' (sorteada: para repetir, escreva-a no campo Semente)' : '';
+      const drawn = summary.seedDrawn ? ' (do relógio: para repetir, escreva-a no campo Semente)' : '';
       caption.textContent = `Experimento com ${runs} execuções: ` +
           `${parametersText(summary.parameters)}${order}; semente ${summary.seed}${drawn}.`;
       head.replaceChildren(this.#line(summary.columns, 'th', 'col'));
@@ -214,16 +229,6 @@
       table.append(...groups);
       unlimited.textContent = `${summary.unlimitedLabel}: ${summary.unlimited}`;
       note.textContent = summary.note;
-      showPlot(plot, rgba);
-      plot.setAttribute(
-          'aria-label',
-          `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
-              `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
-      const name = `figurinhas-experimento-semente-${summary.seed}`;
-      this.#offer(csvLink, csv, `${name}.csv`);
-      pngLink.removeAttribute('href');
-      plot.toBlob((png) => this.#offer(pngLink, png, `${name}.png`), 'image/png');
-      this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
     }
 
     // A download link for the blob, under that file name.

@@ -32,6 +32,14 @@
       text: (m) => `Precisa ser um número inteiro ou best, não “${m[1]}”.`,
     },
     {
+      pattern: /^--order-last is for a lone collector, not with --friends (\d+)$/,
+      text: (m) => `A encomenda é de quem coleciona sozinho, não de um grupo de ${m[1]} amigos.`,
+    },
+    {
+      pattern: /^--swap must be share or trade, not '(.*)'$/s,
+      text: (m) => `Precisa ser share (juntam tudo) ou trade (trocam), não “${m[1]}”.`,
+    },
+    {
       pattern: /^--order-price needs --order-last$/,
       text: () => 'Vale só com a encomenda: preencha também “Encomendar as últimas”.',
     },

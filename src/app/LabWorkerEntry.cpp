@@ -6,10 +6,10 @@
 #include "app/LabWorkerEntry.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +18,11 @@
 #include "experiment/ExperimentOptions.h"
 #include "experiment/ExperimentSession.h"
 #include "experiment/ExperimentSummary.h"
+#include "experiment/FriendsSummary.h"
 #include "experiment/HistogramPlot.h"
 #include "experiment/OrderLastTable.h"
 #include "experiment/OrderLastTheory.h"
+#include "experiment/ShareTheory.h"
 #include "platform/PageRgba.h"
 #include "simulation/Theory.h"
 
@@ -28,10 +30,9 @@ namespace {
 
 using fig::ExperimentTally;
 
-// The worker's seed when the form gives none: fresh entropy, as the command takes the clock.
+// The seed when the form gives none: the clock's, as the command takes it.
 std::uint64_t freshSeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32U) | device();
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 void appendJsonString(std::string& json, const std::string& text) {
@@ -80,29 +81,99 @@ std::string rowJson(const fig::SummaryRow& row) {
 
 namespace fig {
 
-// One laboratory run: the command's options, then either the runs played here or runs
-// gathered elsewhere (the record of runs on the canvas), their theory and plot; or, for
-// --order-last best, the table of every choice and no runs.
+// One laboratory run: the command's options, then the runs played here (a lone collector's
+// or a group's) or runs gathered elsewhere (the record of runs on the canvas), their theory
+// and plot; or, for --order-last best, the table of every choice and no runs.
 struct LabRun {
     std::string refusal;
     std::optional<ExperimentSession> session;
+    std::optional<FriendsSession> group;
     bool seedFromClock = false;
     std::optional<OrderTable> choices;
     std::optional<ExperimentTally> gathered;
     std::optional<RunTheory> theory;
     std::optional<OrderLastTheory> orderTheory;
+    std::optional<ShareTheory> shareTheory;
     std::string csv;
     std::string json;
     std::vector<std::uint8_t> rgba;
 
+    [[nodiscard]] const ExperimentPlan& plan() const {
+        return group ? group->plan().experiment : session->plan();
+    }
     [[nodiscard]] const ExperimentTally& tally() const {
         return gathered ? *gathered : session->tally();
+    }
+    [[nodiscard]] std::uint64_t finishedRuns() const {
+        return group ? group->finishedRuns() : session->finishedRuns();
     }
 };
 
 }  // namespace fig
 
 using fig::LabRun;
+
+namespace {
+
+void appendParameters(std::string& json, const fig::AlbumParameters& p) {
+    json += ",\"parameters\":{";
+    appendJsonField(json, "albumSize", std::to_string(static_cast<int>(p.albumSize)));
+    appendJsonField(json, "packSize", std::to_string(static_cast<int>(p.packSize)));
+    appendJsonField(json, "gluedCount", std::to_string(static_cast<int>(p.gluedCount)));
+    appendJsonField(json, "packLimit", std::to_string(static_cast<int>(p.packLimit)));
+    appendJsonField(json, "packPrice", fig::moneyText(p.packPrice));
+    json += "}";
+}
+
+// A group's summary is the command's text.
+void appendGroupSummary(std::string& json, const LabRun& run) {
+    const fig::FriendsPlan& plan = run.group->plan();
+    const fig::AlbumParameters& p = plan.experiment.parameters;
+    const fig::RunTheory alone = fig::exactRunTheory(p);
+    std::ostringstream text;
+    fig::writeFriendsSummary(text, {plan, run.group->tally(), *run.shareTheory, alone,
+                                    fig::expectedPacksToComplete(p), run.seedFromClock});
+    appendJsonField(json, "text", text.str());
+}
+
+void appendLoneSummary(std::string& json, const LabRun& run) {
+    const fig::ExperimentPlan& plan = run.session->plan();
+    const fig::ExperimentReport report{plan,
+                                       run.tally(),
+                                       *run.theory,
+                                       fig::expectedPacksToComplete(plan.parameters),
+                                       run.seedFromClock,
+                                       run.orderTheory ? &*run.orderTheory : nullptr};
+    const fig::SummaryTable table = fig::summaryTable(report);
+    if (plan.order) {
+        json += ",\"order\":{";
+        appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
+        appendJsonField(json, "price", fig::moneyText(plan.order->price));
+        json += "}";
+    }
+    json += ",\"columns\":" + rowJson(table.columns) + ",\"rows\":[";
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
+    }
+    json += "]";
+    appendJsonField(json, "unlimitedLabel", table.unlimitedLabel);
+    appendJsonField(json, "unlimited", table.unlimited);
+    appendJsonField(json, "note", table.note);
+}
+
+// What the plot shows, and its legend's figures: runs played name their seed.
+fig::HistogramPlotData plotData(const LabRun& run) {
+    const fig::ExperimentPlan& plan = run.plan();
+    if (run.group) {
+        return fig::histogramPlotData(run.group->plan(), run.group->tally(), *run.shareTheory,
+                                      plan.seed);
+    }
+    const std::optional<std::uint64_t> seed =
+        run.gathered ? std::nullopt : std::optional(plan.seed);
+    return fig::histogramPlotData(plan, run.tally(), *run.theory, seed);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -112,9 +183,15 @@ LabRun* figLabStart(int argc, const char* const* argv) {
         const std::vector<std::string> arguments(argv, argv + argc);
         const fig::ExperimentOptions options = fig::parseLabOptions(arguments);
         run->seedFromClock = !options.seed.has_value();
-        run->session.emplace(fig::ExperimentPlan{options.parameters, options.runs,
-                                                 options.seed.value_or(freshSeed()), 1,
-                                                 fig::stickerOrder(options)});
+        const fig::ExperimentPlan plan{options.parameters, options.runs,
+                                       options.seed.value_or(freshSeed()), 1,
+                                       fig::stickerOrder(options)};
+        if (options.friends > 1) {
+            run->group.emplace(fig::FriendsPlan{
+                plan, {options.friends, options.swap.value_or(fig::SwapRule::share)}});
+        } else {
+            run->session.emplace(plan);
+        }
         if (options.orderBest) {
             run->choices = fig::buildOrderTable(
                 options.parameters, options.orderPrice.value_or(fig::defaultOrderPrice));
@@ -134,7 +211,7 @@ const char* figLabRefusal(const LabRun* run) {
 }
 
 double figLabRuns(const LabRun* run) {
-    return run->choices ? 0 : static_cast<double>(run->session->plan().runs);
+    return run->choices ? 0 : static_cast<double>(run->plan().runs);
 }
 
 const char* figLabOrderTable(LabRun* run) {
@@ -151,13 +228,15 @@ const char* figLabOrderTable(LabRun* run) {
 }
 
 double figLabPlay(LabRun* run, double runs, int withCsv) {
-    fig::ExperimentSession& session = *run->session;
     run->csv.clear();
-    if (withCsv != 0 && session.finishedRuns() == 0) {
-        run->csv = fig::csvHeader(session.plan().order);
+    std::string* csv = withCsv != 0 ? &run->csv : nullptr;
+    const auto stretch = static_cast<std::uint64_t>(runs);
+    if (run->group) {
+        run->group->play(stretch, csv);
+    } else {
+        run->session->play(stretch, csv);
     }
-    session.play(static_cast<std::uint64_t>(runs), withCsv != 0 ? &run->csv : nullptr);
-    return static_cast<double>(session.finishedRuns());
+    return static_cast<double>(run->finishedRuns());
 }
 
 const char* figLabCsv(const LabRun* run) {
@@ -178,8 +257,13 @@ void figLabGather(LabRun* run, const std::int32_t* packs, int count) {
 }
 
 void figLabTheory(LabRun* run) {
-    const fig::ExperimentPlan& plan = run->session->plan();
-    if (plan.order && !run->gathered) {
+    const fig::ExperimentPlan& plan = run->plan();
+    if (run->group) {
+        const fig::GroupRules& rules = run->group->plan().rules;
+        run->shareTheory = rules.swap == fig::SwapRule::share
+                               ? fig::shareTheory(plan.parameters, rules.friends)
+                               : fig::ShareTheory{};
+    } else if (plan.order && !run->gathered) {
         run->orderTheory = fig::exactOrderLastTheory(plan.parameters, *plan.order);
         run->theory = run->orderTheory->run;
     } else {
@@ -188,64 +272,37 @@ void figLabTheory(LabRun* run) {
 }
 
 const char* figLabSummary(LabRun* run) {
-    const fig::ExperimentPlan& plan = run->session->plan();
-    const fig::ExperimentReport report{plan,
-                                       run->tally(),
-                                       *run->theory,
-                                       fig::expectedPacksToComplete(plan.parameters),
-                                       run->seedFromClock,
-                                       run->orderTheory ? &*run->orderTheory : nullptr};
-    const fig::SummaryTable table = fig::summaryTable(report);
+    const fig::ExperimentPlan& plan = run->plan();
     std::string& json = run->json;
     json = "{";
     appendJsonField(json, "runs", std::to_string(plan.runs));
     appendJsonField(json, "seed", std::to_string(plan.seed));
     json += run->seedFromClock ? ",\"seedDrawn\":true" : ",\"seedDrawn\":false";
-    const fig::AlbumParameters& p = plan.parameters;
-    json += ",\"parameters\":{";
-    appendJsonField(json, "albumSize", std::to_string(static_cast<int>(p.albumSize)));
-    appendJsonField(json, "packSize", std::to_string(static_cast<int>(p.packSize)));
-    appendJsonField(json, "gluedCount", std::to_string(static_cast<int>(p.gluedCount)));
-    appendJsonField(json, "packLimit", std::to_string(static_cast<int>(p.packLimit)));
-    appendJsonField(json, "packPrice", fig::moneyText(p.packPrice));
-    json += "}";
-    if (plan.order) {
-        json += ",\"order\":{";
-        appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
-        appendJsonField(json, "price", fig::moneyText(plan.order->price));
-        json += "}";
+    appendParameters(json, plan.parameters);
+    if (run->group) {
+        appendGroupSummary(json, *run);
+    } else {
+        appendLoneSummary(json, *run);
     }
-    json += ",\"columns\":" + rowJson(table.columns) + ",\"rows\":[";
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
-    }
-    json += "]";
-    appendJsonField(json, "unlimitedLabel", table.unlimitedLabel);
-    appendJsonField(json, "unlimited", table.unlimited);
-    appendJsonField(json, "note", table.note);
     json += "}";
     return json.c_str();
 }
 
 const char* figLabFigures(LabRun* run) {
-    const ExperimentTally& tally = run->tally();
+    const fig::HistogramPlotData data = plotData(*run);
     std::string& json = run->json;
     json = "{";
-    appendJsonField(json, "runs", std::to_string(tally.runs()));
-    appendJsonField(json, "mean", twoDecimals(tally.meanPacks()));
-    appendJsonField(json, "deviation", twoDecimals(tally.packsStandardDeviation()));
-    appendJsonField(json, "expectedMean", twoDecimals(run->theory->expectedPacks));
-    appendJsonField(json, "expectedDeviation", twoDecimals(run->theory->packsStandardDeviation));
+    appendJsonField(json, "runs", std::to_string(data.runs));
+    appendJsonField(json, "mean", twoDecimals(data.observedMean));
+    appendJsonField(json, "deviation", twoDecimals(data.observedDeviation));
+    appendJsonField(json, "expectedMean", twoDecimals(data.expectedMean));
+    appendJsonField(json, "expectedDeviation", twoDecimals(data.expectedDeviation));
     json += "}";
     return json.c_str();
 }
 
 const std::uint8_t* figLabPlot(LabRun* run) {
-    const std::optional<std::uint64_t> seed =
-        run->gathered ? std::nullopt : std::optional(run->session->plan().seed);
-    const fig::HistogramPlotData data =
-        fig::histogramPlotData(run->session->plan(), run->tally(), *run->theory, seed);
-    fig::pageToRgba(fig::histogramPlotPixels(fig::buildColourTable(), data), run->rgba);
+    fig::pageToRgba(fig::histogramPlotPixels(fig::buildColourTable(), plotData(*run)), run->rgba);
     return run->rgba.data();
 }
 

@@ -198,13 +198,6 @@ int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     return status;
 }
 
-// The group and its rule as the plot writes them, in its fonts' letters.
-std::string strategyText(const GroupRules& rules) {
-    return summary::printed(rules.swap == SwapRule::share ? "%d AMIGOS JUNTAM AS FIGURINHAS"
-                                                          : "%d AMIGOS TROCAM FIGURINHAS",
-                            rules.friends);
-}
-
 int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
     const FriendsPlan plan{planOf(options),
                            {options.friends, options.swap.value_or(SwapRule::share)}};
@@ -230,17 +223,8 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     const std::vector<double>& distribution = theory.run ? theory.run->mostPacksDistribution : none;
     int status = 0;
     if (options.plotPath) {
-        HistogramPlotData data{e.parameters,
-                               e.runs,
-                               e.seed,
-                               tally->mostPacksCounts(),
-                               distribution,
-                               tally->mean(GroupFigure::mostPacks),
-                               theory.run ? theory.run->expectedMostPacks : 0};
-        data.strategy = strategyText(plan.rules);
-        data.observedDeviation = tally->standardDeviation(GroupFigure::mostPacks);
-        data.expectedDeviation = theory.run ? theory.run->mostPacksStandardDeviation : 0;
-        status = writePlot(*options.plotPath, data, out, err);
+        status =
+            writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory, e.seed), out, err);
     } else {
         writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "experiment/ExperimentCsv.h"
+#include "experiment/FriendsRun.h"
 #include "platform/NumberText.h"
 
 namespace fig {
@@ -43,15 +43,21 @@ ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-void ExperimentSession::play(std::uint64_t runs, std::string* csv) {
-    const std::uint64_t end = tally_.runs() + std::min(runs, plan_.runs - tally_.runs());
-    for (std::uint64_t runNumber = tally_.runs(); runNumber < end; ++runNumber) {
-        const SimulationResult result =
-            playExperimentRun(plan_.parameters, plan_.seed, runNumber, plan_.order);
-        tally_.add(result);
-        if (csv != nullptr) {
-            appendCsvRow(*csv, plan_.parameters, result, plan_.order);
-        }
+void LoneRuns::play(const Plan& plan, std::uint64_t runNumber, Tally& tally, std::string* csv) {
+    const SimulationResult result =
+        playExperimentRun(plan.parameters, plan.seed, runNumber, plan.order);
+    tally.add(result);
+    if (csv != nullptr) {
+        appendCsvRow(*csv, plan.parameters, result, plan.order);
+    }
+}
+
+void GroupRuns::play(const Plan& plan, std::uint64_t runNumber, Tally& tally, std::string* csv) {
+    const ExperimentPlan& e = plan.experiment;
+    const FriendsResult result = playFriendsRun(e.parameters, plan.rules, e.seed, runNumber);
+    tally.add(result);
+    if (csv != nullptr) {
+        appendFriendsCsvRow(*csv, e.parameters, plan.rules, result);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "experiment/SummaryText.h"
 #include "simulation/Theory.h"
 
 namespace fig {
@@ -309,6 +310,27 @@ HistogramPlotData histogramPlotData(const ExperimentPlan& plan, const Experiment
             "",
             tally.packsStandardDeviation(),
             theory.packsStandardDeviation};
+}
+
+HistogramPlotData histogramPlotData(const FriendsPlan& plan, const FriendsTally& tally,
+                                    const ShareTheory& theory, std::optional<std::uint64_t> seed) {
+    const GroupRunTheory* run = theory.run ? &*theory.run : nullptr;
+    const std::string strategy =
+        summary::printed(plan.rules.swap == SwapRule::share ? "%d AMIGOS JUNTAM AS FIGURINHAS"
+                                                            : "%d AMIGOS TROCAM FIGURINHAS",
+                         plan.rules.friends);
+    return {plan.experiment.parameters,
+            tally.runs(),
+            seed,
+            tally.mostPacksCounts(),
+            run != nullptr ? std::span<const double>(run->mostPacksDistribution)
+                           : std::span<const double>(),
+            tally.mean(GroupFigure::mostPacks),
+            run != nullptr ? run->expectedMostPacks : 0,
+            std::nullopt,
+            strategy,
+            tally.standardDeviation(GroupFigure::mostPacks),
+            run != nullptr ? run->mostPacksStandardDeviation : 0};
 }
 
 PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const double> distribution,

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "experiment/ExperimentRunner.h"
+#include "experiment/FriendsRunner.h"
 #include "experiment/OrderLast.h"
+#include "experiment/ShareTheory.h"
 #include "platform/Platform.h"
 #include "simulation/SharedRecords.h"
 #include "simulation/Theory.h"
@@ -59,6 +61,10 @@ struct HistogramPlotData {
 // theory must outlive the result.
 HistogramPlotData histogramPlotData(const ExperimentPlan& plan, const ExperimentTally& tally,
                                     const RunTheory& theory, std::optional<std::uint64_t> seed);
+// A group's page: the rounds of the friend who bought most, with the sharing theory's when
+// it has them, and the group named.
+HistogramPlotData histogramPlotData(const FriendsPlan& plan, const FriendsTally& tally,
+                                    const ShareTheory& theory, std::optional<std::uint64_t> seed);
 
 // The histogram page: title, the parameters, the experimental bars and the exact
 // distribution drawn over them as a step outline, with their axes and a legend.

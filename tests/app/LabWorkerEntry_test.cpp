@@ -135,5 +135,22 @@ TEST(LabWorkerEntry, TheOrderOfTheLastStickers) {
     EXPECT_STREQ(figLabOrderTable(ordered.get()), "");
 }
 
+// A group's runs: the command's CSV rows and its text summary.
+TEST(LabWorkerEntry, AGroupsRunsAndSummary) {
+    const LabHandle group =
+        start({"--album", "30", "--runs", "40", "--seed", "3", "--friends", "3"});
+    ASSERT_STREQ(figLabRefusal(group.get()), "");
+    EXPECT_EQ(figLabPlay(group.get(), 100, 1), 40);
+    const std::string csv(figLabCsv(group.get()),
+                          static_cast<std::size_t>(figLabCsvSize(group.get())));
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), friendsCsvHeader());
+    figLabTheory(group.get());
+    const std::string summary = figLabSummary(group.get());
+    EXPECT_TRUE(contains(summary, "grupo de 3 amigos que juntam as figurinhas")) << summary;
+    EXPECT_FALSE(contains(summary, "\"rows\""));
+    EXPECT_TRUE(contains(figLabFigures(group.get()), R"("runs":"40")"));
+    EXPECT_NE(figLabPlot(group.get()), nullptr);
+}
+
 }  // namespace
 }  // namespace fig

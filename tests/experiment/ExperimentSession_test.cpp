@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace {
 
 TEST(ExperimentSession, StretchesAddUpToTheParallelRunsTallyAndRows) {
     const ExperimentPlan plan{{40, 3, 5, 60, 125}, 2500, 9, 3};
-    std::string parallelCsv;
+    std::string parallelCsv = csvHeader();
     ExperimentHooks hooks;
     hooks.rows = [&](std::span<const SimulationResult> rows) {
         for (const SimulationResult& row : rows) {
@@ -41,6 +43,20 @@ TEST(ExperimentSession, OrderedRunsAreTheCommandsToo) {
     session.play(300);
     session.play(400);
     EXPECT_EQ(session.tally(), runExperiment(plan));
+}
+
+TEST(ExperimentSession, AGroupsRunsAreTheCommandsToo) {
+    for (const SwapRule swap : {SwapRule::share, SwapRule::trade}) {
+        const FriendsPlan plan{{{30, 4, 2, 80, 100}, 300, 5, 2}, {3, swap}};
+        FriendsSession session(plan);
+        std::string csv;
+        session.play(120, &csv);
+        session.play(500, &csv);
+        EXPECT_TRUE(session.finished());
+        EXPECT_EQ(session.tally(), runFriendsExperiment(plan));
+        EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), friendsCsvHeader());
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 301);
+    }
 }
 
 struct LabCase {

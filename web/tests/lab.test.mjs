@@ -228,12 +228,31 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
          assert.equal(hooks.finished, 2);
          const nativeBest = runNativeExperiment(nativeBinary, ['--album', '30', '--order-last', 'best'], {csv: true});
          const table = nativeBest.stdout.split('\nTabela completa gravada')[0];
-         assert.equal(await page.textContent('#repeat-choices'), table);
-         assert.deepEqual([await page.isVisible('#repeat-choices'), await page.isVisible('#repeat-summary'),
+         assert.equal(await page.textContent('#repeat-text'), table);
+         assert.deepEqual([await page.isVisible('#repeat-text'), await page.isVisible('#repeat-summary'),
                            await page.isVisible('#repeat-png')], [true, false, false]);
          assert.ok((await download(page, '#repeat-csv')).content.equals(nativeBest.csv));
          await page.close();
        });
+
+  test('a group\'s runs are the command\'s: its summary, CSV and plot', async () => {
+    const page = await openLab();
+    for (const swap of ['share', 'trade']) {
+      const group = {...values, '--friends': '3'};
+      await page.selectOption('#repeat-swap', swap);
+      await runLab(page, group);
+      const native = runNativeExperiment(nativeBinary, [...optionArguments(group), '--swap', swap],
+                                         {csv: true, plot: true});
+      assert.equal(native.status, 0, native.stderr);
+      assert.equal(await page.textContent('#repeat-text'), native.stdout.split('\nGráfico gravado')[0]);
+      assert.equal(await page.isVisible('#repeat-summary'), false);
+      assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv), swap);
+      await page.waitForFunction(() => document.getElementById('repeat-png').href);
+      assertSamePicture(decodePng((await download(page, '#repeat-png')).content), native.plot,
+                        `group plot ${swap}`, outputDir);
+    }
+    await page.close();
+  });
 
   test('speed: 100,000 runs in under 2 s while the page and the canvas keep their pace',
        async (t) => {
@@ -348,16 +367,18 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     {values: {'--order-last': '200'}, field: '--order-last', text: '200 é mais do que os 102 cromos do álbum.'},
     {values: {'--order-price': '0.75'}, field: '--order-price', text: 'Vale só com a encomenda: preencha também “Encomendar as últimas”.'},
     {values: {'--order-last': '5', '--order-price': '12.00'}, field: '--order-price', text: 'Precisa estar entre 0.00 e 9.99, não 12.00.'},
+    {values: {'--friends': '60'}, field: '--friends', text: 'Precisa estar entre 1 e 50, não 60.'},
+    {values: {'--friends': '3', '--order-last': '5'}, field: '--order-last', text: 'A encomenda é de quem coleciona sozinho, não de um grupo de 3 amigos.'},
     // The laboratory's own bounds on the runs, in the command's words.
     {values: {'--runs': '5'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 5.', lab: true},
     {values: {'--runs': '2000000'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 2000000.', lab: true},
   ];
   const defaults = {
     '--album': '102', '--pack': '5', '--glued': '0', '--limit': '500', '--price': '1.00',
-    '--runs': '1000', '--seed': '', '--order-last': '', '--order-price': '',
+    '--runs': '1000', '--seed': '', '--order-last': '', '--order-price': '', '--friends': '',
   };
   // The options the form leaves out when their field is empty.
-  const optional = new Set(['--seed', '--order-last', '--order-price']);
+  const optional = new Set(['--seed', '--order-last', '--order-price', '--friends']);
 
   test('each refusal is the command\'s, beside its field, and runs nothing', async () => {
     const describeRefusal = pageRefusals();
