@@ -49,7 +49,8 @@ install_packages() {
     return 1
 }
 
-install_packages cmake g++ libpng-dev libcli11-dev || skip "the native build tools cannot be installed"
+install_packages cmake g++ libpng-dev libcli11-dev gettext ||
+    skip "the native build tools cannot be installed"
 install_packages emscripten || skip "emscripten cannot be installed"
 install_packages chromium || skip "chromium cannot be installed"
 command -v node >/dev/null && command -v npm >/dev/null ||

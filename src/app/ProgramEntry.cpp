@@ -8,6 +8,7 @@
 #include "experiment/ExperimentCommand.h"
 #include "platform/DrawMacro.h"
 #include "platform/HeadlessDisplay.h"
+#include "platform/Messages.h"
 #ifdef FIG_HAS_WINDOW
 #include "platform/sdl/Window.h"
 #endif
@@ -29,11 +30,12 @@ std::unique_ptr<Display> makeDisplay(const ProgramOptions& options, std::ostream
     std::string error;
     auto window = openWindow({options.fullscreen, options.speed}, error);
     if (!window) {
-        err << "figurinhas: cannot open a window (" << error << "); try --headless\n";
+        err << "figurinhas: " << translate("cannot open a window (%s); try --headless", {error})
+            << "\n";
     }
     return window;
 #else
-    err << "figurinhas: built without a window; try --headless\n";
+    err << "figurinhas: " << translate("built without a window; try --headless") << "\n";
     return nullptr;
 #endif
 }
@@ -53,7 +55,7 @@ int playProgram(Display& display, const ProgramOptions& options, std::ostream& o
         }
         return end.status;
     } catch (const MacroError& fault) {
-        err << "figurinhas: internal error: " << fault.what() << "\n";
+        err << "figurinhas: " << translate("internal error: %s", {fault.what()}) << "\n";
         return internalErrorStatus;
     }
 }

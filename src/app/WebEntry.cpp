@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/MainCycle.h"
 #include "platform/DrawMacro.h"
+#include "platform/Messages.h"
 #include "platform/web/BrowserPage.h"
 #include "platform/web/LineStream.h"
 #include "platform/web/WebDisplay.h"
@@ -35,7 +36,7 @@ int playInBrowser(const fig::ProgramOptions& options) {
         return end.status;
     } catch (const fig::MacroError& fault) {
         display.finish(platform.canvas());
-        std::cerr << "figurinhas: internal error: " << fault.what() << "\n";
+        std::cerr << "figurinhas: " << fig::translate("internal error: %s", {fault.what()}) << "\n";
         return internalErrorStatus;
     }
 }
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     } catch (const fig::UsageError& error) {
         std::cerr << "figurinhas: " << error.what() << "\n";
     } catch (const std::exception& fault) {
-        std::cerr << "figurinhas: internal error: " << fault.what() << "\n";
+        std::cerr << "figurinhas: " << fig::translate("internal error: %s", {fault.what()}) << "\n";
         status = internalErrorStatus;
     }
     std::cout.flush();

@@ -25,6 +25,7 @@
 #include "experiment/OrderLastTable.h"
 #include "experiment/OrderLastTheory.h"
 #include "experiment/ShareTheory.h"
+#include "platform/Messages.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -82,13 +83,19 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::string withDecimals(double value, int decimals) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    return text.data();
+}
+
 void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) {
-    std::array<char, 128> text{};
-    std::snprintf(text.data(), text.size(),
-                  "Tempo: %.2f s em %u linha%s de execução (%.0f execuções/s)\n", seconds,
-                  plan.threads, plan.threads == 1 ? "" : "s",
-                  static_cast<double>(plan.runs) / std::max(seconds, 1e-9));
-    out << text.data();
+    const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
+    out << translatePlural(
+               "Time: %1$s s on %2$s thread (%3$s runs/s)",
+               "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
+               {withDecimals(seconds, 2), std::to_string(plan.threads), withDecimals(rate, 0)})
+        << "\n";
 }
 
 int writePlot(const std::string& path, const HistogramPlotData& data, std::ostream& out,
@@ -98,7 +105,7 @@ int writePlot(const std::string& path, const HistogramPlotData& data, std::ostre
         err << commandName << error << "\n";
         return fileStatus;
     }
-    out << "\nGráfico gravado em " << path << "\n";
+    out << "\n" << translate("Plot written to %s", {path}) << "\n";
     return 0;
 }
 
@@ -130,7 +137,7 @@ bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
             continue;
         }
         if (const auto reason = whyNotWritable(*path)) {
-            err << commandName << "cannot write " << *path << ": " << *reason << "\n";
+            err << commandName << translate("cannot write %1$s: %2$s", {*path, *reason}) << "\n";
             return false;
         }
     }
@@ -147,7 +154,7 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
     if (options.csvPath) {
         csv.emplace(*options.csvPath, csvHeader, std::move(appendRow));
         if (!csv->good()) {
-            err << commandName << "cannot write " << *options.csvPath << "\n";
+            err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
             return std::nullopt;
         }
     }
@@ -162,7 +169,7 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
     seconds = secondsSince(start);
     progress.wipe();
     if (csv && !csv->close()) {
-        err << commandName << "cannot write " << *options.csvPath << "\n";
+        err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
         return std::nullopt;
     }
     return tally;
@@ -265,7 +272,7 @@ int runExperimentCommand(const std::vector<std::string>& arguments, std::ostream
     try {
         options = parseExperimentOptions(arguments);
     } catch (const ExperimentUsageError& error) {
-        err << commandName << error.what() << " (see --help)\n";
+        err << commandName << translate("%s (see --help)", {error.what()}) << "\n";
         return usageStatus;
     }
     if (options.help) {

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/Messages.h"
+
 namespace fig {
 
 namespace {
@@ -20,7 +22,10 @@ void ExperimentProgress::update(std::uint64_t finishedRuns) {
         return;
     }
     const std::uint64_t percent = runs_ == 0 ? 100 : finishedRuns * 100 / runs_;
-    err_ << "\rfigurinhas: " << finishedRuns << " de " << runs_ << " execuções (" << percent << "%)"
+    err_ << "\rfigurinhas: "
+         << translatePlural(
+                "%1$s of %2$s run (%3$s%%)", "%1$s of %2$s runs (%3$s%%)", runs_,
+                {std::to_string(finishedRuns), std::to_string(runs_), std::to_string(percent)})
          << std::flush;
     shown_ = true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Keyboard.h"
+#include "platform/Messages.h"
 
 namespace fig {
 
@@ -29,7 +30,7 @@ struct ScriptToken {
 class KeyScriptError : public std::runtime_error {
   public:
     explicit KeyScriptError(const std::string& token)
-        : std::runtime_error("unknown key token '" + token + "'"), token_(token) {}
+        : std::runtime_error(translate("unknown key token '%s'", {token})), token_(token) {}
     [[nodiscard]] const std::string& token() const { return token_; }
 
   private:

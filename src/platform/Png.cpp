@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Messages.h"
 #include "platform/Palette.h"
 
 namespace fig {
@@ -70,25 +71,25 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const IndexedIm
 bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::string& error) {
     const File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = translate("cannot write %1$s: %2$s", {path, std::strerror(errno)});
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        error = "cannot write " + path + ": out of memory";
+        error = translate("cannot write %1$s: %2$s", {path, translate("out of memory")});
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
     const bool written = writeRows(png, info, file.get(), image, row);
     png_destroy_write_struct(&png, &info);
     if (!written) {
-        error = "cannot write " + path;
+        error = translate("cannot write %s", {path});
         return false;
     }
     if (std::fflush(file.get()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = translate("cannot write %1$s: %2$s", {path, std::strerror(errno)});
         return false;
     }
     return true;

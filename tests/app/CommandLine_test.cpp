@@ -11,6 +11,7 @@
 
 #include "app/ProgramEntry.h"
 #include "platform/Png.h"
+#include "support/Language.h"
 
 namespace fig {
 namespace {
@@ -110,8 +111,9 @@ Outcome runBinary(const std::string& arguments) {
     // One file per test process: ctest runs the tests side by side.
     const std::string errFile =
         testing::TempDir() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + FIG_BINARY +
-                                " " + arguments + " >/dev/null 2>" + errFile;
+    // English messages, whatever the language of the one who runs the tests.
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C ") +
+                                FIG_BINARY + " " + arguments + " >/dev/null 2>" + errFile;
     const int raw = std::system(command.c_str());
     std::string err;
     if (std::FILE* f = std::fopen(errFile.c_str(), "r")) {
@@ -125,6 +127,7 @@ Outcome runBinary(const std::string& arguments) {
 }
 
 TEST(CommandLine, ExperimentIsACommandOfItsOwn) {
+    const test::MessageLanguage portuguese("pt_BR.UTF-8");
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(runProgram({"experiment", "--runs", "50", "--seed", "1"}, out, err), 0);

@@ -15,6 +15,7 @@
 #include "experiment/ExperimentRunner.h"
 #include "experiment/FriendsRun.h"
 #include "platform/Png.h"
+#include "support/Language.h"
 
 namespace fig {
 namespace {
@@ -25,7 +26,10 @@ struct Outcome {
     std::string err;
 };
 
-Outcome experiment(const std::vector<std::string>& arguments) {
+// The command in Portuguese unless told, the language of the summary these tests read.
+Outcome experiment(const std::vector<std::string>& arguments,
+                   const std::string& locale = "pt_BR.UTF-8") {
+    const test::MessageLanguage language(locale);
     std::ostringstream out;
     std::ostringstream err;
     const int status = runExperimentCommand(arguments, out, err);
@@ -216,7 +220,7 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     std::ofstream(kept) << "kept\n";
     const std::string badPlot = "/nonexistent-dir/h.png";
     for (const std::string& csv : {fresh, kept}) {
-        const Outcome o = experiment({"--runs", "10", "--csv", csv, "--plot", badPlot});
+        const Outcome o = experiment({"--runs", "10", "--csv", csv, "--plot", badPlot}, "C");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + badPlot +
@@ -227,7 +231,7 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept\n");
 
     const std::string folder = testing::TempDir();
-    const Outcome o = experiment({"--runs", "10", "--csv", folder});
+    const Outcome o = experiment({"--runs", "10", "--csv", folder}, "C");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
 }

@@ -7,6 +7,7 @@
 
 #include "experiment/ExperimentCommand.h"
 #include "experiment/OrderLastTable.h"
+#include "support/Language.h"
 
 namespace fig {
 namespace {
@@ -17,7 +18,9 @@ struct Outcome {
     std::string err;
 };
 
+// In Portuguese, the language of the summaries these tests read.
 Outcome experiment(const std::vector<std::string>& arguments) {
+    const test::MessageLanguage portuguese("pt_BR.UTF-8");
     std::ostringstream out;
     std::ostringstream err;
     const int status = runExperimentCommand(arguments, out, err);

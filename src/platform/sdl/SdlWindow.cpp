@@ -4,6 +4,7 @@
 #include <array>
 #include <thread>
 
+#include "platform/Messages.h"
 #include "platform/Palette.h"
 #include "platform/Platform.h"
 #include "platform/sdl/KeyMap.h"
@@ -34,7 +35,8 @@ constexpr std::array<std::uint32_t, 16> pageColours = argbPalette();
 
 // SDL's messages may run over lines; the program reports a reason in one.
 std::string oneLine(const char* message) {
-    std::string text = (message != nullptr && *message != '\0') ? message : "unknown reason";
+    std::string text =
+        (message != nullptr && *message != '\0') ? message : translate("unknown reason");
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/Messages.h"
+
 namespace fig {
 
 namespace {
@@ -41,7 +43,8 @@ bool startVideo(std::string& error) {
         }
         reasons += (reasons.empty() ? "" : ", ") + std::string(SDL_GetError());
     }
-    error = "no display found" + (reasons.empty() ? "" : ": " + reasons);
+    error = reasons.empty() ? translate("no display found")
+                            : translate("no display found: %s", {reasons});
     return false;
 }
 
