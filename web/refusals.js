@@ -1,7 +1,7 @@
 // The experiment command's refusals as the laboratory's form shows them: beside the field
-// whose option the refusal names, in Portuguese. The command words its refusals in English
-// for now; once they come translated from the program's own catalogue, only `portuguese`
-// below changes (to the catalogue's text), and the field is still found by its option.
+// whose option the refusal names, in words for the form. The command words its refusals in
+// the page's Portuguese, from the catalogue built into the web edition (po/pt_BR.po): the
+// patterns below follow that catalogue's texts.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
@@ -11,44 +11,44 @@
   // Each refusal the command gives, with its Portuguese; m holds the pattern's groups.
   const refusalTexts = [
     {
-      pattern: /^(--[a-z][a-z-]*) needs a whole number, not '(.*)'$/s,
+      pattern: /^(--[a-z][a-z-]*) precisa de um número inteiro, não '(.*)'$/s,
       text: (m) => m[2] === '' ? 'Escreva um número inteiro.' :
                                  `Precisa ser um número inteiro, não “${m[2]}”.`,
     },
     {
-      pattern: /^--price needs an amount such as 1\.00, not '(.*)'$/s,
+      pattern: /^--price precisa de um valor como 1\.00, não '(.*)'$/s,
       text: (m) => `Precisa ser um valor como 1.00 (com ponto), não “${m[1]}”.`,
     },
     {
-      pattern: /^(--[a-z][a-z-]*) must be from (\S+) to (\S+), not (.*)$/s,
+      pattern: /^(--[a-z][a-z-]*) deve ir de (\S+) a (\S+), não (.*)$/s,
       text: (m) => `Precisa estar entre ${m[2]} e ${m[3]}, não ${m[4]}.`,
     },
     {
-      pattern: /^(--[a-z][a-z-]*) (\d+) is more than the album's (\d+) stickers$/,
+      pattern: /^(--[a-z][a-z-]*) (\d+) é mais que as (\d+) figurinhas do álbum$/,
       text: (m) => `${m[2]} é mais do que os ${m[3]} cromos do álbum.`,
     },
     {
-      pattern: /^--order-last needs a whole number or 'best', not '(.*)'$/s,
+      pattern: /^--order-last precisa de um número inteiro ou 'best', não '(.*)'$/s,
       text: (m) => `Precisa ser um número inteiro ou best, não “${m[1]}”.`,
     },
     {
-      pattern: /^--order-last is for a lone collector, not with --friends (\d+)$/,
+      pattern: /^--order-last é para quem coleciona sozinho, não com --friends (\d+)$/,
       text: (m) => `A encomenda é de quem coleciona sozinho, não de um grupo de ${m[1]} amigos.`,
     },
     {
-      pattern: /^--swap must be share or trade, not '(.*)'$/s,
+      pattern: /^--swap deve ser share ou trade, não '(.*)'$/s,
       text: (m) => `Precisa ser share (juntam tudo) ou trade (trocam), não “${m[1]}”.`,
     },
     {
-      pattern: /^--order-price needs --order-last$/,
+      pattern: /^--order-price precisa de --order-last$/,
       text: () => 'Vale só com a encomenda: preencha também “Encomendar as últimas”.',
     },
     {
-      pattern: /^option (--[a-z][a-z-]*) needs a value$/,
+      pattern: /^a opção (--[a-z][a-z-]*) precisa de um valor$/,
       text: () => 'Precisa de um valor.',
     },
     {
-      pattern: /^unknown option '(.*)'$/s,
+      pattern: /^opção desconhecida: '(.*)'$/s,
       text: (m) => `O laboratório não conhece a opção “${m[1]}”.`,
     },
   ];
@@ -67,7 +67,7 @@
   // {option, text}: the option the refusal names (null when it names none) and the words to
   // show beside that option's field.
   function describeRefusal(message) {
-    const named = /^(?:option )?(--[a-z][a-z-]*)/.exec(message);
+    const named = /^(?:a opção )?(--[a-z][a-z-]*)/.exec(message);
     return {option: named ? named[1] : null, text: portuguese(message)};
   }
 

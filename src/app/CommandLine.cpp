@@ -1,14 +1,17 @@
 #include "app/CommandLine.h"
 
+#include "platform/Messages.h"
+
 namespace fig {
 
 std::string usageText() {
-    return "usage: figurinhas [--fullscreen] [--speed classic|fast|max] [--seed N] [--report]\n"
-           "       figurinhas --headless [--keys \"SCRIPT\"] [--screenshot FILE.png] [--seed N]"
-           " [--report]\n"
-           "       figurinhas experiment [OPTIONS]   (many runs beside the exact theory; "
-           "experiment --help)\n"
-           "       figurinhas --help | --version\n";
+    return translate(
+        "usage: figurinhas [--fullscreen] [--speed classic|fast|max] [--seed N] [--report]\n"
+        "       figurinhas --headless [--keys \"SCRIPT\"] [--screenshot FILE.png] [--seed N]"
+        " [--report]\n"
+        "       figurinhas experiment [OPTIONS]   (many runs beside the exact theory; "
+        "experiment --help)\n"
+        "       figurinhas --help | --version\n");
 }
 
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
@@ -18,7 +21,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
     table.value("--speed", [&options](const std::string& name) {
         const auto speed = speedNamed(name);
         if (!speed) {
-            throw UsageError("--speed must be classic, fast or max, not '" + name + "'");
+            throw UsageError(translate("--speed must be classic, fast or max, not '%s'", {name}));
         }
         options.speed = *speed;
     });
@@ -31,7 +34,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
     table.flag("--version", options.version);
     table.parse(arguments);
     if (!options.headless && (options.keys || options.screenshot)) {
-        throw UsageError("--keys and --screenshot need --headless");
+        throw UsageError(translate("--keys and --screenshot need --headless"));
     }
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 
 namespace fig {
@@ -15,8 +16,8 @@ void readOrderLast(const std::string& word, ExperimentOptions& o) {
     o.orderBest = word == "best";
     o.orderLast = o.orderBest ? std::nullopt : parseWholeNumber(word);
     if (!o.orderBest && !o.orderLast) {
-        throw ExperimentUsageError("--order-last needs a whole number or 'best', not '" + word +
-                                   "'");
+        throw ExperimentUsageError(
+            translate("--order-last needs a whole number or 'best', not '%s'", {word}));
     }
 }
 
@@ -27,40 +28,45 @@ SwapRule swapRuleNamed(const std::string& word) {
     if (word == "trade") {
         return SwapRule::trade;
     }
-    throw ExperimentUsageError("--swap must be share or trade, not '" + word + "'");
+    throw ExperimentUsageError(translate("--swap must be share or trade, not '%s'", {word}));
 }
 
 // Every option, one line each, in the order of the usage and of the range checks: the form's
 // fields first, in the form's order, with the form's own limits.
 void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
     AlbumParameters& p = o.parameters;
-    table.whole("--album", p.albumSize, {0, 1000}, {"N", "stickers in the album, 0..1000 (102)"});
+    table.whole("--album", p.albumSize, {0, 1000},
+                {"N", translate("stickers in the album, 0..1000 (102)")});
     table.whole("--pack", p.packSize, {0, 100},
-                {"N", "stickers in a pack, 0..100 and at most the album (5)"});
+                {"N", translate("stickers in a pack, 0..100 and at most the album (5)")});
     table.whole("--glued", p.gluedCount, {0, 1000},
-                {"N", "stickers glued before the first pack, 0..album (0)"});
+                {"N", translate("stickers glued before the first pack, 0..album (0)")});
     table.whole("--limit", p.packLimit, {0, 9999},
-                {"N", "most packs a run may buy, 0..9999 (500)"});
+                {"N", translate("most packs a run may buy, 0..9999 (500)")});
     table.money("--price", p.packPrice, largestPrice,
-                {"X.YY", "price of a pack, 0.00..9.99 (1.00)"});
+                {"X.YY", translate("price of a pack, 0.00..9.99 (1.00)")});
     table.whole("--friends", o.friends, {1, maxFriends},
-                {"K", "friends collecting together, a pack each per round, 1..50 (1)"});
-    table.value("--swap", [&o](const std::string& rule) { o.swap = swapRuleNamed(rule); },
-                {"RULE", "share (pool everything) or trade (one for one) (share)"});
+                {"K", translate("friends collecting together, a pack each per round, 1..50 (1)")});
+    table.value(
+        "--swap", [&o](const std::string& rule) { o.swap = swapRuleNamed(rule); },
+        {translate("RULE"), translate("share (pool everything) or trade (one for one) (share)")});
     table.whole("--runs", o.runs, {1, maxExperimentRuns},
-                {"N", "number of runs, 1..10000000 (10000)"});
-    table.whole("--seed", o.seed, {}, {"N", "seed of the runs' random streams (from the clock)"});
+                {"N", translate("number of runs, 1..10000000 (10000)")});
+    table.whole("--seed", o.seed, {},
+                {"N", translate("seed of the runs' random streams (from the clock)")});
     table.whole("--threads", o.threads, {1, maxExperimentThreads},
-                {"N", "threads to run on (all cores)"});
-    table.text("--csv", o.csvPath,
-               {"FILE", "one row per run, with the keys of --report as columns"});
-    table.text("--plot", o.plotPath,
-               {"FILE", "histogram of the packs bought, with the theory, as PNG"});
+                {"N", translate("threads to run on (all cores)")});
+    table.text(
+        "--csv", o.csvPath,
+        {translate("FILE"), translate("one row per run, with the keys of --report as columns")});
+    table.text(
+        "--plot", o.plotPath,
+        {translate("FILE"), translate("histogram of the packs bought, with the theory, as PNG")});
     table.value("--order-last", [&o](const std::string& word) { readOrderLast(word, o); },
-                {"M|best", "order the last M stickers (0..album); best: every M"});
+                {"M|best", translate("order the last M stickers (0..album); best: every M")});
     table.money("--order-price", o.orderPrice, largestPrice,
-                {"X.YY", "price of an ordered sticker, 0.00..9.99 (0.50)"});
-    table.flag("--help,-h", o.help, {"", "this text"});
+                {"X.YY", translate("price of an ordered sticker, 0.00..9.99 (0.50)")});
+    table.flag("--help,-h", o.help, {"", translate("this text")});
 }
 
 // Values that may not exceed the album, checked after every range, in this order.
@@ -77,10 +83,10 @@ constexpr std::array albumBounds{
 void checkAgainstTheAlbum(const AlbumParameters& p) {
     for (const AlbumBound& bound : albumBounds) {
         if (p.*bound.member > p.albumSize) {
-            throw ExperimentUsageError(std::string(bound.name) + " " +
-                                       std::to_string(static_cast<int>(p.*bound.member)) +
-                                       " is more than the album's " +
-                                       std::to_string(static_cast<int>(p.albumSize)) + " stickers");
+            throw ExperimentUsageError(
+                translate("%1$s %2$s is more than the album's %3$s stickers",
+                          {bound.name, std::to_string(static_cast<int>(p.*bound.member)),
+                           std::to_string(static_cast<int>(p.albumSize))}));
         }
     }
 }
@@ -90,23 +96,25 @@ void checkAgainstTheAlbum(const AlbumParameters& p) {
 void checkTheOrder(const ExperimentOptions& o) {
     const auto album = static_cast<std::uint64_t>(o.parameters.albumSize);
     if (o.orderLast && *o.orderLast > album) {
-        throw ExperimentUsageError("--order-last " + std::to_string(*o.orderLast) +
-                                   " is more than the album's " + std::to_string(album) +
-                                   " stickers");
+        throw ExperimentUsageError(
+            translate("%1$s %2$s is more than the album's %3$s stickers",
+                      {"--order-last", std::to_string(*o.orderLast), std::to_string(album)}));
     }
     if (o.orderPrice && !o.orderLast && !o.orderBest) {
-        throw ExperimentUsageError("--order-price needs --order-last");
+        throw ExperimentUsageError(translate("--order-price needs --order-last"));
     }
     if (o.orderBest && o.plotPath) {
-        throw ExperimentUsageError("--plot draws runs, and --order-last best runs none");
+        throw ExperimentUsageError(translate("--plot draws runs, and --order-last best runs none"));
     }
 }
 
 // Ordering the last stickers is a lone collector's strategy.
 void checkTheGroup(const ExperimentOptions& o) {
     if (o.friends > 1 && (o.orderLast || o.orderBest)) {
-        throw ExperimentUsageError("--order-last is for a lone collector, not with --friends " +
-                                   std::to_string(o.friends));
+        throw ExperimentUsageError(
+            translate("--order-last is for a lone collector, not with "
+                      "--friends %s",
+                      {std::to_string(o.friends)}));
     }
 }
 
@@ -135,9 +143,10 @@ std::string experimentUsageText() {
     ExperimentOptions unused;
     OptionTable table;
     declareExperimentOptions(table, unused);
-    return "usage: figurinhas experiment [OPTIONS]\n"
-           "Runs the album-filling experiment many times, without drawing, and sets the\n"
-           "results beside the exact probabilities.\n" +
+    return translate(
+               "usage: figurinhas experiment [OPTIONS]\n"
+               "Runs the album-filling experiment many times, without drawing, and sets the\n"
+               "results beside the exact probabilities.\n") +
            table.usageLines();
 }
 

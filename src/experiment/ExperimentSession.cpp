@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "experiment/FriendsRun.h"
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 
 namespace fig {
@@ -15,8 +16,9 @@ bool withinLab(std::uint64_t runs) {
 }
 
 std::string labRunsRefusal(std::uint64_t runs) {
-    return "--runs must be from " + std::to_string(labFewestRuns) + " to " +
-           std::to_string(labMostRuns) + ", not " + std::to_string(runs);
+    return translate("%1$s must be from %2$s to %3$s, not %4$s",
+                     {"--runs", std::to_string(labFewestRuns), std::to_string(labMostRuns),
+                      std::to_string(runs)});
 }
 
 }  // namespace

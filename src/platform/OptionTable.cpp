@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 
 namespace fig {
@@ -20,7 +21,7 @@ namespace {
 std::uint64_t wholeNumber(const std::string& name, const std::string& text) {
     const auto value = parseWholeNumber(text);
     if (!value) {
-        refuse(name + " needs a whole number, not '" + text + "'");
+        refuse(translate("%1$s needs a whole number, not '%2$s'", {name, text}));
     }
     return *value;
 }
@@ -37,7 +38,7 @@ std::uint64_t hundredths(const std::string& name, const std::string& text) {
     const bool badDecimals =
         decimals.size() > 2 || (point != std::string::npos && decimals.empty());
     if (!units || !fraction || badDecimals) {
-        refuse(name + " needs an amount such as 1.00, not '" + text + "'");
+        refuse(translate("%1$s needs an amount such as 1.00, not '%2$s'", {name, text}));
     }
     if (*units >= saturated) {
         return saturated;
@@ -150,8 +151,9 @@ void OptionTable::addNumber(const std::string& name, NumberForm form, WholeRange
         }
         const auto& [number, shown] = **typed;
         if (number < range.smallest || number > range.largest) {
-            refuse(name + " must be from " + rules.bound(range.smallest) + " to " +
-                   rules.bound(range.largest) + ", not " + shown);
+            refuse(
+                translate("%1$s must be from %2$s to %3$s, not %4$s",
+                          {name, rules.bound(range.smallest), rules.bound(range.largest), shown}));
         }
         store(number);
     });
@@ -163,11 +165,11 @@ void OptionTable::checkWords(const std::vector<std::string>& arguments) const {
         const CLI::Option* option =
             word.starts_with('-') ? parts_->app.get_option_no_throw(word) : nullptr;
         if (option == nullptr) {
-            refuse("unknown option '" + word + "'");
+            refuse(translate("unknown option '%s'", {word}));
         }
         if (option->get_items_expected_max() > 0) {
             if (i + 1 == arguments.size()) {
-                refuse("option " + word + " needs a value");
+                refuse(translate("option %s needs a value", {word}));
             }
             ++i;  // the value, whatever it looks like
         }

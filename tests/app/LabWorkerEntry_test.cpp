@@ -14,6 +14,7 @@
 #include "experiment/OrderLastTable.h"
 #include "platform/Palette.h"
 #include "simulation/Theory.h"
+#include "support/Language.h"
 
 namespace fig {
 namespace {
@@ -35,15 +36,20 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST(LabWorkerEntry, ARefusalIsTheCommandsAndPlansNothing) {
+// The laboratory speaks the page's Portuguese, as the web edition's built-in catalogue does.
+class LabWorkerEntry : public testing::Test {
+    test::MessageLanguage portuguese_{"pt_BR.UTF-8"};
+};
+
+TEST_F(LabWorkerEntry, ARefusalIsTheCommandsAndPlansNothing) {
     const LabHandle run = start({"--album", "10", "--pack", "20"});
-    EXPECT_STREQ(figLabRefusal(run.get()), "--pack 20 is more than the album's 10 stickers");
+    EXPECT_STREQ(figLabRefusal(run.get()), "--pack 20 é mais que as 10 figurinhas do álbum");
     EXPECT_STREQ(figLabRefusal(start({"--runs", "5"}).get()),
-                 "--runs must be from 10 to 1000000, not 5");
+                 "--runs deve ir de 10 a 1000000, não 5");
 }
 
 // The runs played in stretches give the command's rows, summary and plot for the same plan.
-TEST(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
+TEST_F(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
     const LabHandle run = start({"--album", "40", "--pack", "3", "--runs", "1000", "--seed", "9"});
     ASSERT_STREQ(figLabRefusal(run.get()), "");
     EXPECT_EQ(figLabRuns(run.get()), 1000);
@@ -91,7 +97,7 @@ TEST(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
     }
 }
 
-TEST(LabWorkerEntry, RunsGatheredElsewhereHaveTheirFiguresBesideTheTheory) {
+TEST_F(LabWorkerEntry, RunsGatheredElsewhereHaveTheirFiguresBesideTheTheory) {
     const LabHandle run = start({"--album", "20", "--pack", "20", "--seed", "1"});
     const std::vector<std::int32_t> packs{1, 1, 1};
     figLabGather(run.get(), packs.data(), static_cast<int>(packs.size()));
@@ -110,7 +116,7 @@ TEST(LabWorkerEntry, RunsGatheredElsewhereHaveTheirFiguresBesideTheTheory) {
 
 // The order of the last stickers: its CSV columns and summary rows as the command has them;
 // best gives the command's table of every choice and plays nothing.
-TEST(LabWorkerEntry, TheOrderOfTheLastStickers) {
+TEST_F(LabWorkerEntry, TheOrderOfTheLastStickers) {
     const LabHandle ordered =
         start({"--runs", "10", "--seed", "2", "--order-last", "5", "--order-price", "0.75"});
     ASSERT_STREQ(figLabRefusal(ordered.get()), "");
@@ -136,7 +142,7 @@ TEST(LabWorkerEntry, TheOrderOfTheLastStickers) {
 }
 
 // A group's runs: the command's CSV rows and its text summary.
-TEST(LabWorkerEntry, AGroupsRunsAndSummary) {
+TEST_F(LabWorkerEntry, AGroupsRunsAndSummary) {
     const LabHandle group =
         start({"--album", "30", "--runs", "40", "--seed", "3", "--friends", "3"});
     ASSERT_STREQ(figLabRefusal(group.get()), "");

@@ -16,38 +16,48 @@ bool contains(const std::string& text, const std::string& part) {
 // The language comes from the environment as for any program: Portuguese for every pt
 // locale, English for the C locale and wherever English comes first.
 TEST(ProgramLanguage, PortugueseLocalesGivePortugueseAndTheRestEnglish) {
-    struct Case {
+    struct Language {
         const char* environment;
         bool portuguese;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Language> languages = {
         {"LANG=pt_BR.UTF-8", true},
         {"LANG=pt_PT.UTF-8", true},
         {"LANG=C LC_ALL=pt_PT.UTF-8", true},
-        {"LANG=pt_BR.UTF-8 LC_MESSAGES=C", false},
         {"LANG=C LC_MESSAGES=pt_PT.UTF-8", true},
+        {"LANG=pt_BR.UTF-8 LC_MESSAGES=C", false},
         {"LC_ALL=pt_BR.UTF-8 LANGUAGE=en:pt_BR", false},
         {"LANG=C", false},
         {"LANG=C LANGUAGE=pt_BR", false},  // the C locale is English whatever LANGUAGE says
         {"", false},
         {"LANG=xx_YY.UTF-8", false},  // no such locale
     };
-    for (const Case& c : cases) {
-        const test::BinaryRun keys = test::runBinary(c.environment, "--headless --keys FOO");
-        EXPECT_EQ(keys.status, 2) << c.environment;
-        EXPECT_TRUE(contains(keys.err, c.portuguese ? "tecla desconhecida no roteiro: 'FOO'"
-                                                    : "unknown key token 'FOO'"))
-            << c.environment << ": " << keys.err;
-
-        const test::BinaryRun file =
-            test::runBinary(c.environment, "experiment --runs 10 --csv /nonexistent-dir/r.csv");
-        EXPECT_EQ(file.status, 1) << c.environment;
-        EXPECT_TRUE(contains(file.err, c.portuguese
-                                           ? "figurinhas experiment: não foi possível gravar "
-                                             "/nonexistent-dir/r.csv: "
-                                           : "figurinhas experiment: cannot write "
-                                             "/nonexistent-dir/r.csv: "))
-            << c.environment << ": " << file.err;
+    struct Message {
+        const char* arguments;
+        int status;
+        const char* english;
+        const char* portuguese;
+    };
+    const std::vector<Message> messages = {
+        {"--headless --keys FOO", 2, "figurinhas: unknown key token 'FOO'\nusage: figurinhas",
+         "figurinhas: tecla desconhecida no roteiro: 'FOO'\nuso: figurinhas"},
+        {"--colour", 2, "figurinhas: unknown option '--colour'\n",
+         "figurinhas: opção desconhecida: '--colour'\n"},
+        {"experiment --runs 10 --csv /nonexistent-dir/r.csv", 1,
+         "figurinhas experiment: cannot write /nonexistent-dir/r.csv: ",
+         "figurinhas experiment: não foi possível gravar /nonexistent-dir/r.csv: "},
+        {"experiment --pack 101", 2,
+         "figurinhas experiment: --pack must be from 0 to 100, not 101 (see --help)\n",
+         "figurinhas experiment: --pack deve ir de 0 a 100, não 101 (veja --help)\n"},
+    };
+    for (const Language& language : languages) {
+        for (const Message& message : messages) {
+            const test::BinaryRun run = test::runBinary(language.environment, message.arguments);
+            EXPECT_EQ(run.status, message.status) << language.environment;
+            EXPECT_TRUE(
+                contains(run.err, language.portuguese ? message.portuguese : message.english))
+                << language.environment << " " << message.arguments << ": " << run.err;
+        }
     }
 }
 

@@ -361,9 +361,13 @@ TEST(ExperimentCommand, AGroupsPlotReplacesItsTextHistogram) {
 }
 
 TEST(ExperimentCommand, Help) {
-    const Outcome help = experiment({"--help"});
+    const Outcome help = experiment({"--help"}, "C");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.out, "usage: figurinhas experiment"));
+    EXPECT_TRUE(contains(help.out, " stickers in the album, 0..1000 (102)\n")) << help.out;
+    const Outcome ajuda = experiment({"--help"});
+    EXPECT_TRUE(contains(ajuda.out, "uso: figurinhas experiment"));
+    EXPECT_TRUE(contains(ajuda.out, " figurinhas do álbum, 0..1000 (102)\n")) << ajuda.out;
 }
 
 TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {

@@ -399,7 +399,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
         const given = Object.entries(typed).filter(([option, value]) => !optional.has(option) || value);
         const native = runNativeExperiment(nativeBinary, given.flat());
         assert.equal(native.status, 2, refusal.text);
-        const message = /^figurinhas experiment: (.*) \(see --help\)$/.exec(native.stderr.trim())[1];
+        const message = /^figurinhas experiment: (.*) \(veja --help\)$/.exec(native.stderr.trim())[1];
         assert.deepEqual(describeRefusal(message), {option: refusal.field, text: refusal.text});
       }
       const hooks = await runLab(page, typed);

@@ -268,11 +268,11 @@ describe('the page', {skip: missing}, () => {
     await page.close();
   });
 
-  test('a wrong speed is refused with a message', async () => {
+  test('a wrong speed is refused with a message in the page\'s Portuguese', async () => {
     const page = await open({speed: 'warp'});
     await page.waitForFunction(() => window.figurinhas.ended);
     assert.equal(await page.evaluate(() => window.figurinhas.status), 2);
-    assert.match(await page.textContent('#ended-text'), /--speed must be classic, fast or max/);
+    assert.match(await page.textContent('#ended-text'), /--speed deve ser classic, fast ou max, não 'warp'/);
     await page.close();
   });
 });

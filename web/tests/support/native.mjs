@@ -32,15 +32,21 @@ export function playNative(binary, keys) {
 }
 
 // `figurinhas experiment ARGS --csv F --plot F` natively: { status, stdout, stderr, csv, plot }
-// (csv as a Buffer and plot as a picture, when the command wrote them).
+// (csv as a Buffer and plot as a picture, when the command wrote them). In Portuguese, as the
+// laboratory speaks it: LANGUAGE counts under the C.UTF-8 locale that every Debian has, so
+// no Portuguese locale need be installed.
 export function runNativeExperiment(binary, args, {csv = false, plot = false} = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'figurinhas-experiment-'));
   try {
     const csvPath = path.join(dir, 'runs.csv');
     const plotPath = path.join(dir, 'plot.png');
     const extra = [...(csv ? ['--csv', csvPath] : []), ...(plot ? ['--plot', plotPath] : [])];
-    const result = spawnSync(binary, ['experiment', ...args, ...extra],
-                             {encoding: 'utf8', timeout: 120_000, maxBuffer: 1 << 24});
+    const result = spawnSync(binary, ['experiment', ...args, ...extra], {
+      encoding: 'utf8',
+      timeout: 120_000,
+      maxBuffer: 1 << 24,
+      env: {...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'pt_BR'},
+    });
     return {
       status: result.status,
       stdout: result.stdout,
