@@ -253,13 +253,13 @@ int writeOrderChoices(const ExperimentOptions& options, std::ostream& out, std::
         file << orderTableCsv(table);
         file.close();
         if (file.fail()) {
-            err << commandName << "cannot write " << *options.csvPath << "\n";
+            err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
             return fileStatus;
         }
     }
     writeOrderTable(out, table);
     if (options.csvPath) {
-        out << "\nTabela completa gravada em " << *options.csvPath << "\n";
+        out << "\n" << translate("Whole table written to %s", {*options.csvPath}) << "\n";
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "experiment/ExperimentSummary.h"
+#include "platform/Messages.h"
 
 namespace fig {
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int nearCheapest = 5;  // choices on each side of the cheapest shown one by one
 constexpr int coarseRows = 25;   // about as many rows elsewhere
-constexpr const char* marker = "  <- mais barato";
-constexpr const char* sureMarker = "  <- mais barato entre os que sempre completam";
 
 // Texts pass as C strings.
 template <typename... Values>
@@ -40,41 +39,55 @@ int startMissing(const AlbumParameters& p) {
     return static_cast<int>(p.albumSize - p.gluedCount);
 }
 
+std::string whole(double value) {
+    return std::to_string(static_cast<int>(value));
+}
+
 void writeHeading(std::ostream& out, const OrderTable& t) {
     const AlbumParameters& p = t.parameters;
-    out << "Encomendar as últimas figurinhas: teoria exata, sem simulação\n";
-    out << printed(
-        "  álbum de %d figurinhas, pacotes de %d, %d já coladas, limite de %d "
-        "pacotes, preço %s\n",
-        static_cast<int>(p.albumSize), static_cast<int>(p.packSize), static_cast<int>(p.gluedCount),
-        static_cast<int>(p.packLimit), moneyText(p.packPrice).c_str());
-    out << printed("  figurinha encomendada a %s\n\n", moneyText(t.orderPrice).c_str());
-    out << "  encomendar       pacotes  encomendadas       custo  álbum completo (%)\n";
-    out << "  as últimas        médias        médias       médio\n";
+    out << translate("Ordering the last stickers: exact theory, no simulation") << "\n";
+    out << "  "
+        << translate(
+               "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s "
+               "packs, price %5$s",
+               {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
+                moneyText(p.packPrice)})
+        << "\n";
+    out << "  " << translate("an ordered sticker at %s", {moneyText(t.orderPrice)}) << "\n\n";
+    // TRANSLATORS: two lines of headings over the columns of the order table; each heading
+    // ends where its column ends, at widths 12, 14, 14, 12 and 20 from the left.
+    out << translate("       order         packs       ordered        cost  complete album (%%)")
+        << "\n";
+    out << translate("    the last        (mean)        (mean)      (mean)") << "\n";
 }
 
 void writeRow(std::ostream& out, const OrderTable& t, std::size_t m) {
     const OrderChoice& c = t.choices[m];
     out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18.6f", c.lastStickers, c.expectedPacks,
-                   c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability)
-        << (m == t.cheapest       ? marker
-            : m == t.cheapestSure ? sureMarker
-                                  : "")
-        << "\n";
+                   c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability);
+    if (m == t.cheapest) {
+        out << "  <- " << translate("cheapest");
+    } else if (m == t.cheapestSure) {
+        out << "  <- " << translate("cheapest of those that always complete");
+    }
+    out << "\n";
 }
 
 void writeCheapOrder(std::ostream& out, const OrderTable& t) {
     const AlbumParameters& p = t.parameters;
     if (p.packSize == 0) {
-        out << "Os pacotes vêm vazios: compre o único pacote obrigatório e encomende todas as "
-               "figurinhas que faltam.\n";
+        out << translate(
+                   "The packs come empty: buy the one pack that must be bought and order "
+                   "every sticker missing.")
+            << "\n";
         return;
     }
-    out << printed(
-        "A figurinha encomendada (%s) não custa mais que uma figurinha de pacote "
-        "(%s / %d = %s): compre um só pacote e encomende todas as que faltarem.\n",
-        moneyText(t.orderPrice).c_str(), moneyText(p.packPrice).c_str(),
-        static_cast<int>(p.packSize), moneyText(p.packPrice / p.packSize).c_str());
+    out << translate(
+               "An ordered sticker (%1$s) costs no more than a sticker from a pack (%2$s / "
+               "%3$s = %4$s): buy a single pack and order all the stickers still missing.",
+               {moneyText(t.orderPrice), moneyText(p.packPrice), whole(p.packSize),
+                moneyText(p.packPrice / p.packSize)})
+        << "\n";
 }
 
 // Under a tight limit the cheapest choice may be cheap because its runs stop unfinished.
@@ -85,12 +98,17 @@ void writeSureAnswer(std::ostream& out, const OrderTable& t) {
     if (best.completeProbability >= sure.completeProbability - noticeable) {
         return;
     }
-    out << printed(
-        "Com o limite de %d pacotes, essa escolha completa o álbum só em %.4f%% das "
-        "vezes; para completá-lo sempre, o mais barato é encomendar as últimas %d "
-        "figurinhas (custo esperado %s).\n",
-        static_cast<int>(t.parameters.packLimit), 100 * best.completeProbability, sure.lastStickers,
-        moneyText(sure.expectedCost).c_str());
+    out << translatePlural(
+               "With the limit of %1$s packs, that choice completes the album only %2$s%% of the "
+               "time; to complete it always, the cheapest is to order the last %3$s sticker "
+               "(expected cost %4$s).",
+               "With the limit of %1$s packs, that choice completes the album only %2$s%% of the "
+               "time; to complete it always, the cheapest is to order the last %3$s stickers "
+               "(expected cost %4$s).",
+               static_cast<std::uint64_t>(sure.lastStickers),
+               {whole(t.parameters.packLimit), printed("%.4f", 100 * best.completeProbability),
+                std::to_string(sure.lastStickers), moneyText(sure.expectedCost)})
+        << "\n";
 }
 
 void writeAnswer(std::ostream& out, const OrderTable& t) {
@@ -102,25 +120,31 @@ void writeAnswer(std::ostream& out, const OrderTable& t) {
         writeCheapOrder(out, t);
     }
     if (best.lastStickers == 0) {
-        out << printed(
-            "Resposta: não vale a pena encomendar figurinhas; só com pacotes o custo "
-            "esperado é o menor (%s).\n",
-            cost.c_str());
+        out << translate(
+            "Answer: ordering stickers does not pay; with packs alone the expected "
+            "cost is the lowest (%s).",
+            {cost});
     } else if (best.lastStickers == 1) {
-        out << printed(
-            "Resposta: vale a pena encomendar a última figurinha (custo esperado %s, "
-            "contra %s só com pacotes).\n",
-            cost.c_str(), packsAlone.c_str());
+        out << translate(
+            "Answer: it pays to order the last sticker (expected cost %1$s, against "
+            "%2$s with packs alone).",
+            {cost, packsAlone});
     } else {
-        out << printed(
-            "Resposta: vale a pena encomendar as últimas %d figurinhas (custo "
-            "esperado %s, contra %s só com pacotes).\n",
-            best.lastStickers, cost.c_str(), packsAlone.c_str());
+        out << translatePlural(
+            "Answer: it pays to order the last %1$s sticker (expected cost "
+            "%2$s, against %3$s with packs alone).",
+            "Answer: it pays to order the last %1$s stickers (expected cost "
+            "%2$s, against %3$s with packs alone).",
+            static_cast<std::uint64_t>(best.lastStickers),
+            {std::to_string(best.lastStickers), cost, packsAlone});
     }
+    out << "\n";
     writeSureAnswer(out, t);
-    out << "Entre as escolhas que completam o álbum ao menos tanto quanto só comprar pacotes, "
-           "é a de menor custo esperado. Tabela da teoria exata: nenhuma execução foi "
-           "simulada.\n";
+    out << translate(
+               "Of the choices that complete the album at least as often as packs alone, "
+               "it has the lowest expected cost. A table of the exact theory: no run was "
+               "simulated.")
+        << "\n";
 }
 
 }  // namespace

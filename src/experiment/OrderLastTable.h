@@ -25,7 +25,7 @@ OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice);
 // The choices to show: every one near the cheapest, a round step elsewhere, and the ends.
 std::vector<std::size_t> shownChoices(const OrderTable& table);
 
-// The table and the answer, in Portuguese.
+// The table and the answer, in the user's language.
 void writeOrderTable(std::ostream& out, const OrderTable& table);
 
 // Every choice as a CSV row, with a header.
