@@ -8,6 +8,7 @@
 #include <string>
 
 #include "experiment/HistogramPlot.h"
+#include "platform/Messages.h"
 
 namespace fig {
 
@@ -61,13 +62,20 @@ void writeTextHistogram(std::ostream& out, std::span<const std::uint64_t> packCo
     const bool group = packsOf == PacksOf::mostBuyingFriend;
     out << "\n";
     if (theory) {
-        out << (group ? "Pacotes do amigo que mais comprou: # experimento, | teoria exata\n"
-                      : "Pacotes comprados: # experimento, | teoria exata\n");
+        out << (group ? translate("Packs of the friend who bought the most: # experiment, | exact "
+                                  "theory")
+                      : translate("Packs bought: # experiment, | exact theory"));
     } else {
-        out << (group ? "Pacotes do amigo que mais comprou: # experimento (sem teoria exata)\n"
-                      : "Pacotes comprados: # experimento (sem teoria exata)\n");
+        out << (group ? translate("Packs of the friend who bought the most: # experiment (no "
+                                  "exact theory)")
+                      : translate("Packs bought: # experiment (no exact theory)"));
     }
-    out << (theory ? "    pacotes  experimento  teoria exata\n" : "    pacotes  experimento\n");
+    // TRANSLATORS: headings over the histogram's columns: the packs (11 wide), the share
+    // of the runs (13) and of the theory; each heading ends about where its column ends.
+    out << "\n"
+        << (theory ? translate("      packs   experiment  exact theory")
+                   : translate("      packs   experiment"))
+        << "\n";
     for (std::size_t i = 0; i < bins.count(); ++i) {
         std::string line = packsRange(bins, i) + "  " + percent(bins.observed[i]) + "   " +
                            (theory ? percent(bins.expected[i]) + "  " : std::string()) +

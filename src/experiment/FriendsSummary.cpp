@@ -7,6 +7,7 @@
 #include <string>
 
 #include "experiment/SummaryText.h"
+#include "platform/Messages.h"
 
 namespace fig {
 
@@ -43,7 +44,8 @@ std::string interval(const Context& c, Units units, double low, double high) {
     const double half = units == Units::money ? c.price / 100 * (high - low) / 2 : (high - low) / 2;
     const int decimals =
         half > 0 ? std::clamp(1 - static_cast<int>(std::floor(std::log10(half))), 0, 4) : 2;
-    return inUnits(c, units, low, decimals) + " a " + inUnits(c, units, high, decimals);
+    return translate("%1$s to %2$s",
+                     {inUnits(c, units, low, decimals), inUnits(c, units, high, decimals)});
 }
 
 // Measured beside exact, or beside the 95 % interval of the measurement.
@@ -55,7 +57,7 @@ Row meanRow(const Context& c, const std::string& label, const Mean& m, Units uni
     }
     const double half = z95 * m.standardError;
     return {label, shown, interval(c, units, m.value - half, m.value + half),
-            c.anyExact ? "IC 95 %" : ""};
+            c.anyExact ? translate("95%% CI") : ""};
 }
 
 const GroupRunTheory* runTheory(const Context& c) {
@@ -85,78 +87,85 @@ void writeHeading(std::ostream& out, const Context& c) {
     const ExperimentPlan& e = r.plan.experiment;
     const AlbumParameters& p = e.parameters;
     const bool share = r.plan.rules.swap == SwapRule::share;
-    const auto runs = static_cast<unsigned long long>(e.runs);
-    const int friends = r.plan.rules.friends;
-    if (share) {
-        out << printed(runs == 1 ? "Álbum de figurinhas: experimento com %llu execução de um "
-                                   "grupo de %d amigos que juntam as figurinhas\n"
-                                 : "Álbum de figurinhas: experimento com %llu execuções de um "
-                                   "grupo de %d amigos que juntam as figurinhas\n",
-                       runs, friends);
-    } else {
-        out << printed(runs == 1 ? "Álbum de figurinhas: experimento com %llu execução de um "
-                                   "grupo de %d amigos que trocam figurinhas\n"
-                                 : "Álbum de figurinhas: experimento com %llu execuções de um "
-                                   "grupo de %d amigos que trocam figurinhas\n",
-                       runs, friends);
-    }
-    out << printed(
-        "  álbum de %s figurinhas, pacotes de %s, %s já coladas em cada álbum, "
-        "limite de %s pacotes por amigo, preço %s\n",
-        whole(p.albumSize).c_str(), whole(p.packSize).c_str(), whole(p.gluedCount).c_str(),
-        whole(p.packLimit).c_str(), moneyText(p.packPrice).c_str());
-    out << (share ? "  juntam tudo: a primeira figurinha de cada número vai para o amigo 1, a "
-                    "segunda para o amigo 2, e assim por diante\n"
-                  : "  trocam uma repetida por outra, entre dois amigos que precisam cada um de "
-                    "uma repetida do outro\n");
-    out << printed(r.seedFromClock ? "  semente %llu (do relógio; repita com --seed %llu)\n"
-                                   : "  semente %llu\n",
-                   static_cast<unsigned long long>(e.seed),
-                   static_cast<unsigned long long>(e.seed));
-    out << "\n";
+    const std::string runs = std::to_string(e.runs);
+    const std::string friends = std::to_string(r.plan.rules.friends);
+    out << (share ? translatePlural("Sticker album: experiment with %1$s run of a group of %2$s "
+                                    "friends who pool their stickers",
+                                    "Sticker album: experiment with %1$s runs of a group of %2$s "
+                                    "friends who pool their stickers",
+                                    e.runs, {runs, friends})
+                  : translatePlural("Sticker album: experiment with %1$s run of a group of %2$s "
+                                    "friends who trade stickers",
+                                    "Sticker album: experiment with %1$s runs of a group of %2$s "
+                                    "friends who trade stickers",
+                                    e.runs, {runs, friends}))
+        << "\n";
+    out << "  "
+        << translate(
+               "album of %1$s stickers, packs of %2$s, %3$s already glued in each album, "
+               "limit of %4$s packs per friend, price %5$s",
+               {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
+                moneyText(p.packPrice)})
+        << "\n";
+    out << "  "
+        << (share ? translate("they pool everything: the first sticker of each number goes to "
+                              "friend 1, the second to friend 2, and so on")
+                  : translate("they trade one spare for another, between two friends who each "
+                              "need a spare of the other's"))
+        << "\n";
+    out << "  " << seedText(e.seed, r.seedFromClock) << "\n\n";
 }
 
 // Where the theory stops, said before the table.
 void writeTheoryNote(std::ostream& out, const Context& c) {
     const FriendsReport& r = c.report;
     if (r.plan.rules.swap == SwapRule::trade) {
-        out << "Não há teoria exata para trocas uma por uma: cada média vem com o intervalo de "
-               "95 % da simulação.\n\n";
+        out << translate(
+                   "There is no exact theory of one-for-one trades: each mean comes with "
+                   "the simulation's 95%% interval.")
+            << "\n\n";
     } else if (runTheory(c) == nullptr && r.theory.unlimited) {
-        out << printed(
-            "Sem teoria exata para este grupo com o limite de %s pacotes por "
-            "amigo: o cálculo levaria muito mais que um segundo, e cada média vem "
-            "com o intervalo de 95 %% da simulação; a teoria sem limite vem no "
-            "fim.\n\n",
-            whole(r.plan.experiment.parameters.packLimit).c_str());
+        out << translate(
+                   "No exact theory for this group with the limit of %s packs per friend: "
+                   "the computation would take much more than a second, and each mean "
+                   "comes with the simulation's 95%% interval; the theory without a limit "
+                   "comes at the end.",
+                   {whole(r.plan.experiment.parameters.packLimit)})
+            << "\n\n";
     } else if (runTheory(c) == nullptr) {
-        out << "Sem teoria exata para este grupo: o cálculo levaria muito mais que um segundo, "
-               "e cada média vem com o intervalo de 95 % da simulação.\n\n";
+        out << translate(
+                   "No exact theory for this group: the computation would take much more "
+                   "than a second, and each mean comes with the simulation's 95%% "
+                   "interval.")
+            << "\n\n";
     } else if (mostPacksTheory(c) == nullptr) {
-        out << "A teoria exata é a das execuções sem limite, que o limite não muda em nenhum "
-               "algarismo; ela não dá as rodadas do amigo que mais comprou, que vêm com o "
-               "intervalo de 95 % da simulação.\n\n";
+        out << translate(
+                   "The exact theory is that of the runs without a limit, which the limit "
+                   "does not change in any digit; it does not give the rounds of the "
+                   "friend who bought the most, which come with the simulation's 95%% "
+                   "interval.")
+            << "\n\n";
     }
 }
 
 void writeAlbums(std::ostream& out, const Context& c) {
     const FriendsTally& t = c.report.tally;
     const GroupRunTheory* theory = runTheory(c);
-    out << "Álbuns completos\n";
+    out << translate("Complete albums") << "\n";
     const double share = static_cast<double>(t.completeRuns()) / c.runs;
     if (theory != nullptr) {
         const double p = theory->completeProbability;
-        writeRow(out, {"  todos (% das execuções)", measured(100 * share), exact(100 * p),
-                       difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
+        writeRow(out, {"  " + translate("all (%% of the runs)"), measured(100 * share),
+                       exact(100 * p), difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
     } else {
         // Wilson's interval: it stays within 0..100 and says something at 0 and at 100.
         const double n = c.runs;
         const double centre = (share + z95 * z95 / (2 * n)) / (1 + z95 * z95 / n);
         const double half = z95 / (1 + z95 * z95 / n) *
                             std::sqrt(share * (1 - share) / n + z95 * z95 / (4 * n * n));
-        writeRow(out, {"  todos (% das execuções)", measured(100 * share),
+        writeRow(out, {"  " + translate("all (%% of the runs)"), measured(100 * share),
                        interval(c, Units::count, 100 * (centre - half), 100 * (centre + half)),
-                       c.anyExact ? "IC 95 %" : ""});
+                       c.anyExact ? translate("95%% CI") : ""});
     }
     Mean albums =
         perFriend(c, GroupFigure::completeAlbums, &GroupRunTheory::expectedCompleteAlbums);
@@ -165,66 +174,69 @@ void writeAlbums(std::ostream& out, const Context& c) {
     if (albums.exact) {
         *albums.exact *= c.friends;
     }
-    writeRow(out, meanRow(c, "  por grupo (média)", albums, Units::count));
+    writeRow(out, meanRow(c, "  " + translate("per group (mean)"), albums, Units::count));
 }
 
-void writePacksPerFriend(std::ostream& out, const Context& c, const char* heading, Units units) {
+void writePacksPerFriend(std::ostream& out, const Context& c, const std::string& heading,
+                         Units units) {
     const FriendsTally& t = c.report.tally;
     const GroupRunTheory* theory = runTheory(c);
     out << heading << "\n";
-    writeRow(out, meanRow(c, "  média",
+    writeRow(out, meanRow(c, "  " + translate("mean"),
                           perFriend(c, GroupFigure::packs, &GroupRunTheory::expectedPacks), units));
     const double sd = t.standardDeviation(GroupFigure::packs) / c.friends;
     const std::optional<double> exactSd =
         theory ? std::optional(theory->packsStandardDeviation / c.friends) : std::nullopt;
     const double scale = units == Units::money ? c.price / 100 : 1;
-    writeRow(out, {"  desvio padrão", inUnits(c, units, sd, 4),
+    writeRow(out, {"  " + translate("standard deviation"), inUnits(c, units, sd, 4),
                    exactSd ? exact(scale * *exactSd) : "", ""});
 }
 
 void writeMostPacks(std::ostream& out, const Context& c) {
     const FriendsTally& t = c.report.tally;
     const GroupRunTheory* theory = mostPacksTheory(c);
-    out << "Pacotes do amigo que mais comprou (rodadas)\n";
+    out << translate("Packs of the friend who bought the most (rounds)") << "\n";
     const Mean most{t.mean(GroupFigure::mostPacks),
                     t.standardDeviation(GroupFigure::mostPacks) / std::sqrt(c.runs),
                     theory ? std::optional(theory->expectedMostPacks) : std::nullopt};
-    writeRow(out, meanRow(c, "  média", most, Units::count));
-    writeRow(out, {"  desvio padrão", measured(t.standardDeviation(GroupFigure::mostPacks)),
+    writeRow(out, meanRow(c, "  " + translate("mean"), most, Units::count));
+    writeRow(out, {"  " + translate("standard deviation"),
+                   measured(t.standardDeviation(GroupFigure::mostPacks)),
                    theory ? exact(theory->mostPacksStandardDeviation) : "", ""});
-    const auto percentileRow = [&](const std::string& label, int percent) {
-        writeRow(out, {label, std::to_string(t.mostPacksPercentile(percent)),
+    const auto percentileRow = [&](int percent) {
+        writeRow(out, {percentileLabel(percent), std::to_string(t.mostPacksPercentile(percent)),
                        theory ? std::to_string(distributionPercentile(theory->mostPacksDistribution,
                                                                       percent / 100.0))
                               : "",
                        ""});
     };
-    percentileRow("  mínimo", 0);
+    percentileRow(0);
     for (const int percent : percentiles) {
-        percentileRow("  percentil " + std::to_string(percent), percent);
+        percentileRow(percent);
     }
-    percentileRow("  máximo", 100);
+    percentileRow(100);
 }
 
 void writeAlone(std::ostream& out, const Context& c) {
     const FriendsReport& r = c.report;
-    writeRow(out,
-             {"  sozinho, mesmo limite", "", exact(c.price * r.alone.expectedPacks / 100), ""});
+    writeRow(out, {"  " + translate("alone, same limit"), "",
+                   exact(c.price * r.alone.expectedPacks / 100), ""});
     if (std::isfinite(r.aloneToComplete)) {
-        writeRow(out, {"  sozinho, sem limite", "", exact(c.price * r.aloneToComplete / 100), ""});
+        writeRow(out, {"  " + translate("alone, no limit"), "",
+                       exact(c.price * r.aloneToComplete / 100), ""});
     }
 }
 
 void writeStickers(std::ostream& out, const Context& c) {
-    out << "Figurinhas por amigo (médias)\n";
-    const auto row = [&](const char* label, GroupFigure figure, double GroupRunTheory::*exactSum) {
-        writeRow(out, meanRow(c, label, perFriend(c, figure, exactSum), Units::count));
+    out << translate("Stickers per friend (means)") << "\n";
+    const auto row = [&](const std::string& label, GroupFigure figure,
+                         double GroupRunTheory::*exactSum) {
+        writeRow(out, meanRow(c, "  " + label, perFriend(c, figure, exactSum), Units::count));
     };
-    row("  inéditas", GroupFigure::newStickers, &GroupRunTheory::expectedNew);
-    row("  repetidas", GroupFigure::repeatedStickers, &GroupRunTheory::expectedRepeated);
-    row("  faltantes", GroupFigure::missingStickers, &GroupRunTheory::expectedMissing);
-    writeRow(out, meanRow(c, "  vindas de outro amigo",
-                          perFriend(c, GroupFigure::swappedStickers, nullptr), Units::count));
+    row(translate("new"), GroupFigure::newStickers, &GroupRunTheory::expectedNew);
+    row(translate("repeated"), GroupFigure::repeatedStickers, &GroupRunTheory::expectedRepeated);
+    row(translate("missing"), GroupFigure::missingStickers, &GroupRunTheory::expectedMissing);
+    row(translate("from another friend"), GroupFigure::swappedStickers, nullptr);
 }
 
 void writeClosing(std::ostream& out, const Context& c) {
@@ -234,30 +246,35 @@ void writeClosing(std::ostream& out, const Context& c) {
     out << "\n";
     const bool everyAlbum = r.tally.completeRuns() == r.tally.runs();
     if (std::isfinite(costAlone) && costAlone > 0 && everyAlbum) {
-        out << printed(
-            "Cada amigo gastou em média %s para completar o álbum, %.1f %% do que "
-            "custa, em média, completá-lo sozinho (%s).\n",
-            moneyText(costPerFriend).c_str(), 100 * costPerFriend / costAlone,
-            moneyText(costAlone).c_str());
+        out << translate(
+                   "Each friend spent %1$s on average to complete the album, %2$s%% of "
+                   "what completing it alone costs on average (%3$s).",
+                   {moneyText(costPerFriend), printed("%.1f", 100 * costPerFriend / costAlone),
+                    moneyText(costAlone)})
+            << "\n";
     } else if (std::isfinite(costAlone) && costAlone > 0) {
-        out << printed(
-            "Cada amigo gastou em média %s, mas só em %.2f %% das execuções todos "
-            "os álbuns ficaram completos; completar o álbum sozinho custa em média "
-            "%s.\n",
-            moneyText(costPerFriend).c_str(),
-            100 * static_cast<double>(r.tally.completeRuns()) / c.runs,
-            moneyText(costAlone).c_str());
+        out << translate(
+                   "Each friend spent %1$s on average, but all the albums were complete in only "
+                   "%2$s%% of the runs; completing the album alone costs %3$s on average.",
+                   {moneyText(costPerFriend),
+                    printed("%.2f", 100 * static_cast<double>(r.tally.completeRuns()) / c.runs),
+                    moneyText(costAlone)})
+            << "\n";
     }
     if (r.theory.unlimited && std::isfinite(r.theory.unlimited->mean)) {
-        out << printed(
-            "Pacotes por amigo para completar todos os álbuns sem limite (teoria "
-            "exata): %s, desvio padrão %s.\n",
-            exact(r.theory.unlimited->mean / c.friends).c_str(),
-            exact(r.theory.unlimited->standardDeviation / c.friends).c_str());
+        out << translate(
+                   "Packs per friend to complete all the albums without a limit (exact "
+                   "theory): %1$s, standard deviation %2$s.",
+                   {exact(r.theory.unlimited->mean / c.friends),
+                    exact(r.theory.unlimited->standardDeviation / c.friends)})
+            << "\n";
     }
     if (c.anyExact) {
-        out << "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.\n";
-        out << "IC 95 %: intervalo de 95 % da simulação, onde não há teoria exata.\n";
+        out << standardErrorNote() << "\n";
+        out << translate(
+                   "95%% CI: the simulation's 95%% interval, where there is no exact "
+                   "theory.")
+            << "\n";
     }
 }
 
@@ -269,12 +286,13 @@ void writeFriendsSummary(std::ostream& out, const FriendsReport& report) {
                     report.plan.experiment.parameters.packPrice, report.theory.run.has_value()};
     writeHeading(out, c);
     writeTheoryNote(out, c);
-    writeRow(out, {"", "experimento", c.anyExact ? "teoria exata" : "intervalo de 95 %",
-                   c.anyExact ? "diferença" : ""});
+    writeRow(out, {"", translate("experiment"),
+                   c.anyExact ? translate("exact theory") : translate("95%% interval"),
+                   c.anyExact ? translate("difference") : ""});
     writeAlbums(out, c);
-    writePacksPerFriend(out, c, "Pacotes por amigo (média do grupo)", Units::count);
+    writePacksPerFriend(out, c, translate("Packs per friend (group mean)"), Units::count);
     writeMostPacks(out, c);
-    writePacksPerFriend(out, c, "Custo por amigo (média do grupo)", Units::money);
+    writePacksPerFriend(out, c, translate("Cost per friend (group mean)"), Units::money);
     writeAlone(out, c);
     writeStickers(out, c);
     writeClosing(out, c);

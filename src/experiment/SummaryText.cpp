@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "platform/Messages.h"
+
 namespace fig {
 
 namespace {
@@ -52,7 +54,32 @@ std::string difference(double measuredValue, double exactValue, double standardE
     if (!(standardError > 0) || !std::isfinite(standardError)) {
         return "";
     }
-    return printed("%+.2f ep", (measuredValue - exactValue) / standardError);
+    // TRANSLATORS: "se" abbreviates the standard errors of the measurement, as the
+    // summary's last line explains.
+    return translate("%s se", {printed("%+.2f", (measuredValue - exactValue) / standardError)});
+}
+
+std::string seedText(std::uint64_t seed, bool fromClock) {
+    const std::string number = std::to_string(seed);
+    return fromClock ? translate("seed %1$s (from the clock; repeat with --seed %1$s)", {number})
+                     : translate("seed %s", {number});
+}
+
+std::string standardErrorNote() {
+    return translate(
+        "se: standard errors of the measurement; chance almost always gives less "
+        "than 3.");
+}
+
+std::string percentileLabel(int percent) {
+    constexpr int highest = 100;
+    if (percent == 0) {
+        return "  " + translate("minimum");
+    }
+    if (percent == highest) {
+        return "  " + translate("maximum");
+    }
+    return "  " + translate("percentile %s", {std::to_string(percent)});
 }
 
 void writeRow(std::ostream& out, const Row& row) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <string>
@@ -36,6 +37,13 @@ std::string exact(double value);
 std::string whole(double value);
 // Distance of the measured value from the exact one in standard errors of the measurement.
 std::string difference(double measuredValue, double exactValue, double standardError);
+// "seed N", with how to repeat the runs when the seed came from the clock.
+std::string seedText(std::uint64_t seed, bool fromClock);
+// The line that closes a summary with differences: what their unit means.
+std::string standardErrorNote();
+// The label of a percentile's row, indented under its section: the minimum for 0, the
+// maximum for 100.
+std::string percentileLabel(int percent);
 
 struct Row {
     std::string label;

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/Language.h"
+
 namespace fig {
 namespace {
 
 std::vector<std::string> histogramLines(const std::vector<std::uint64_t>& counts,
                                         const std::vector<double>& distribution) {
+    const test::MessageLanguage portuguese("pt_BR.UTF-8");
     std::ostringstream out;
     writeTextHistogram(out, counts, distribution);
     std::vector<std::string> lines;
