@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "experiment/SummaryText.h"
+#include "platform/Messages.h"
 
 namespace fig {
 
@@ -20,38 +21,49 @@ void section(SummaryTable& out, const std::string& heading) {
     out.rows.push_back({heading, "", "", "", true});
 }
 
+// A row's label under its section's heading.
+std::string indented(const std::string& label) {
+    return "  " + label;
+}
+
 void writeOrderLine(std::ostream& out, const StickerOrder& order) {
     const std::string price = moneyText(order.price);
+    out << "  ";
     if (order.lastStickers == 1) {
-        out << printed("  encomenda da última figurinha, a %s\n", price.c_str());
+        out << translate("ordering the last sticker, at %s", {price});
     } else {
-        out << printed("  encomenda das últimas %d figurinhas, a %s cada\n", order.lastStickers,
-                       price.c_str());
+        out << translatePlural("ordering the last %1$s sticker, at %2$s each",
+                               "ordering the last %1$s stickers, at %2$s each",
+                               static_cast<std::uint64_t>(order.lastStickers),
+                               {std::to_string(order.lastStickers), price});
     }
+    out << "\n";
 }
 
 void writeHeading(std::ostream& out, const ExperimentReport& r) {
     const AlbumParameters& p = r.plan.parameters;
-    out << "Álbum de figurinhas: experimento com " << r.plan.runs
-        << (r.plan.runs == 1 ? " execução\n" : " execuções\n");
-    out << "  álbum de " << whole(p.albumSize) << " figurinhas, pacotes de " << whole(p.packSize)
-        << ", " << whole(p.gluedCount) << " já coladas, limite de " << whole(p.packLimit)
-        << " pacotes, preço " << moneyText(p.packPrice) << "\n";
+    out << translatePlural("Sticker album: experiment with %s run",
+                           "Sticker album: experiment with %s runs", r.plan.runs,
+                           {std::to_string(r.plan.runs)})
+        << "\n";
+    out << "  "
+        << translate(
+               "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s "
+               "packs, price %5$s",
+               {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
+                moneyText(p.packPrice)})
+        << "\n";
     if (r.plan.order) {
         writeOrderLine(out, *r.plan.order);
     }
-    out << "  semente " << r.plan.seed;
-    if (r.seedFromClock) {
-        out << " (do relógio; repita com --seed " << r.plan.seed << ")";
-    }
-    out << "\n\n";
+    out << "  " << seedText(r.plan.seed, r.seedFromClock) << "\n\n";
 }
 
 void writeCompleteShare(SummaryTable& out, const ExperimentReport& r) {
     const double runs = static_cast<double>(r.tally.runs());
     const double p = r.theory.completeProbability;
     const double share = static_cast<double>(r.tally.completeRuns()) / runs;
-    writeRow(out, {"Álbuns completos (%)", measured(100 * share), exact(100 * p),
+    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share), exact(100 * p),
                    difference(share, p, std::sqrt(p * (1 - p) / runs))});
 }
 
@@ -59,54 +71,57 @@ void writePacks(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const RunTheory& theory = r.theory;
     const double runs = static_cast<double>(t.runs());
-    section(out, "Pacotes comprados");
-    writeRow(out, {"  média", measured(t.meanPacks()), exact(theory.expectedPacks),
-                   difference(t.meanPacks(), theory.expectedPacks,
-                              theory.packsStandardDeviation / std::sqrt(runs))});
-    writeRow(out, {"  desvio padrão", measured(t.packsStandardDeviation()),
+    section(out, translate("Packs bought"));
+    writeRow(out,
+             {indented(translate("mean")), measured(t.meanPacks()), exact(theory.expectedPacks),
+              difference(t.meanPacks(), theory.expectedPacks,
+                         theory.packsStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {indented(translate("standard deviation")), measured(t.packsStandardDeviation()),
                    exact(theory.packsStandardDeviation), ""});
-    const auto percentileRow = [&](const std::string& label, int percent) {
+    const auto percentileRow = [&](int percent) {
         writeRow(out,
-                 {label, std::to_string(t.packsPercentile(percent)),
+                 {percentileLabel(percent), std::to_string(t.packsPercentile(percent)),
                   std::to_string(distributionPercentile(theory.packsDistribution, percent / 100.0)),
                   ""});
     };
-    percentileRow("  mínimo", 0);
+    percentileRow(0);
     for (const int percent : percentiles) {
-        percentileRow("  percentil " + std::to_string(percent), percent);
+        percentileRow(percent);
     }
-    percentileRow("  máximo", 100);
+    percentileRow(100);
 }
 
 void writeCost(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const RunTheory& theory = r.theory;
     const double price = r.plan.parameters.packPrice;
-    section(out, "Custo");
-    writeRow(out, {"  média", moneyText(price * t.meanPacks()),
+    section(out, translate("Cost"));
+    writeRow(out, {indented(translate("mean")), moneyText(price * t.meanPacks()),
                    exact(price * theory.expectedPacks / 100), ""});
-    const auto percentileRow = [&](const std::string& label, int percent) {
+    const auto percentileRow = [&](int percent) {
         const int expected = distributionPercentile(theory.packsDistribution, percent / 100.0);
-        writeRow(out, {label, moneyText(price * t.packsPercentile(percent)),
+        writeRow(out, {percentileLabel(percent), moneyText(price * t.packsPercentile(percent)),
                        moneyText(price * expected), ""});
     };
-    percentileRow("  mínimo", 0);
+    percentileRow(0);
     for (const int percent : percentiles) {
-        percentileRow("  percentil " + std::to_string(percent), percent);
+        percentileRow(percent);
     }
-    percentileRow("  máximo", 100);
+    percentileRow(100);
 }
 
 void writeOrdered(SummaryTable& out, const ExperimentReport& r, const OrderLastTheory& theory) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
     const ExperimentTally::Count& ordered = t.orderedStickers();
-    section(out, "Figurinhas encomendadas");
-    writeRow(out, {"  média", measured(t.mean(ordered)), exact(theory.expectedOrdered),
-                   difference(t.mean(ordered), theory.expectedOrdered,
-                              theory.orderedStandardDeviation / std::sqrt(runs))});
-    writeRow(out, {"  desvio padrão", measured(t.standardDeviation(ordered)),
-                   exact(theory.orderedStandardDeviation), ""});
+    section(out, translate("Ordered stickers"));
+    writeRow(out,
+             {indented(translate("mean")), measured(t.mean(ordered)), exact(theory.expectedOrdered),
+              difference(t.mean(ordered), theory.expectedOrdered,
+                         theory.orderedStandardDeviation / std::sqrt(runs))});
+    writeRow(out,
+             {indented(translate("standard deviation")), measured(t.standardDeviation(ordered)),
+              exact(theory.orderedStandardDeviation), ""});
 }
 
 // Packs and ordered stickers together: the cost is no longer a multiple of the packs.
@@ -116,36 +131,39 @@ void writeOrderCost(SummaryTable& out, const ExperimentReport& r, const OrderLas
     const double packPrice = r.plan.parameters.packPrice;
     const double orderPrice = r.plan.order->price;
     const double mean = t.meanCost(packPrice, orderPrice);
-    section(out, "Custo");
-    writeRow(out, {"  média", moneyText(mean), exact(theory.expectedCost / 100),
+    section(out, translate("Cost"));
+    writeRow(out, {indented(translate("mean")), moneyText(mean), exact(theory.expectedCost / 100),
                    difference(mean, theory.expectedCost,
                               theory.costStandardDeviation / std::sqrt(runs))});
-    writeRow(out, {"  desvio padrão", moneyText(t.costStandardDeviation(packPrice, orderPrice)),
+    writeRow(out, {indented(translate("standard deviation")),
+                   moneyText(t.costStandardDeviation(packPrice, orderPrice)),
                    exact(theory.costStandardDeviation / 100), ""});
-    const auto percentileRow = [&](const std::string& label, int percent) {
+    const auto percentileRow = [&](int percent) {
         const auto expected =
             static_cast<double>(costPercentile(theory.costDistribution, percent / 100.0));
-        writeRow(out, {label, moneyText(t.costPercentile(percent)), moneyText(expected), ""});
+        writeRow(out, {percentileLabel(percent), moneyText(t.costPercentile(percent)),
+                       moneyText(expected), ""});
     };
-    percentileRow("  mínimo", 0);
+    percentileRow(0);
     for (const int percent : percentiles) {
-        percentileRow("  percentil " + std::to_string(percent), percent);
+        percentileRow(percent);
     }
-    percentileRow("  máximo", 100);
+    percentileRow(100);
 }
 
 void writeStickers(SummaryTable& out, const ExperimentReport& r) {
     const ExperimentTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
-    section(out, "Figurinhas por execução (médias)");
-    const auto row = [&](const char* label, const ExperimentTally::Count& count, double value) {
+    section(out, translate("Stickers per run (means)"));
+    const auto row = [&](const std::string& label, const ExperimentTally::Count& count,
+                         double value) {
         writeRow(out,
-                 {label, measured(t.mean(count)), exact(value),
+                 {indented(label), measured(t.mean(count)), exact(value),
                   difference(t.mean(count), value, t.standardDeviation(count) / std::sqrt(runs))});
     };
-    row("  inéditas", t.newStickers(), r.theory.expectedNew);
-    row("  repetidas", t.repeatedStickers(), r.theory.expectedRepeated);
-    row("  faltantes", t.missingStickers(), r.theory.expectedMissing);
+    row(translate("new"), t.newStickers(), r.theory.expectedNew);
+    row(translate("repeated"), t.repeatedStickers(), r.theory.expectedRepeated);
+    row(translate("missing"), t.missingStickers(), r.theory.expectedMissing);
 }
 
 void writeUnlimited(std::ostream& out, const SummaryTable& table) {
@@ -157,6 +175,8 @@ void writeUnlimited(std::ostream& out, const SummaryTable& table) {
 
 SummaryTable summaryTable(const ExperimentReport& report) {
     SummaryTable table;
+    table.columns = {"", translate("experiment"), translate("exact theory"),
+                     translate("difference")};
     writeCompleteShare(table, report);
     writePacks(table, report);
     if (report.order != nullptr) {
@@ -166,13 +186,16 @@ SummaryTable summaryTable(const ExperimentReport& report) {
         writeCost(table, report);
     }
     writeStickers(table, report);
-    if (report.order != nullptr) {
-        table.unlimitedLabel =
-            "Pacotes para completar o álbum só com pacotes, sem limite (teoria exata)";
-    }
+    table.unlimitedLabel =
+        report.order == nullptr
+            ? translate("Packs to complete the album without a limit (exact theory)")
+            : translate(
+                  "Packs to complete the album with packs alone, without a limit (exact "
+                  "theory)");
     table.unlimited = std::isinf(report.packsToComplete)
-                          ? "infinitos (pacotes vazios nunca o completam)"
+                          ? translate("infinitely many (empty packs never complete it)")
                           : exact(report.packsToComplete);
+    table.note = standardErrorNote();
     return table;
 }
 

@@ -31,17 +31,18 @@ struct SummaryRow {
     bool section = false;
 };
 
-// The summary's figures for any page to lay out: the text summary prints exactly these.
+// The summary's figures for any page to lay out, in the user's language: the text summary
+// prints exactly these.
 struct SummaryTable {
-    SummaryRow columns{"", "experimento", "teoria exata", "diferença"};
+    SummaryRow columns;
     std::vector<SummaryRow> rows;
-    std::string unlimitedLabel = "Pacotes para completar o álbum sem limite (teoria exata)";
+    std::string unlimitedLabel;
     std::string unlimited;
-    std::string note = "ep: erros padrão da medida; o acaso dá quase sempre menos de 3.";
+    std::string note;
 };
 
 SummaryTable summaryTable(const ExperimentReport& report);
-// The figures of the runs, each beside its exact value, in Portuguese.
+// The figures of the runs, each beside its exact value, in the user's language.
 void writeSummary(std::ostream& out, const ExperimentReport& report);
 
 }  // namespace fig

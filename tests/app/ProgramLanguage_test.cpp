@@ -61,16 +61,34 @@ TEST(ProgramLanguage, PortugueseLocalesGivePortugueseAndTheRestEnglish) {
     }
 }
 
-// Numbers keep the point in every language, as the page and --price write them.
-TEST(ProgramLanguage, NumbersKeepThePoint) {
-    const test::BinaryRun portuguese =
-        test::runBinary("LANG=pt_BR.UTF-8", "experiment --runs 200 --seed 1 --threads 2");
+// The summary in either language; its numbers keep the point, as the page and --price write
+// them.
+TEST(ProgramLanguage, TheSummaryInEitherLanguageWithItsNumbersAsThePageWritesThem) {
+    const test::BinaryRun portuguese = test::runBinary(
+        "LANG=pt_BR.UTF-8", "experiment --runs 200 --seed 1 --threads 2 --price 1.50");
     EXPECT_EQ(portuguese.status, 0);
+    EXPECT_EQ(portuguese.out.rfind("Álbum de figurinhas: experimento com 200 execuções\n"
+                                   "  álbum de 102 figurinhas, pacotes de 5, 0 já coladas, "
+                                   "limite de 500 pacotes, preço 1.50\n  semente 1\n",
+                                   0),
+              0U)
+        << portuguese.out;
+    EXPECT_TRUE(std::regex_search(portuguese.out,
+                                  std::regex("\n  média +[0-9]+\\.[0-9]{4} +[0-9]+\\.[0-9]+ "
+                                             "+[-+][0-9]\\.[0-9]{2} ep\n")))
+        << portuguese.out;
     EXPECT_TRUE(std::regex_search(
         portuguese.out, std::regex("\nTempo: [0-9]+\\.[0-9][0-9] s em 2 linhas de execução")))
         << portuguese.out;
+
     const test::BinaryRun english =
-        test::runBinary("LANG=C", "experiment --runs 200 --seed 1 --threads 1");
+        test::runBinary("LANG=C", "experiment --runs 1 --seed 1 --threads 1 --price 1.50");
+    EXPECT_EQ(english.out.rfind("Sticker album: experiment with 1 run\n"
+                                "  album of 102 stickers, packs of 5, 0 already glued, limit of "
+                                "500 packs, price 1.50\n  seed 1\n",
+                                0),
+              0U)
+        << english.out;
     EXPECT_TRUE(
         std::regex_search(english.out, std::regex("\nTime: [0-9]+\\.[0-9][0-9] s on 1 thread ")))
         << english.out;

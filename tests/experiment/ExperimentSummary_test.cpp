@@ -5,12 +5,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/Language.h"
+
 namespace fig {
 namespace {
 
 // The text summary is the table laid out: every row's figures on the line of its label, in
 // the table's order.
 TEST(ExperimentSummary, TheTextPrintsTheTablesRowsInOrder) {
+    const test::MessageLanguage portuguese("pt_BR.UTF-8");
     const ExperimentPlan plan{defaultParameters, 3000, 4, 2};
     const ExperimentTally tally = runExperiment(plan);
     const RunTheory theory = exactRunTheory(plan.parameters);
@@ -42,6 +45,7 @@ TEST(ExperimentSummary, TheTextPrintsTheTablesRowsInOrder) {
 }
 
 TEST(ExperimentSummary, EmptyPacksNeverCompleteTheAlbum) {
+    const test::MessageLanguage portuguese("pt_BR.UTF-8");
     const ExperimentPlan plan{{20, 0, 5, 9, 10}, 50, 1, 1};
     const ExperimentTally tally = runExperiment(plan);
     const RunTheory theory = exactRunTheory(plan.parameters);
