@@ -114,7 +114,7 @@ void checkCsv(const fig::ExperimentOptions& options) {
 // --order-last best runs nothing: the table and its answer, and every choice as a CSV row.
 void checkOrderTable(const fig::ExperimentOptions& options, int status, const std::string& out,
                      const std::string& err) {
-    if (status != 0 || !err.empty() || out.find("\nResposta: ") == std::string::npos) {
+    if (status != 0 || !err.empty() || out.find("\nAnswer: ") == std::string::npos) {
         std::abort();
     }
     if (options.csvPath) {
@@ -166,7 +166,8 @@ void checkRun(const fig::ExperimentOptions& options, int status, const std::stri
         checkOrderTable(options, status, out, err);
         return;
     }
-    const std::string summary = "experimento com " + std::to_string(options.runs) + " execu";
+    // The harness never sets a locale, so the messages are the English ones.
+    const std::string summary = "experiment with " + std::to_string(options.runs) + " run";
     if (status != 0 || !err.empty() || out.find(summary) == std::string::npos) {
         std::abort();
     }
