@@ -46,13 +46,7 @@ void writeHeading(std::ostream& out, const ExperimentReport& r) {
                            "Sticker album: experiment with %s runs", r.plan.runs,
                            {std::to_string(r.plan.runs)})
         << "\n";
-    out << "  "
-        << translate(
-               "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s "
-               "packs, price %5$s",
-               {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
-                moneyText(p.packPrice)})
-        << "\n";
+    out << "  " << parameterLine(p) << "\n";
     if (r.plan.order) {
         writeOrderLine(out, *r.plan.order);
     }

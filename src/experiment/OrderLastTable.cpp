@@ -11,18 +11,13 @@
 
 namespace fig {
 
+using summary::printed;
+using summary::whole;
+
 namespace {
 
 constexpr int nearCheapest = 5;  // choices on each side of the cheapest shown one by one
 constexpr int coarseRows = 25;   // about as many rows elsewhere
-
-// Texts pass as C strings.
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    std::array<char, 256> text{};
-    std::snprintf(text.data(), text.size(), format, values...);
-    return text.data();
-}
 
 // 1, 2, 5, 10, 20, 50, ...: the smallest that gives at most coarseRows steps over `span`.
 int coarseStep(int span) {
@@ -39,20 +34,10 @@ int startMissing(const AlbumParameters& p) {
     return static_cast<int>(p.albumSize - p.gluedCount);
 }
 
-std::string whole(double value) {
-    return std::to_string(static_cast<int>(value));
-}
-
 void writeHeading(std::ostream& out, const OrderTable& t) {
     const AlbumParameters& p = t.parameters;
     out << translate("Ordering the last stickers: exact theory, no simulation") << "\n";
-    out << "  "
-        << translate(
-               "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s "
-               "packs, price %5$s",
-               {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
-                moneyText(p.packPrice)})
-        << "\n";
+    out << "  " << summary::parameterLine(p) << "\n";
     out << "  " << translate("an ordered sticker at %s", {moneyText(t.orderPrice)}) << "\n\n";
     // TRANSLATORS: two lines of headings over the columns of the order table; each heading
     // ends where its column ends, at widths 12, 14, 14, 12 and 20 from the left.

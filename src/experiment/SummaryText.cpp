@@ -50,6 +50,14 @@ std::string whole(double value) {
     return printed("%.0f", value);
 }
 
+std::string parameterLine(const AlbumParameters& p) {
+    return translate(
+        "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s packs, price "
+        "%5$s",
+        {whole(p.albumSize), whole(p.packSize), whole(p.gluedCount), whole(p.packLimit),
+         moneyText(p.packPrice)});
+}
+
 std::string difference(double measuredValue, double exactValue, double standardError) {
     if (!(standardError > 0) || !std::isfinite(standardError)) {
         return "";

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "simulation/SharedRecords.h"
+
 namespace fig {
 
 // "1.00" for 100 hundredths.
@@ -37,6 +39,8 @@ std::string exact(double value);
 std::string whole(double value);
 // Distance of the measured value from the exact one in standard errors of the measurement.
 std::string difference(double measuredValue, double exactValue, double standardError);
+// "album of N stickers, packs of N, N already glued, limit of N packs, price X.YY".
+std::string parameterLine(const AlbumParameters& p);
 // "seed N", with how to repeat the runs when the seed came from the clock.
 std::string seedText(std::uint64_t seed, bool fromClock);
 // The line that closes a summary with differences: what their unit means.
