@@ -25,6 +25,7 @@
 #include "experiment/OrderLastTable.h"
 #include "experiment/OrderLastTheory.h"
 #include "experiment/ShareTheory.h"
+#include "experiment/SummaryText.h"
 #include "platform/Messages.h"
 #include "text/TextWriter.h"
 
@@ -83,18 +84,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string withDecimals(double value, int decimals) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-    return text.data();
-}
-
 void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) {
     const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
-    out << translatePlural(
-               "Time: %1$s s on %2$s thread (%3$s runs/s)",
-               "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
-               {withDecimals(seconds, 2), std::to_string(plan.threads), withDecimals(rate, 0)})
+    out << translatePlural("Time: %1$s s on %2$s thread (%3$s runs/s)",
+                           "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
+                           {summary::printed("%.2f", seconds), std::to_string(plan.threads),
+                            summary::printed("%.0f", rate)})
         << "\n";
 }
 
