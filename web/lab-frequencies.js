@@ -5,7 +5,7 @@
 // A block of its own: its names stay out of the page's.
 {
   const lab = (globalThis.figurinhasLab ??= {});
-  const {CancelledError, showPlot, money, parameterKeys} = lab;
+  const {CancelledError, showPlot, money, parameterKeys, figureText} = lab;
 
   // The command's options for a run's five parameters.
   function parameterArguments(row) {
@@ -16,9 +16,13 @@
     ];
   }
 
+  // The five values (as the command spells them) in words; money in reais.
   function parametersText(p) {
-    return `álbum de ${p.albumSize} cromos, pacotes de ${p.packSize}, ${p.gluedCount} já ` +
-        `colados, limite de ${p.packLimit} pacotes, preço ${p.packPrice}`;
+    const [album, pack, glued, limit, price] = [
+      p.albumSize, p.packSize, p.gluedCount, p.packLimit, p.packPrice,
+    ].map((value) => figureText(String(value)));
+    return `álbum de ${album} figurinhas, pacotes de ${pack}, ${glued} já coladas, limite de ` +
+        `${limit} pacotes, preço R$ ${price}`;
   }
 
   class Frequencies {
@@ -71,11 +75,12 @@
       canvas.setAttribute(
           'aria-label',
           `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
-              `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
-      cells.mean.textContent = figures.mean;
-      cells.expectedMean.textContent = figures.expectedMean;
-      cells.deviation.textContent = figures.deviation;
-      cells.expectedDeviation.textContent = figures.expectedDeviation;
+              `exata por cima: média ${figureText(figures.mean)} ` +
+              `(exata ${figureText(figures.expectedMean)}).`);
+      cells.mean.textContent = figureText(figures.mean);
+      cells.expectedMean.textContent = figureText(figures.expectedMean);
+      cells.deviation.textContent = figureText(figures.deviation);
+      cells.expectedDeviation.textContent = figureText(figures.expectedDeviation);
       empty.hidden = true;
       figure.hidden = false;
     }

@@ -1,5 +1,6 @@
 // Caderno de execuções: every run that finishes on the canvas, as the program reported it,
-// kept in localStorage, shown as a table, downloaded as the experiment command's CSV.
+// kept in localStorage, shown as a table (on a narrow screen without the five values typed,
+// and on a phone without the sticker counts, until asked for), downloaded as the experiment command's CSV or for a spreadsheet.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
@@ -14,13 +15,16 @@
     'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
   ];
   const parameterKeys = reportKeys.slice(0, 5);
+  // The columns a phone's table leaves out, with the five values, until asked for.
+  const countKeys = ['newCount', 'repeatedCount', 'missingCount'];
 
+  // The command's spelling of money held in hundredths.
   const money = (hundredths) => (hundredths / 100).toFixed(2);
 
   // How each column of the table shows a row's value.
   const shown = {
-    packPrice: money,
-    totalCost: money,
+    packPrice: lab.priceText,
+    totalCost: lab.priceText,
     albumComplete: (value) => (value === 1 ? 'sim' : 'não'),
   };
 
@@ -49,6 +53,14 @@
         (elements.clear.disabled ? elements.empty : elements.clear).focus();
       });
       elements.download.addEventListener('click', () => this.#download());
+      elements.sheet.addEventListener('click', () => {
+        lab.saveBlob(lab.sheetBlob(this.#csv()), 'figurinhas-caderno-planilha.csv');
+      });
+      elements.columns.addEventListener('click', () => {
+        const all = elements.columns.getAttribute('aria-pressed') !== 'true';
+        elements.columns.setAttribute('aria-pressed', String(all));
+        elements.table.classList.toggle('all-columns', all);
+      });
       this.#show();
     }
 
@@ -73,7 +85,7 @@
       this.#show();
       const complete = row.albumComplete === 1 ? 'álbum completo' : 'álbum incompleto';
       this.#elements.announce(
-          `Execução ${number} anotada: ${row.packsBought} pacotes, ${complete}.` +
+          `Execução ${number} anotada: ${lab.wholeText(row.packsBought)} pacotes, ${complete}.` +
           (kept ? '' : ' O caderno está cheio: esta execução não fica guardada.'));
       this.#changed();
     }
@@ -116,24 +128,22 @@
       this.#changed();
     }
 
-    #download() {
+    // The record as `figurinhas experiment --csv` writes runs.
+    #csv() {
       const lines = [reportKeys.join(',')];
       for (const row of this.#rows) {
         lines.push(reportKeys.map((key) => row[key]).join(','));
       }
-      const blob = new Blob([lines.join('\n') + '\n'], {type: 'text/csv'});
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'figurinhas-caderno.csv';
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+      return lines.join('\n') + '\n';
+    }
+
+    #download() {
+      lab.saveBlob(new Blob([this.#csv()], {type: 'text/csv'}), 'figurinhas-caderno.csv');
     }
 
     // Newest first, so that the run just played is in view.
     #show() {
-      const {body, empty, tableBox, clear, download} = this.#elements;
+      const {body, empty, tableBox, clear, download, sheet} = this.#elements;
       const rows = [...this.#rows].reverse().map((row) => {
         const line = document.createElement('tr');
         const number = document.createElement('th');
@@ -142,7 +152,9 @@
         line.append(number);
         for (const key of reportKeys) {
           const cell = document.createElement('td');
-          cell.textContent = (shown[key] ?? String)(row[key]);
+          cell.classList.toggle('typed', parameterKeys.includes(key));
+          cell.classList.toggle('counts', countKeys.includes(key));
+          cell.textContent = (shown[key] ?? lab.wholeText)(row[key]);
           line.append(cell);
         }
         return line;
@@ -153,6 +165,8 @@
       tableBox.hidden = none;
       clear.disabled = none;
       download.disabled = none;
+      sheet.disabled = none;
+      this.#elements.columns.hidden = none;
     }
 
     #changed() {

@@ -8,11 +8,14 @@
 {
   const lab = (globalThis.figurinhasLab ??= {});
   const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
+  const {commandValue, figureText, sheetBlob, optionNames} = lab;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
-      `encomenda da última figurinha, a ${price}` :
-      `encomenda das últimas ${lastStickers} figurinhas, a ${price} cada`);
+      `encomenda da última figurinha, a R$ ${figureText(price)}` :
+      `encomenda das últimas ${lastStickers} figurinhas, a R$ ${figureText(price)} cada`);
+  // A summary's figure in pt-BR; a row of percentages says so in its label.
+  const figureOf = (row, text) => figureText(text, {percent: row.label.includes('%')});
 
   class Repeat {
     #elements;
@@ -50,7 +53,7 @@
       for (let i = 0; i < values.length; i += 2) {
         const field = this.#fields.find((f) => f.dataset.option === values[i]);
         if (field) {
-          field.value = values[i + 1];
+          field.value = 'price' in field.dataset ? values[i + 1].replace('.', ',') : values[i + 1];
         }
       }
       this.#edited = false;
@@ -59,14 +62,13 @@
     #arguments() {
       const args = [];
       for (const field of this.#fields) {
-        if (field.type === 'checkbox') {
-          if (field.checked) {
-            args.push(field.dataset.option);
-          }
+        const value = commandValue(field);
+        if (value === null) {
           continue;
         }
-        const value = field.value.trim();
-        if (value !== '' || field.dataset.optional === undefined) {
+        if (field.type === 'checkbox') {
+          args.push(field.dataset.option, ...(value === '' ? [] : [value]));
+        } else if (value !== '' || field.dataset.optional === undefined) {
           args.push(field.dataset.option, value);
         }
       }
@@ -98,7 +100,7 @@
       this.#setRunning(false);
       if (answer.kind === 'refused') {
         ++this.#hooks.refused;
-        const {option, text} = describeRefusal(answer.message);
+        const {option, text} = describeRefusal(answer.message, optionNames());
         this.#refuse(this.#fields.find((f) => f.dataset.option === option) ?? null, text);
         return;
       }
@@ -185,7 +187,7 @@
     }
 
     #showRuns({summary, figures, rgba, csv}) {
-      const {plot, csvLink, pngLink} = this.#elements;
+      const {plot, csvLink, pngLink, sheetLink} = this.#elements;
       const runs = grouped(summary.runs);
       if (summary.rows) {
         this.#showTable(summary);
@@ -194,9 +196,12 @@
       plot.setAttribute(
           'aria-label',
           `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
-              `exata por cima: média ${figures.mean} (exata ${figures.expectedMean}).`);
+              `exata por cima: média ${figureText(figures.mean)} ` +
+              `(exata ${figureText(figures.expectedMean)}).`);
       const name = `figurinhas-experimento-semente-${summary.seed}`;
       this.#offer(csvLink, csv, `${name}.csv`);
+      sheetLink.removeAttribute('href');
+      csv.text().then((text) => this.#offer(sheetLink, sheetBlob(text), `${name}-planilha.csv`));
       pngLink.removeAttribute('href');
       plot.toBlob((png) => this.#offer(pngLink, png, `${name}.png`), 'image/png');
       this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
@@ -227,7 +232,7 @@
       }
       table.querySelectorAll('tbody').forEach((body) => body.remove());
       table.append(...groups);
-      unlimited.textContent = `${summary.unlimitedLabel}: ${summary.unlimited}`;
+      unlimited.textContent = `${summary.unlimitedLabel}: ${figureText(summary.unlimited)}`;
       note.textContent = summary.note;
     }
 
@@ -254,7 +259,7 @@
         if (cellTag === 'th') {
           cell.scope = 'col';
         }
-        cell.textContent = figure;
+        cell.textContent = cellTag === 'th' ? figure : figureOf(row, figure);
         line.append(cell);
       }
       return line;

@@ -1,6 +1,8 @@
 // The page around the program: keys typed on the canvas go to the program, its pictures
 // come onto the canvas, each finished run's report goes to the laboratory (lab.js) as a
 // 'figurinhas:run' event, and window.figurinhas holds the state the browser tests wait on.
+// globalThis.figurinhasPage lets the page's other scripts (the key strip, the text mirror)
+// follow the pictures and the program's pauses.
 'use strict';
 
 // A block of its own, so that no name clashes with the program's script.
@@ -31,15 +33,27 @@
   const errors = [];
   const typed = [];
 
+  // Listeners of the page's other scripts: picture(rgba), idle(), taken(key code, as
+  // takeKey gives it), ended(message).
+  const listeners = {picture: [], idle: [], taken: [], ended: []};
+  const tell = (kind, ...args) => listeners[kind].forEach((listener) => listener(...args));
+  const pageHooks = (globalThis.figurinhasPage ??= {});
+  pageHooks.canvas = canvas;
+  pageHooks.state = state;
+  pageHooks.picture = () => picture.data;
+  pageHooks.on = (kind, listener) => listeners[kind].push(listener);
+
   // Keys map by position, as in the window: a key's code whatever Shift says. A key without
   // a character is queued as 65536 + its scan code (BrowserPage.cpp).
   const extended = 65536;
+  pageHooks.f1 = extended + 59;
+  // Tab is not among them: it moves the keyboard out of the picture, as on any page (the
+  // program drops it on the form, and on the title it would leave the screen unasked).
   const keyCodes = {
     Enter: 13,
     NumpadEnter: 13,
     Escape: 27,
     Space: 32,
-    Tab: 9,
     Backspace: 8,
     F11: extended + 133,
     F12: extended + 134,
@@ -97,7 +111,15 @@
     change?.catch(() => {});
   }
 
+  // Once the program has ended, Enter or a tap on the picture starts it again.
+  const startAgain = () => location.reload();
+
   canvas.addEventListener('keydown', (event) => {
+    if (state.ended && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      event.preventDefault();
+      startAgain();
+      return;
+    }
     if (state.ended || event.ctrlKey || event.metaKey) {
       return;
     }
@@ -126,12 +148,12 @@
   }
   canvas.addEventListener('focus', showHint);
   canvas.addEventListener('blur', showHint);
-  document.getElementById('stage').addEventListener('click', (event) => {
-    if (!state.ended && event.target !== restartButton) {
-      canvas.focus();
-    }
+  canvas.addEventListener('click', () => canvas.focus());
+  endedPanel.addEventListener('click', startAgain);
+  restartButton.addEventListener('click', (event) => {
+    event.stopPropagation();
+    startAgain();
   });
-  restartButton.addEventListener('click', () => location.reload());
 
   function showEnd(message) {
     state.ended = true;
@@ -140,6 +162,7 @@
     endedPanel.hidden = false;
     showHint();
     restartButton.focus();
+    tell('ended', message);
   }
 
   function programArguments() {
@@ -168,6 +191,7 @@
     showPicture(rgba) {
       picture.data.set(rgba);
       context.putImageData(picture, 0, 0);
+      tell('picture', picture.data);
     },
     takeKey(pollPoint) {
       if (typed.length === 0) {
@@ -176,6 +200,7 @@
       state.keyTakenAt = pollPoint;
       const key = typed.shift();
       state.queued = typed.length;
+      tell('taken', key);
       return key;
     },
     showProgress(pollPoint) {
@@ -183,17 +208,20 @@
     },
     setIdle(idle) {
       state.idle = idle;
+      if (idle) {
+        tell('idle');
+      }
     },
     runReported(line) {
       document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: line}));
     },
     programEnded(status) {
       state.status = status;
-      showEnd(status === 0 ? 'Programa encerrado.' : 'O programa parou: ' + errors.join(' '));
+      showEnd(status === 0 ? 'O programa terminou.' : 'O programa parou: ' + errors.join(' '));
     },
     onRuntimeInitialized() {
       state.ready = true;
-      hint.textContent = 'Clique na imagem para usar o teclado.';
+      hint.textContent = 'Clique ou toque na imagem para usar o teclado.';
       showHint();
     },
     onAbort(what) {

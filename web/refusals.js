@@ -1,75 +1,55 @@
-// The experiment command's refusals as the laboratory's form shows them: beside the field
-// whose option the refusal names, in words for the form. The command words its refusals in
-// the page's Portuguese, from the catalogue built into the web edition (po/pt_BR.po): the
-// patterns below follow that catalogue's texts.
+// The experiment command's refusals as the laboratory's form shows them, beside the field
+// whose option the refusal names. The words are the command's own, from the program's
+// catalogue (po/pt_BR.po, built into the web edition), so one translation serves the command
+// and the page; the page only puts its fields' names where the command names its options
+// and words, and writes the figures in pt-BR.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
   const lab = (globalThis.figurinhasLab ??= {});
 
-  // Each refusal the command gives, with its Portuguese; m holds the pattern's groups.
-  const refusalTexts = [
-    {
-      pattern: /^(--[a-z][a-z-]*) precisa de um número inteiro, não '(.*)'$/s,
-      text: (m) => m[2] === '' ? 'Escreva um número inteiro.' :
-                                 `Precisa ser um número inteiro, não “${m[2]}”.`,
-    },
-    {
-      pattern: /^--price precisa de um valor como 1\.00, não '(.*)'$/s,
-      text: (m) => `Precisa ser um valor como 1.00 (com ponto), não “${m[1]}”.`,
-    },
-    {
-      pattern: /^(--[a-z][a-z-]*) deve ir de (\S+) a (\S+), não (.*)$/s,
-      text: (m) => `Precisa estar entre ${m[2]} e ${m[3]}, não ${m[4]}.`,
-    },
-    {
-      pattern: /^(--[a-z][a-z-]*) (\d+) é mais que as (\d+) figurinhas do álbum$/,
-      text: (m) => `${m[2]} é mais do que os ${m[3]} cromos do álbum.`,
-    },
-    {
-      pattern: /^--order-last precisa de um número inteiro ou 'best', não '(.*)'$/s,
-      text: (m) => `Precisa ser um número inteiro ou best, não “${m[1]}”.`,
-    },
-    {
-      pattern: /^--order-last é para quem coleciona sozinho, não com --friends (\d+)$/,
-      text: (m) => `A encomenda é de quem coleciona sozinho, não de um grupo de ${m[1]} amigos.`,
-    },
-    {
-      pattern: /^--swap deve ser share ou trade, não '(.*)'$/s,
-      text: (m) => `Precisa ser share (juntam tudo) ou trade (trocam), não “${m[1]}”.`,
-    },
-    {
-      pattern: /^--order-price precisa de --order-last$/,
-      text: () => 'Vale só com a encomenda: preencha também “Encomendar as últimas”.',
-    },
-    {
-      pattern: /^a opção (--[a-z][a-z-]*) precisa de um valor$/,
-      text: () => 'Precisa de um valor.',
-    },
-    {
-      pattern: /^opção desconhecida: '(.*)'$/s,
-      text: (m) => `O laboratório não conhece a opção “${m[1]}”.`,
-    },
-  ];
+  // The command's words for a choice, as the form offers them.
+  const choiceNames = {best: 'a melhor', share: 'juntam tudo', trade: 'trocam uma por uma'};
 
-  function portuguese(message) {
-    for (const {pattern, text} of refusalTexts) {
-      const match = pattern.exec(message);
-      if (match) {
-        return text(match);
+  // The form's name of each option: its field's label, without the hint in parentheses.
+  function optionNames() {
+    const names = {...choiceNames};
+    for (const field of document.querySelectorAll('[data-option]')) {
+      const label = document.querySelector(`label[for="${field.id}"]`);
+      const name = label?.firstChild?.textContent.trim();
+      if (name && !(field.dataset.option in names)) {
+        names[field.dataset.option] = name;
       }
     }
-    // A refusal not known here yet is still shown, as the command words it.
-    return message;
+    return names;
   }
 
-  // {option, text}: the option the refusal names (null when it names none) and the words to
-  // show beside that option's field.
-  function describeRefusal(message) {
-    const named = /^(?:a opção )?(--[a-z][a-z-]*)/.exec(message);
-    return {option: named ? named[1] : null, text: portuguese(message)};
+  // Outside the quoted text the pupil typed: the names for the command's words, figures in
+  // pt-BR (thousands points, decimal commas).
+  function formWords(text, names) {
+    return text
+        .replace(/--[a-z][a-z-]*|\b(?:best|share|trade)\b/g, (word) => (word in names ?
+                                                                        `“${names[word]}”` :
+                                                                        word))
+        .replace(/\b\d+\.\d{2}\b/g, (price) => price.replace('.', ','))
+        .replace(/\b\d{4,}\b/g, (count) => Number(count).toLocaleString('pt-BR'));
+  }
+
+  // {option, text}: the option the refusal names first (null when it names none) and the
+  // refusal in the form's words; the pupil's own text, quoted by the command, stays as typed.
+  function describeRefusal(message, names = {}) {
+    const named = /--[a-z][a-z-]*/.exec(message);
+    const quoted = (word) => choiceNames[word] ?? word;
+    const parts = message.split(/('[^']*')/);
+    const text = parts
+                     .map((part, i) => (i % 2 === 1 ? `“${quoted(part.slice(1, -1))}”` :
+                                                      formWords(part, names)))
+                     .join('');
+    const sentence = text.charAt(0).toUpperCase() + text.slice(1);
+    return {option: named ? named[0] : null, text: /[.!?]$/.test(sentence) ? sentence : `${sentence}.`};
   }
 
   lab.describeRefusal = describeRefusal;
+  lab.optionNames = optionNames;
 }

@@ -57,13 +57,17 @@ command -v node >/dev/null && command -v npm >/dev/null ||
     install_packages nodejs npm || skip "node cannot be installed"
 
 cd "$root/web"
-# playwright-core has no dependencies of its own; package.json pins its exact version.
-wanted="$(node -p 'require("./package.json").devDependencies["playwright-core"]')"
-installed="$(node -p 'try { require("./node_modules/playwright-core/package.json").version }
-                      catch { "" }')"
-if [ "$installed" != "$wanted" ]; then
+# playwright-core and axe-core have no dependencies of their own; package.json pins their
+# exact versions. Installs again when one of them is missing or at another version.
+pinned="$(node -p 'Object.entries(require("./package.json").devDependencies)
+                     .map(([name, version]) => name + "@" + version).sort().join(" ")')"
+installed="$(node -p 'Object.keys(require("./package.json").devDependencies).map((name) => {
+                        try { return name + "@" + require("./node_modules/" + name +
+                                                         "/package.json").version; }
+                        catch { return ""; } }).sort().join(" ")')"
+if [ "$installed" != "$pinned" ]; then
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --loglevel=error ||
-        skip "playwright-core cannot be installed"
+        skip "the test packages (playwright-core, axe-core) cannot be installed"
 fi
 
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release \

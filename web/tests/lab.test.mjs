@@ -6,7 +6,6 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
-import vm from 'node:vm';
 
 import {openProgram, outsideThePage, playScript, waitUntilIdle} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
@@ -16,11 +15,40 @@ import {missing, nativeBinary, outputDir, servedPage, site} from './support/suit
 
 const shared = servedPage();
 
-// The page's own mapping of the command's refusals, run here as the page runs it.
-function pageRefusals() {
-  const context = {};
-  vm.runInNewContext(readFileSync(path.join(site, 'refusals.js'), 'utf8'), context);
-  return (message) => ({...context.figurinhasLab.describeRefusal(message)});
+// The page's own wording of the command's refusals, with the page's names for the options.
+function pageRefusals(page) {
+  return (message) => page.evaluate(
+      (m) => globalThis.figurinhasLab.describeRefusal(m, globalThis.figurinhasLab.optionNames()), message);
+}
+
+// A figure as the page shows it in pt-BR ("1.234,56", "+0,73 ep", "99,9999999") as a number,
+// with half of its last decimal place: the command's figure must round to it.
+function ptFigure(text) {
+  assert.doesNotMatch(text, /\d\.\d|e[+-]?\d/, `${text}: no decimal point, no exponent`);
+  const number = /^[+-]?[\d.]+(,\d+)?/.exec(text)[0];
+  const places = number.includes(',') ? number.split(',')[1].length : 0;
+  return {value: Number(number.replaceAll('.', '').replace(',', '.')), rest: text.slice(number.length),
+          tolerance: 0.5 * 10 ** -places + 1e-9};
+}
+
+// The page's summary rows (pt-BR) against the command's (as it prints them): the same labels,
+// the same figures at the page's precision.
+function assertSameSummary(pageRows, nativeRows) {
+  assert.equal(pageRows.length, nativeRows.length);
+  pageRows.forEach((row, r) => {
+    const native = nativeRows[r];
+    assert.equal(row.length, native.length, JSON.stringify([row, native]));
+    row.forEach((cell, c) => {
+      if (c === 0 || r === 0) {
+        assert.equal(cell, native[c]);
+        return;
+      }
+      const shown = ptFigure(cell);
+      const [digits, ...rest] = native[c].split(' ');
+      assert.ok(Math.abs(shown.value - Number(digits)) <= shown.tolerance, `${cell} for ${native[c]}`);
+      assert.equal(shown.rest.trim(), rest.join(' '));
+    });
+  });
 }
 
 // A page with an empty record and the laboratory ready.
@@ -41,7 +69,7 @@ async function recordTable(page) {
 
 // The record's table rows, newest first, as the page should show the native reports.
 function expectedRecordRows(reportLines) {
-  const money = (hundredths) => (hundredths / 100).toFixed(2);
+  const money = (hundredths) => (hundredths / 100).toFixed(2).replace('.', ',');
   return reportLines.map((line, i) => {
     const r = JSON.parse(line);
     return [
@@ -119,8 +147,9 @@ describe('the record of runs', {skip: missing}, () => {
     const deviation = Math.sqrt(packs.reduce((a, b) => a + (b - mean) ** 2, 0) / (packs.length - 1));
     const figures = () => page.$$eval('#frequencies-figure tbody td', (cells) => cells.map((c) => c.textContent));
     // The exact values are the command's for the defaults.
-    assert.deepEqual(await figures(), [mean.toFixed(2), '104.52', deviation.toFixed(2), '25.16']);
-    assert.match(await page.textContent('#frequencies-about'), /^2 execuções do caderno com álbum de 102 cromos/);
+    const pt = (value) => value.toFixed(2).replace('.', ',');
+    assert.deepEqual(await figures(), [pt(mean), '104,52', pt(deviation), '25,16']);
+    assert.match(await page.textContent('#frequencies-about'), /^2 execuções do caderno com álbum de 102 figurinhas/);
     const bars = await page.evaluate(() => {
       const data = document.getElementById('frequencies-plot').getContext('2d').getImageData(0, 0, 640, 350).data;
       let count = 0;
@@ -136,8 +165,8 @@ describe('the record of runs', {skip: missing}, () => {
     await playScript(page, 'SPACE 2 0 RIGHT SPACE 2 0 ENTER');
     await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n, plots);
     assert.match(await page.textContent('#frequencies-about'),
-                 /^1 execução do caderno com álbum de 20 cromos, pacotes de 20/);
-    assert.deepEqual(await figures(), ['1.00', '1.00', '0.00', '0.00']);
+                 /^1 execução do caderno com álbum de 20 figurinhas, pacotes de 20/);
+    assert.deepEqual(await figures(), ['1,00', '1,00', '0,00', '0,00']);
     // The form takes the latest run's parameters, unless the pupil typed some meanwhile.
     assert.equal(await page.inputValue('#repeat-album'), '20');
     assert.equal(await page.inputValue('#repeat-pack'), '20');
@@ -190,11 +219,13 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     assert.equal(hooks.finished, 1);
     const native = runNativeExperiment(nativeBinary, optionArguments(values), {csv: true, plot: true});
     assert.equal(native.status, 0, native.stderr);
-    assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
-    const unlimited = /^Pacotes para completar.*$/m.exec(native.stdout)[0];
-    assert.equal(await page.textContent('#repeat-unlimited'), unlimited);
+    assertSameSummary(await summaryTableRows(page), summaryRows(native.stdout));
+    const [, label, unlimited] = /^(Pacotes para completar.*): (\S+)$/m.exec(native.stdout);
+    const [shownLabel, shownUnlimited] = (await page.textContent('#repeat-unlimited')).split(': ');
+    assert.equal(shownLabel, label);
+    assert.ok(Math.abs(ptFigure(shownUnlimited).value - Number(unlimited)) <= 0.005, shownUnlimited);
     assert.match(await page.textContent('#repeat-caption'),
-                 /^Experimento com 2\.500 execuções: álbum de 40 cromos, pacotes de 3, 5 já colados, limite de 60 pacotes, preço 1\.25; semente 9\.$/);
+                 /^Experimento com 2\.500 execuções: álbum de 40 figurinhas, pacotes de 3, 5 já coladas, limite de 60 pacotes, preço R\$ 1,25; semente 9\.$/);
 
     const csv = await download(page, '#repeat-csv');
     assert.equal(csv.name, 'figurinhas-experimento-semente-9.csv');
@@ -213,9 +244,9 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
          await runLab(page, ordered);
          const native = runNativeExperiment(nativeBinary, optionArguments(ordered), {csv: true, plot: true});
          assert.equal(native.status, 0, native.stderr);
-         assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
+         assertSameSummary(await summaryTableRows(page), summaryRows(native.stdout));
          assert.match(await page.textContent('#repeat-caption'),
-                      /preço 1\.25; encomenda das últimas 4 figurinhas, a 0\.75 cada; semente 9\.$/);
+                      /preço R\$ 1,25; encomenda das últimas 4 figurinhas, a R\$ 0,75 cada; semente 9\.$/);
          assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv));
          await page.waitForFunction(() => document.getElementById('repeat-png').href);
          assertSamePicture(decodePng((await download(page, '#repeat-png')).content), native.plot,
@@ -351,27 +382,28 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
-  // Each bad value beside its field, in Portuguese; the values around it are the defaults.
+  // Each bad value beside its field, in the catalogue's Portuguese with the form's names;
+  // the values around it are the defaults.
   const refusals = [
-    {values: {'--album': 'abc'}, field: '--album', text: 'Precisa ser um número inteiro, não “abc”.'},
-    {values: {'--album': ''}, field: '--album', text: 'Escreva um número inteiro.'},
-    {values: {'--album': '2000'}, field: '--album', text: 'Precisa estar entre 0 e 1000, não 2000.'},
-    {values: {'--pack': '200'}, field: '--pack', text: 'Precisa estar entre 0 e 100, não 200.'},
-    {values: {'--album': '10', '--pack': '20'}, field: '--pack', text: '20 é mais do que os 10 cromos do álbum.'},
-    {values: {'--album': '10', '--glued': '50'}, field: '--glued', text: '50 é mais do que os 10 cromos do álbum.'},
-    {values: {'--limit': '10000'}, field: '--limit', text: 'Precisa estar entre 0 e 9999, não 10000.'},
-    {values: {'--price': '1,50'}, field: '--price', text: 'Precisa ser um valor como 1.00 (com ponto), não “1,50”.'},
-    {values: {'--price': '10.00'}, field: '--price', text: 'Precisa estar entre 0.00 e 9.99, não 10.00.'},
-    {values: {'--seed': '-4'}, field: '--seed', text: 'Precisa ser um número inteiro, não “-4”.'},
-    {values: {'--order-last': 'x'}, field: '--order-last', text: 'Precisa ser um número inteiro ou best, não “x”.'},
-    {values: {'--order-last': '200'}, field: '--order-last', text: '200 é mais do que os 102 cromos do álbum.'},
-    {values: {'--order-price': '0.75'}, field: '--order-price', text: 'Vale só com a encomenda: preencha também “Encomendar as últimas”.'},
-    {values: {'--order-last': '5', '--order-price': '12.00'}, field: '--order-price', text: 'Precisa estar entre 0.00 e 9.99, não 12.00.'},
-    {values: {'--friends': '60'}, field: '--friends', text: 'Precisa estar entre 1 e 50, não 60.'},
-    {values: {'--friends': '3', '--order-last': '5'}, field: '--order-last', text: 'A encomenda é de quem coleciona sozinho, não de um grupo de 3 amigos.'},
+    {values: {'--album': 'abc'}, field: '--album', text: '“Figurinhas no álbum” precisa de um número inteiro, não “abc”.'},
+    {values: {'--album': ''}, field: '--album', text: '“Figurinhas no álbum” precisa de um número inteiro, não “”.'},
+    {values: {'--album': '2000'}, field: '--album', text: '“Figurinhas no álbum” deve ir de 0 a 1.000, não 2.000.'},
+    {values: {'--pack': '200'}, field: '--pack', text: '“Figurinhas no pacote” deve ir de 0 a 100, não 200.'},
+    {values: {'--album': '10', '--pack': '20'}, field: '--pack', text: '“Figurinhas no pacote” 20 é mais que as 10 figurinhas do álbum.'},
+    {values: {'--album': '10', '--glued': '50'}, field: '--glued', text: '“Figurinhas já coladas” 50 é mais que as 10 figurinhas do álbum.'},
+    {values: {'--limit': '10000'}, field: '--limit', text: '“Limite de pacotes” deve ir de 0 a 9.999, não 10.000.'},
+    {values: {'--price': '1,5x'}, field: '--price', text: '“Preço do pacote” precisa de um valor como 1,00, não “1,5x”.'},
+    {values: {'--price': '10,00'}, field: '--price', text: '“Preço do pacote” deve ir de 0,00 a 9,99, não 10,00.'},
+    {values: {'--seed': '-4'}, field: '--seed', text: '“Semente” precisa de um número inteiro, não “-4”.'},
+    {values: {'--order-last': 'x'}, field: '--order-last', text: '“Encomendar as últimas” precisa de um número inteiro ou “a melhor”, não “x”.'},
+    {values: {'--order-last': '200'}, field: '--order-last', text: '“Encomendar as últimas” 200 é mais que as 102 figurinhas do álbum.'},
+    {values: {'--order-price': '0,75'}, field: '--order-price', text: '“Preço por figurinha encomendada” precisa de “Encomendar as últimas”.'},
+    {values: {'--order-last': '5', '--order-price': '12.00'}, field: '--order-price', text: '“Preço por figurinha encomendada” deve ir de 0,00 a 9,99, não 12,00.'},
+    {values: {'--friends': '60'}, field: '--friends', text: '“Amigos no grupo” deve ir de 1 a 50, não 60.'},
+    {values: {'--friends': '3', '--order-last': '5'}, field: '--order-last', text: '“Encomendar as últimas” é para quem coleciona sozinho, não com “Amigos no grupo” 3.'},
     // The laboratory's own bounds on the runs, in the command's words.
-    {values: {'--runs': '5'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 5.', lab: true},
-    {values: {'--runs': '2000000'}, field: '--runs', text: 'Precisa estar entre 10 e 1000000, não 2000000.', lab: true},
+    {values: {'--runs': '5'}, field: '--runs', text: '“Execuções” deve ir de 10 a 1.000.000, não 5.', lab: true},
+    {values: {'--runs': '2.000.000'}, field: '--runs', text: '“Execuções” deve ir de 10 a 1.000.000, não 2.000.000.', lab: true},
   ];
   const defaults = {
     '--album': '102', '--pack': '5', '--glued': '0', '--limit': '500', '--price': '1.00',
@@ -379,10 +411,14 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   };
   // The options the form leaves out when their field is empty.
   const optional = new Set(['--seed', '--order-last', '--order-price', '--friends']);
+  const prices = new Set(['--price', '--order-price']);
+  const commandSpelling = (option, value) =>
+      (prices.has(option) ? value.replace(/^(\d+),(\d+)$/, '$1.$2') :
+                            /^\d{1,3}(\.\d{3})+$/.test(value) ? value.replaceAll('.', '') : value);
 
   test('each refusal is the command\'s, beside its field, and runs nothing', async () => {
-    const describeRefusal = pageRefusals();
     const page = await openLab();
+    const describeRefusal = pageRefusals(page);
     await runLab(page, values);
     await page.click('#page');
     await playScript(page, 'SPACE ENTER');
@@ -396,11 +432,13 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
       const typed = {...defaults, ...refusal.values};
       if (!refusal.lab) {
         // The text shown is the native command's own refusal of the same values.
-        const given = Object.entries(typed).filter(([option, value]) => !optional.has(option) || value);
+        // The command takes the page's spelling of the figures (1.000 as 1000, 0,75 as 0.75).
+        const given = Object.entries(typed).filter(([option, value]) => !optional.has(option) || value)
+                          .map(([option, value]) => [option, commandSpelling(option, value)]);
         const native = runNativeExperiment(nativeBinary, given.flat());
         assert.equal(native.status, 2, refusal.text);
         const message = /^figurinhas experiment: (.*) \(veja --help\)$/.exec(native.stderr.trim())[1];
-        assert.deepEqual(describeRefusal(message), {option: refusal.field, text: refusal.text});
+        assert.deepEqual(await describeRefusal(message), {option: refusal.field, text: refusal.text});
       }
       const hooks = await runLab(page, typed);
       assert.equal(hooks.refused, refusals.indexOf(refusal) + 1, refusal.text);

@@ -29,7 +29,8 @@ const scripts = [
   {name: 'title left by a letter key', keys: 'UP F1 Q'},
   {name: 'a value typed', keys: 'SPACE SPACE 2 5'},
   {name: 'selection moved by the arrows', keys: 'ENTER RIGHT RIGHT RIGHT LEFT'},
-  {name: 'keys the form drops', keys: 'SPACE A TAB F2 BACKSPACE'},
+  // Tab last: it takes the keyboard away from the picture (the program never gets it).
+  {name: 'keys the form drops', keys: 'SPACE A F2 BACKSPACE TAB'},
   {name: 'a failing check', keys: 'SPACE SPACE 0 ENTER'},
   {name: 'run with packs as large as the album', keys: 'SPACE SPACE 2 0 RIGHT SPACE 2 0 ENTER'},
   {name: 'run with the defaults', keys: 'SPACE ENTER'},
@@ -162,7 +163,8 @@ describe('keys on the page', {skip: missing}, () => {
     await page.close();
   });
 
-  test('arrows, Space, Tab and F1 neither scroll the page nor move the focus', async () => {
+  // Tab does move the focus, out of the picture (access.test.mjs).
+  test('arrows, Space and F1 neither scroll the page nor move the focus', async () => {
     const page = await open({speed: 'max'});
     await page.evaluate(() => {
       const tall = document.createElement('div');
@@ -172,7 +174,7 @@ describe('keys on the page', {skip: missing}, () => {
       window.addEventListener('keydown', (event) => window.kept.push(event.defaultPrevented));
     });
     await waitUntilIdle(page);
-    for (const key of ['ArrowDown', 'ArrowDown', 'Space', 'ArrowUp', 'Tab', 'F1']) {
+    for (const key of ['ArrowDown', 'ArrowDown', 'Space', 'ArrowUp', 'F1']) {
       await page.keyboard.press(key);
     }
     const seen = await page.evaluate(() => ({
@@ -181,7 +183,7 @@ describe('keys on the page', {skip: missing}, () => {
                                        focused: document.activeElement.id,
                                      }));
     assert.deepEqual(
-        seen, {scrollY: 0, kept: [true, true, true, true, true, true], focused: 'page'});
+        seen, {scrollY: 0, kept: [true, true, true, true, true], focused: 'page'});
     await page.close();
   });
 
@@ -214,7 +216,7 @@ describe('the page', {skip: missing}, () => {
   });
 
   // Beside the laboratory on a wide screen, above it on a narrow or upright one; always a
-  // sharp 4:3 picture as large as its place allows.
+  // sharp 4:3 picture as large as its place (above the picture's buttons) allows.
   const windows = [
     {viewport: {width: 1366, height: 768}, lab: 'beside'},
     {viewport: {width: 1024, height: 768}, lab: 'beside'},
@@ -234,6 +236,7 @@ describe('the page', {skip: missing}, () => {
              return {
                canvas: box('page'),
                stage: box('stage'),
+               place: box('picture'),
                lab: box('lab'),
                rendering: getComputedStyle(canvas).imageRendering,
              };
@@ -242,7 +245,8 @@ describe('the page', {skip: missing}, () => {
            assert.equal(shown.rendering, 'pixelated');
            assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 2, JSON.stringify(canvas));
            const fillsWidth = Math.abs(canvas.width - stage.width) < 1;
-           const fillsHeight = Math.abs(canvas.height - viewport.height) < 1;
+           const fillsHeight = Math.abs(canvas.height - shown.place.height) < 1 &&
+               shown.place.height >= viewport.height - 80;
            assert.ok(fillsWidth || fillsHeight, JSON.stringify(shown));
            assert.ok(canvas.x >= stage.x - 0.5 && canvas.right <= stage.right + 0.5);
            if (lab === 'beside') {

@@ -27,8 +27,9 @@ const quietBrowser = [
   '--disable-sync',
 ];
 
-// A fresh profile in a temporary folder; close() removes it.
-export async function launchBrowser(executablePath) {
+// A fresh profile in a temporary folder; close() removes it. `device` adds to the context's
+// options (a phone: {hasTouch: true, isMobile: true, viewport}).
+export async function launchBrowser(executablePath, device = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'figurinhas-chromium-'));
   const args = process.getuid?.() === 0 ? [...quietBrowser, '--no-sandbox'] : quietBrowser;
   const context = await chromium.launchPersistentContext(profile, {
@@ -36,6 +37,7 @@ export async function launchBrowser(executablePath) {
     headless: true,
     args,
     viewport: {width: 1024, height: 768},
+    ...device,
   });
   return {
     context,

@@ -23,16 +23,17 @@ export const missing = !chromiumPath ? 'chromium is not on PATH' :
                                        'the web edition is not built' :
                                        false;
 
-// Starts the server and the browser before the file's tests and ends them after; the
-// returned object's `server` and `browser` are set once they run.
-export function servedPage() {
+// Starts the server and the browser (with `device`'s context options, launchBrowser) before
+// the file's tests and ends them after; the returned object's `server` and `browser` are
+// set once they run.
+export function servedPage(device = {}) {
   const shared = {server: null, browser: null};
   before(async () => {
     if (missing) {
       return;
     }
     shared.server = await startServer(path.join(root, 'web/serve.sh'), site);
-    shared.browser = await launchBrowser(chromiumPath);
+    shared.browser = await launchBrowser(chromiumPath, device);
   });
   after(async () => {
     await shared.browser?.close();
