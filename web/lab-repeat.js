@@ -8,14 +8,16 @@
 {
   const lab = (globalThis.figurinhasLab ??= {});
   const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
-  const {commandValue, figureText, sheetBlob, optionNames} = lab;
+  const {commandValue, figureText, saveSheet, optionNames} = lab;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
       `encomenda da última figurinha, a R$ ${figureText(price)}` :
       `encomenda das últimas ${lastStickers} figurinhas, a R$ ${figureText(price)} cada`);
-  // A summary's figure in pt-BR; a row of percentages says so in its label.
-  const figureOf = (row, text) => figureText(text, {percent: row.label.includes('%')});
+  // A summary's figure in pt-BR; a row of percentages says so in its label (its difference
+  // is in standard errors).
+  const figureOf = (row, text) =>
+      figureText(text, {percent: row.label.includes('%') && !text.includes('ep')});
 
   class Repeat {
     #elements;
@@ -200,8 +202,7 @@
               `(exata ${figureText(figures.expectedMean)}).`);
       const name = `figurinhas-experimento-semente-${summary.seed}`;
       this.#offer(csvLink, csv, `${name}.csv`);
-      sheetLink.removeAttribute('href');
-      csv.text().then((text) => this.#offer(sheetLink, sheetBlob(text), `${name}-planilha.csv`));
+      sheetLink.onclick = () => saveSheet(csv, `${name}-planilha.csv`);
       pngLink.removeAttribute('href');
       plot.toBlob((png) => this.#offer(pngLink, png, `${name}.png`), 'image/png');
       this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);

@@ -47,21 +47,50 @@
 
   const cell = (text) => (/[;"\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
 
+  // The header's line, then each row's, given the command's column keys.
+  const titleLine = (keys) => keys.map((key) => cell(columns[key]?.[0] ?? key)).join(';');
+  const rowLine = (keys, row) =>
+      row.split(',').map((value, i) => cell((columns[keys[i]]?.[1] ?? String)(value))).join(';');
+
   // The command's CSV text as the spreadsheet's, byte order mark first.
   function sheetText(csv) {
     const [header, ...rows] = csv.split('\n').filter((line) => line !== '');
     const keys = header.split(',');
-    const lines = [keys.map((key) => cell(columns[key]?.[0] ?? key)).join(';')];
-    for (const row of rows) {
-      lines.push(row.split(',')
-                     .map((value, i) => cell((columns[keys[i]]?.[1] ?? String)(value)))
-                     .join(';'));
-    }
+    const lines = [titleLine(keys), ...rows.map((row) => rowLine(keys, row))];
     return `\ufeff${lines.join('\r\n')}\r\n`;
   }
 
   function sheetBlob(csv) {
     return new Blob([sheetText(csv)], {type: 'text/csv;charset=utf-8'});
+  }
+
+  // A million runs' CSV is tens of megabytes: it is read a slice at a time, each slice's
+  // lines turned into the spreadsheet's between two turns of the page's event loop.
+  const sliceBytes = 1 << 20;
+  async function sheetOfBlob(csv) {
+    const parts = ['\ufeff'];
+    const decoder = new TextDecoder();
+    let keys = null;
+    let rest = '';
+    for (let at = 0; at < csv.size; at += sliceBytes) {
+      const bytes = new Uint8Array(await csv.slice(at, at + sliceBytes).arrayBuffer());
+      const lines = (rest + decoder.decode(bytes, {stream: at + sliceBytes < csv.size})).split('\n');
+      rest = lines.pop();
+      const shown = [];
+      for (const line of lines.filter((l) => l !== '')) {
+        if (keys === null) {
+          keys = line.split(',');
+          shown.push(titleLine(keys));
+        } else {
+          shown.push(rowLine(keys, line));
+        }
+      }
+      parts.push(shown.map((line) => `${line}\r\n`).join(''));
+    }
+    if (rest !== '' && keys !== null) {
+      parts.push(`${rowLine(keys, rest)}\r\n`);
+    }
+    return new Blob(parts, {type: 'text/csv;charset=utf-8'});
   }
 
   // Saves a blob under a name, as a click on a download link does.
@@ -75,7 +104,13 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
   }
 
+  // Saves the spreadsheet's CSV of the command's CSV (a Blob) under that name.
+  async function saveSheet(csv, name) {
+    saveBlob(await sheetOfBlob(csv), name);
+  }
+
   lab.sheetText = sheetText;
+  lab.saveSheet = saveSheet;
   lab.sheetBlob = sheetBlob;
   lab.saveBlob = saveBlob;
 }

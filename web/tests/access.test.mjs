@@ -309,18 +309,23 @@ describe('the spreadsheet CSV', {skip: missing}, () => {
     await page.close();
   });
 
+  // The second is megabytes long: it is made a slice at a time.
   test('an experiment for a spreadsheet holds the command\'s CSV', async () => {
     const page = await open();
-    const values = {'--runs': '200', '--seed': '11', '--price': '0,75'};
-    await runLab(page, values);
-    await page.waitForSelector('#repeat-sheet[href]');
-    const {name, content} = await download(page, '#repeat-sheet');
-    assert.equal(name, 'figurinhas-experimento-semente-11-planilha.csv');
-    const native = runNativeExperiment(nativeBinary, ['--runs', '200', '--seed', '11', '--price', '0.75'], {csv: true});
-    const [header, ...lines] = native.csv.toString('utf8').trim().split('\n');
-    const keys = header.split(',');
-    const reports = lines.map((line) => Object.fromEntries(line.split(',').map((v, i) => [keys[i], Number(v)])));
-    assert.deepEqual(sheet(content), [titles, ...reports.map(asSheet)]);
+    const experiments = [
+      {form: {'--runs': '200', '--seed': '11', '--price': '0,75'}, command: ['--runs', '200', '--seed', '11', '--price', '0.75']},
+      {form: {'--album': '10', '--runs': '100.000', '--seed': '12', '--price': '1,00'}, command: ['--album', '10', '--runs', '100000', '--seed', '12']},
+    ];
+    for (const {form, command} of experiments) {
+      await runLab(page, form);
+      const {name, content} = await download(page, '#repeat-sheet');
+      assert.equal(name, `figurinhas-experimento-semente-${form['--seed']}-planilha.csv`);
+      const native = runNativeExperiment(nativeBinary, command, {csv: true});
+      const [header, ...lines] = native.csv.toString('utf8').trim().split('\n');
+      const keys = header.split(',');
+      const reports = lines.map((line) => Object.fromEntries(line.split(',').map((v, i) => [keys[i], Number(v)])));
+      assert.deepEqual(sheet(content), [titles, ...reports.map(asSheet)]);
+    }
     await page.close();
   });
 });

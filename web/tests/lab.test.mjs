@@ -504,7 +504,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     assert.equal((await recordTable(page)).length, 1);
     await runLab(page, values);
     const native = runNativeExperiment(nativeBinary, optionArguments(values));
-    assert.deepEqual(await summaryTableRows(page), summaryRows(native.stdout));
+    assertSameSummary(await summaryTableRows(page), summaryRows(native.stdout));
     assert.deepEqual(page.errors, []);
     await page.close();
   });
