@@ -20,6 +20,7 @@
 #include "experiment/output/HistogramPlot.h"
 #include "experiment/output/LoneSummary.h"
 #include "experiment/output/OrderTable.h"
+#include "experiment/output/SpreadsheetCsv.h"
 #include "experiment/output/SummaryText.h"
 #include "experiment/output/TextHistogram.h"
 #include "experiment/runs/GroupRuns.h"
@@ -52,20 +53,30 @@ bool errIsTerminal(const std::ostream& err) {
     return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
 }
 
-// Streams the rows to the CSV file block by block as the runs hand them on.
+// Streams the rows to the CSV file block by block as the runs hand them on, in the
+// spreadsheet's form with --csv-format planilha.
 template <typename Record>
 class CsvFile {
   public:
     using AppendRow = std::function<void(std::string&, const Record&)>;
-    CsvFile(const std::string& path, const std::string& header, AppendRow appendRow)
+    CsvFile(const std::string& path, const std::string& header, AppendRow appendRow,
+            bool spreadsheet)
         : file_(path, std::ios::binary), appendRow_(std::move(appendRow)) {
-        file_ << header;
+        if (spreadsheet) {
+            sheet_.emplace(header);
+        }
+        file_ << (sheet_ ? sheet_->header() : header);
     }
     [[nodiscard]] bool good() const { return file_.good(); }
     void write(std::span<const Record> rows) {
         text_.clear();
         for (const Record& row : rows) {
             appendRow_(text_, row);
+        }
+        if (sheet_) {
+            sheetText_.clear();
+            sheet_->appendRows(sheetText_, text_);
+            text_.swap(sheetText_);
         }
         file_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     }
@@ -77,7 +88,9 @@ class CsvFile {
   private:
     std::ofstream file_;
     AppendRow appendRow_;
+    std::optional<SpreadsheetCsv> sheet_;
     std::string text_;
+    std::string sheetText_;
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -147,7 +160,7 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
                   RunAll runAll, double& seconds) -> std::optional<decltype(runAll({}))> {
     std::optional<CsvFile<Record>> csv;
     if (options.csvPath) {
-        csv.emplace(*options.csvPath, loneCsvHeader, std::move(appendRow));
+        csv.emplace(*options.csvPath, loneCsvHeader, std::move(appendRow), options.spreadsheetCsv);
         if (!csv->good()) {
             err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
             return std::nullopt;
@@ -245,7 +258,8 @@ int writeOrderChoices(const ExperimentOptions& options, std::ostream& out, std::
         buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
     if (options.csvPath) {
         std::ofstream file(*options.csvPath, std::ios::binary);
-        file << orderTableCsv(table);
+        const std::string csv = orderTableCsv(table);
+        file << (options.spreadsheetCsv ? spreadsheetCsv(csv) : csv);
         file.close();
         if (file.fail()) {
             err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";

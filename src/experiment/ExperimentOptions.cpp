@@ -23,6 +23,14 @@ void readOrderLast(const std::string& word, ExperimentOptions& o) {
     }
 }
 
+bool spreadsheetFormatNamed(const std::string& word) {
+    if (word == "plain" || word == "planilha") {
+        return word == "planilha";
+    }
+    throw ExperimentUsageError(
+        translate("--csv-format must be plain or planilha, not '%s'", {word}));
+}
+
 SwapRule swapRuleNamed(const std::string& word) {
     if (word == "share") {
         return SwapRule::share;
@@ -61,6 +69,12 @@ void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
     table.text(
         "--csv", o.csvPath,
         {translate("FILE"), translate("one row per run, with the keys of --report as columns")});
+    table.value(
+        "--csv-format",
+        [&o](const std::string& word) { o.spreadsheetCsv = spreadsheetFormatNamed(word); },
+        {translate("FORMAT"),
+         translate("plain, or planilha: for a spreadsheet, with titles, ';', decimal commas "
+                   "and money in currency units (plain)")});
     table.text(
         "--plot", o.plotPath,
         {translate("FILE"), translate("histogram of the packs bought, with the theory, as PNG")});

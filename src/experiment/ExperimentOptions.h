@@ -23,6 +23,7 @@ struct ExperimentOptions {
     std::optional<std::uint64_t> seed;
     std::optional<unsigned> threads;  // all cores when not given
     std::optional<std::string> csvPath;
+    bool spreadsheetCsv = false;  // --csv-format planilha
     std::optional<std::string> plotPath;
     int friends = 1;
     std::optional<SwapRule> swap;  // sharing when not given; with one friend the rules agree

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "experiment/output/Csv.h"
+#include "experiment/output/SpreadsheetCsv.h"
 #include "experiment/runs/LoneRuns.h"
 #include "experiment/strategies/GroupRun.h"
 #include "platform/Png.h"
@@ -241,6 +242,38 @@ std::string fileText(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// --csv-format planilha: the same rows for a spreadsheet in Portuguese, streamed as the plain
+// ones are, and for a group and the table of every order too.
+TEST(ExperimentCommand, CsvForASpreadsheet) {
+    const std::string plain = testing::TempDir() + "experiment-plain.csv";
+    const std::string sheet = testing::TempDir() + "experiment-planilha.csv";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--runs", "3000", "--seed", "4", "--album", "25", "--price", "1.50"},
+        {"--runs", "50", "--seed", "4", "--friends", "3", "--swap", "trade"},
+        {"--album", "20", "--order-last", "best"},
+    };
+    for (std::vector<std::string> arguments : runs) {
+        std::vector<std::string> plainArguments = arguments;
+        plainArguments.insert(plainArguments.end(), {"--csv", plain});
+        arguments.insert(arguments.end(), {"--csv", sheet, "--csv-format", "planilha"});
+        ASSERT_EQ(experiment(plainArguments).status, 0);
+        const Outcome o = experiment(arguments);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const test::MessageLanguage portuguese("pt_BR.UTF-8");
+        EXPECT_EQ(fileText(sheet), spreadsheetCsv(fileText(plain))) << arguments[0];
+    }
+    // The last file, the table of every order, in Portuguese.
+    EXPECT_EQ(fileText(sheet).rfind("\xEF\xBB\xBF"
+                                    "Figurinhas no álbum;",
+                                    0),
+              0U);
+    EXPECT_TRUE(contains(fileText(sheet), ";Chance de completar (%);A mais barata\r\n"));
+    const Outcome bad = experiment({"--csv-format", "excel"}, "C");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(contains(bad.err, "--csv-format must be plain or planilha, not 'excel'"))
+        << bad.err;
 }
 
 TEST(ExperimentCommand, OneFriendIsTheLoneCollectorWhateverTheRule) {

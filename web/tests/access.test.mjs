@@ -325,6 +325,9 @@ describe('the spreadsheet CSV', {skip: missing}, () => {
       const keys = header.split(',');
       const reports = lines.map((line) => Object.fromEntries(line.split(',').map((v, i) => [keys[i], Number(v)])));
       assert.deepEqual(sheet(content), [titles, ...reports.map(asSheet)]);
+      // Byte for byte what `figurinhas experiment --csv-format planilha` writes.
+      const planilha = runNativeExperiment(nativeBinary, [...command, '--csv-format', 'planilha'], {csv: true});
+      assert.ok(content.equals(planilha.csv), 'the command\'s planilha');
     }
     await page.close();
   });
