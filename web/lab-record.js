@@ -1,6 +1,7 @@
 // Caderno de execuções: every run that finishes on the canvas, as the program reported it,
 // kept in localStorage, shown as a table (on a narrow screen without the five values typed,
-// and on a phone without the sticker counts, until asked for), downloaded as the experiment command's CSV or for a spreadsheet.
+// and on a phone without the sticker counts, until asked for), downloaded as the experiment
+// command's CSV or for a spreadsheet.
 'use strict';
 
 // A block of its own: its names stay out of the page's.

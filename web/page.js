@@ -33,9 +33,9 @@
   const errors = [];
   const typed = [];
 
-  // Listeners of the page's other scripts: picture(rgba), idle(), taken(key code, as
-  // takeKey gives it), ended(message).
-  const listeners = {picture: [], idle: [], taken: [], ended: []};
+  // Listeners of the page's other scripts: idle(), taken(key code, as takeKey gives it),
+  // ended(message); picture() is the page the program showed last.
+  const listeners = {idle: [], taken: [], ended: []};
   const tell = (kind, ...args) => listeners[kind].forEach((listener) => listener(...args));
   const pageHooks = (globalThis.figurinhasPage ??= {});
   pageHooks.canvas = canvas;
@@ -191,7 +191,6 @@
     showPicture(rgba) {
       picture.data.set(rgba);
       context.putImageData(picture, 0, 0);
-      tell('picture', picture.data);
     },
     takeKey(pollPoint) {
       if (typed.length === 0) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Messages.h"
 
@@ -80,10 +80,10 @@ std::string decimalComma(double value, int fewest) {
     return shown;
 }
 
+// The command's figures are written in the C locale, which the program never changes for
+// numbers (it sets only its messages' language).
 double numberIn(std::string_view text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 std::string quoted(std::string_view text) {
