@@ -59,6 +59,17 @@
     return `${sign}${shown}${rest}`;
   }
 
+  // A text the command wrote for a fixed-width font (a group's summary, the table of every
+  // order) in pt-BR without moving its columns: decimal commas, a figure with an exponent
+  // to two decimals at the same width, the form's Semente for the command's --seed.
+  function commandTextInPtBr(text) {
+    return text
+        .replace(/\b\d+(?:\.\d+)?e[+-]?\d+\b/gi,
+                 (figure) => twoDecimals.format(Number(figure)).padStart(figure.length))
+        .replace(/(\d)\.(\d)/g, '$1,$2')
+        .replaceAll('--seed', 'a Semente');
+  }
+
   // Money held in hundredths, as reais without the sign ("1,00").
   const priceText = (hundredths) => twoDecimals.format(hundredths / 100);
   const wholeText = (value) => whole.format(value);
@@ -66,6 +77,7 @@
   lab.commandText = commandText;
   lab.commandValue = commandValue;
   lab.figureText = figureText;
+  lab.commandTextInPtBr = commandTextInPtBr;
   lab.priceText = priceText;
   lab.wholeText = wholeText;
 }

@@ -8,7 +8,7 @@
 {
   const lab = (globalThis.figurinhasLab ??= {});
   const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
-  const {commandValue, figureText, saveSheet, optionNames} = lab;
+  const {commandValue, figureText, commandTextInPtBr, saveSheet, optionNames} = lab;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
@@ -173,7 +173,7 @@
       const asText = answer.choices?.text ?? answer.summary?.text;
       tableResult.hidden = asText !== undefined;
       textBox.hidden = asText === undefined;
-      text.textContent = asText ?? '';
+      text.textContent = commandTextInPtBr(asText ?? '');
       result.querySelectorAll('.runs-only').forEach((element) => {
         element.hidden = answer.choices !== undefined;
       });

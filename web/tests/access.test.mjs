@@ -273,11 +273,15 @@ describe('pt-BR in the laboratory', {skip: missing}, () => {
          const page = await open();
          await playScript(page, 'SPACE ENTER');
          await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
-         await runLab(page, {'--runs': '100', '--seed': '2'});
-         const text = await page.evaluate(() => document.body.innerText + ' ' +
+         const pageText = () => page.evaluate(() => document.body.innerText + ' ' +
              [...document.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label')).join(' '));
-         for (const word of [/cromo/i, /--[a-z]/, /\bbest\b/, /\bshare\b/, /\btrade\b/, /Inéditos|Repetidos|Colados/]) {
-           assert.doesNotMatch(text, word);
+         // A lone collector's table, then a group's summary with the seed from the clock.
+         for (const values of [{'--runs': '100', '--seed': '2'}, {'--runs': '100', '--seed': '', '--friends': '3'}]) {
+           await runLab(page, values);
+           const text = await pageText();
+           for (const word of [/cromo/i, /--[a-z]/, /\bbest\b/, /\bshare\b/, /\btrade\b/, /Inéditos|Repetidos|Colados/, /\d\.\d{1,2}\b|\d\.\d{4,}|\de-\d/]) {
+             assert.doesNotMatch(text, word);
+           }
          }
          await page.close();
        });

@@ -103,6 +103,15 @@ async function runLab(page, values, {wait = true} = {}) {
 
 const optionArguments = (values) => Object.entries(values).flat();
 
+// The command's fixed-width text as the page shows it: its columns where they were, decimal
+// commas, no exponent, no --seed.
+function inPtBr(text) {
+  const shown = text.replace(/\b\d+(?:\.\d+)?e-\d+\b/g, (figure) => '0,00'.padStart(figure.length))
+                    .replace(/(\d)\.(\d)/g, '$1,$2').replaceAll('--seed', 'a Semente');
+  assert.equal(shown.split('\n').length, text.split('\n').length);
+  return shown;
+}
+
 async function summaryTableRows(page) {
   return page.$$eval('#repeat-summary tr', (rows) => rows.map(
       (row) => [...row.cells].map((c) => c.textContent.trim()).filter((text) => text !== '')));
@@ -259,7 +268,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
          assert.equal(hooks.finished, 2);
          const nativeBest = runNativeExperiment(nativeBinary, ['--album', '30', '--order-last', 'best'], {csv: true});
          const table = nativeBest.stdout.split('\nTabela completa gravada')[0];
-         assert.equal(await page.textContent('#repeat-text'), table);
+         assert.equal(await page.textContent('#repeat-text'), inPtBr(table));
          assert.deepEqual([await page.isVisible('#repeat-text'), await page.isVisible('#repeat-summary'),
                            await page.isVisible('#repeat-png')], [true, false, false]);
          assert.ok((await download(page, '#repeat-csv')).content.equals(nativeBest.csv));
@@ -275,7 +284,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
       const native = runNativeExperiment(nativeBinary, [...optionArguments(group), '--swap', swap],
                                          {csv: true, plot: true});
       assert.equal(native.status, 0, native.stderr);
-      assert.equal(await page.textContent('#repeat-text'), native.stdout.split('\nGráfico gravado')[0]);
+      assert.equal(await page.textContent('#repeat-text'), inPtBr(native.stdout.split('\nGráfico gravado')[0]));
       assert.equal(await page.isVisible('#repeat-summary'), false);
       assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv), swap);
       await page.waitForFunction(() => document.getElementById('repeat-png').href);
