@@ -25,6 +25,7 @@
 #include "experiment/theory/LoneTheory.h"
 #include "experiment/theory/OrderLastTheory.h"
 #include "experiment/theory/ShareTheory.h"
+#include "platform/NumberText.h"
 #include "platform/PageRgba.h"
 
 namespace {
@@ -45,9 +46,7 @@ void appendJsonString(std::string& json, const std::string& text) {
         } else if (c == '\n') {
             json += "\\n";
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
-            json += escaped.data();
+            json += fig::printed("\\u%04x", static_cast<unsigned>(c));
         } else {
             json.push_back(c);
         }
@@ -63,9 +62,7 @@ void appendJsonField(std::string& json, const char* name, const std::string& val
 }
 
 std::string twoDecimals(double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.2f", value);
-    return text.data();
+    return fig::printed("%.2f", value);
 }
 
 std::string rowJson(const fig::SummaryRow& row) {

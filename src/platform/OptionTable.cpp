@@ -51,11 +51,8 @@ std::string wholeText(std::uint64_t number) {
 }
 
 std::string amountText(std::uint64_t hundredths) {
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%llu.%02llu",
-                  static_cast<unsigned long long>(hundredths / 100),
-                  static_cast<unsigned long long>(hundredths % 100));
-    return text.data();
+    return printed("%llu.%02llu", static_cast<unsigned long long>(hundredths / 100),
+                   static_cast<unsigned long long>(hundredths % 100));
 }
 
 // A number as read from its word, and as a refusal of its range quotes it.
