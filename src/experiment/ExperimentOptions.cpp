@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 
 #include "platform/Messages.h"
@@ -131,6 +132,24 @@ std::string labRunsRefusal(std::uint64_t runs) {
 }
 
 }  // namespace
+
+LonePlan lonePlanOf(const ExperimentOptions& options, unsigned threads) {
+    const auto clockSeed = [] {
+        return static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    };
+    return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
+            options.threads.value_or(threads), stickerOrder(options)};
+}
+
+GroupPlan groupPlanOf(const ExperimentOptions& options, unsigned threads) {
+    return {lonePlanOf(options, threads),
+            {options.friends, options.swap.value_or(SwapRule::share)}};
+}
+
+OrderTable orderTableOf(const ExperimentOptions& options) {
+    return buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
+}
 
 std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options) {
     if (!options.orderLast) {
