@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -184,7 +185,16 @@ std::string experimentUsageText() {
 ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments) {
     // A count outside the laboratory's bounds is brought within them for the command's own
     // checks, so that its refusals of other values still come first, in their order.
-    std::vector<std::string> bounded = arguments;
+    std::vector<std::string> bounded;
+    for (const std::string& word : arguments) {
+        constexpr std::string_view joined = "--runs=";
+        if (word.starts_with(joined)) {
+            bounded.emplace_back("--runs");
+            bounded.push_back(word.substr(joined.size()));
+        } else {
+            bounded.push_back(word);
+        }
+    }
     std::optional<std::string> refusal;
     for (std::size_t i = 0; i + 1 < bounded.size(); ++i) {
         const auto runs = bounded[i] == "--runs" ? parseWholeNumber(bounded[i + 1]) : std::nullopt;

@@ -156,28 +156,40 @@ void OptionTable::addNumber(const std::string& name, NumberForm form, WholeRange
     });
 }
 
-void OptionTable::checkWords(const std::vector<std::string>& arguments) const {
+std::vector<std::string> OptionTable::checkedWords(
+    const std::vector<std::string>& arguments) const {
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
+        // "--name=value" gives an option its value in the same word, as GNU tools take it.
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
         const CLI::Option* option =
-            word.starts_with('-') ? parts_->app.get_option_no_throw(word) : nullptr;
-        if (option == nullptr) {
+            name.starts_with('-') ? parts_->app.get_option_no_throw(name) : nullptr;
+        const bool takesValue = option != nullptr && option->get_items_expected_max() > 0;
+        if (option == nullptr || (equals != std::string::npos && !takesValue)) {
             refuse(translate("unknown option '%s'", {word}));
         }
-        if (option->get_items_expected_max() > 0) {
-            if (i + 1 == arguments.size()) {
-                refuse(translate("option %s needs a value", {word}));
-            }
-            ++i;  // the value, whatever it looks like
+        words.push_back(name);
+        if (!takesValue) {
+            continue;
+        }
+        if (equals != std::string::npos) {
+            words.push_back(word.substr(equals + 1));
+        } else if (i + 1 == arguments.size()) {
+            refuse(translate("option %s needs a value", {word}));
+        } else {
+            words.push_back(arguments[++i]);  // the value, whatever it looks like
         }
     }
+    return words;
 }
 
 void OptionTable::parse(const std::vector<std::string>& arguments) {
-    checkWords(arguments);
+    const std::vector<std::string> words = checkedWords(arguments);
     try {
         // CLI11 takes the words last first.
-        parts_->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+        parts_->app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
     } catch (const CLI::Error& error) {
         refuse(error.what());
     }
