@@ -16,6 +16,7 @@
 #include "experiment/FriendsRun.h"
 #include "platform/Png.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -142,7 +143,7 @@ TEST(ExperimentCommand, ASeedFromTheClockIsPrintedSoTheRunsCanBeRepeated) {
 }
 
 TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
-    const std::string path = testing::TempDir() + "experiment-runs.csv";
+    const std::string path = test::scratchFolder() + "experiment-runs.csv";
     const AlbumParameters p{25, 4, 3, 30, 150};
     const Outcome o =
         experiment({"--runs", "1234", "--seed", "11", "--album", "25", "--pack", "4", "--glued",
@@ -168,7 +169,7 @@ TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
 }
 
 TEST(ExperimentCommand, PlotIsAPalettePageAndReplacesTheTextHistogram) {
-    const std::string path = testing::TempDir() + "experiment-plot.png";
+    const std::string path = test::scratchFolder() + "experiment-plot.png";
     std::filesystem::remove(path);
     const Outcome o = experiment({"--runs", "1000", "--seed", "2", "--plot", path});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -214,8 +215,8 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
 
 // The outputs are proved writable before any run, and a refusal leaves the disk as it was.
 TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
-    const std::string fresh = testing::TempDir() + "experiment-fresh.csv";
-    const std::string kept = testing::TempDir() + "experiment-kept.csv";
+    const std::string fresh = test::scratchFolder() + "experiment-fresh.csv";
+    const std::string kept = test::scratchFolder() + "experiment-kept.csv";
     std::filesystem::remove(fresh);
     std::ofstream(kept) << "kept\n";
     const std::string badPlot = "/nonexistent-dir/h.png";
@@ -230,7 +231,7 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     std::ifstream file(kept);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept\n");
 
-    const std::string folder = testing::TempDir();
+    const std::string folder = test::scratchFolder();
     const Outcome o = experiment({"--runs", "10", "--csv", folder}, "C");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
@@ -248,7 +249,7 @@ TEST(ExperimentCommand, OneFriendIsTheLoneCollectorWhateverTheRule) {
     const auto run = [&](std::vector<std::string> extra, const std::string& csvName) {
         std::vector<std::string> arguments = base;
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const std::string path = testing::TempDir() + csvName;
+        const std::string path = test::scratchFolder() + csvName;
         arguments.insert(arguments.end(), {"--csv", path});
         const Outcome o = experiment(arguments);
         EXPECT_EQ(o.status, 0) << o.err;
@@ -316,7 +317,7 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
         std::string shown[2];
         for (const int threads : {1, 4}) {
             const std::string path =
-                testing::TempDir() + "friends-" + std::to_string(threads) + ".csv";
+                test::scratchFolder() + "friends-" + std::to_string(threads) + ".csv";
             std::vector<std::string> arguments = base;
             arguments.insert(arguments.end(), {"--friends", "4", "--swap", rule, "--threads",
                                                std::to_string(threads), "--csv", path});
@@ -348,7 +349,7 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
 }
 
 TEST(ExperimentCommand, AGroupsPlotReplacesItsTextHistogram) {
-    const std::string path = testing::TempDir() + "friends-plot.png";
+    const std::string path = test::scratchFolder() + "friends-plot.png";
     std::filesystem::remove(path);
     const Outcome o = experiment(
         {"--runs", "500", "--seed", "2", "--friends", "5", "--swap", "trade", "--plot", path});
@@ -371,8 +372,8 @@ TEST(ExperimentCommand, Help) {
 }
 
 TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {
-    const std::string errFile = testing::TempDir() + "experiment-stderr.txt";
-    const std::string outFile = testing::TempDir() + "experiment-stdout.txt";
+    const std::string errFile = test::scratchFolder() + "experiment-stderr.txt";
+    const std::string outFile = test::scratchFolder() + "experiment-stdout.txt";
     const std::string command =
         std::string(FIG_BINARY) + " experiment --runs 300 --seed 5 >" + outFile + " 2>" + errFile;
     const int raw = std::system(command.c_str());
