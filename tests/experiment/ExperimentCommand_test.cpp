@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,75 @@ TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
             break;
         }
     }
+}
+
+// The words of a line, from its end: the figures of a summary row.
+std::vector<std::string> lastWords(const std::string& line, std::size_t count) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    if (words.size() < count) {
+        return {};
+    }
+    return {words.end() - static_cast<std::ptrdiff_t>(count), words.end()};
+}
+
+// A difference is the measured figure less the exact one, in standard errors of the mean of
+// that many runs: for the share of complete albums, of a proportion; for the packs, the
+// exact standard deviation over the square root of the runs.
+TEST(ExperimentCommand, DifferencesAreInStandardErrorsOfTheRuns) {
+    for (const char* runs : {"10", "37", "400"}) {
+        const Outcome o = experiment(
+            {"--runs", runs, "--seed", "3", "--album", "40", "--pack", "3", "--limit", "40"}, "C");
+        ASSERT_EQ(o.status, 0) << o.err;
+        const double n = std::stod(runs);
+        const std::vector<std::string> complete =
+            lastWords(lineStarting(o.out, "Complete albums (%)"), 4);
+        ASSERT_EQ(complete.size(), 4U) << o.out;
+        const double share = std::stod(complete[0]) / 100;
+        const double p = std::stod(complete[1]) / 100;
+        EXPECT_NEAR(std::stod(complete[2]), (share - p) / std::sqrt(p * (1 - p) / n), 0.006)
+            << runs << " runs: " << lineStarting(o.out, "Complete albums (%)");
+
+        std::vector<std::string> mean;
+        std::vector<std::string> deviation;
+        bool packs = false;
+        for (const std::string& line : linesOf(o.out)) {
+            packs = packs || line == "Packs bought";
+            if (packs && mean.empty() && line.rfind("  mean", 0) == 0) {
+                mean = lastWords(line, 4);
+            } else if (packs && deviation.empty() && line.rfind("  standard deviation", 0) == 0) {
+                deviation = lastWords(line, 2);
+            }
+        }
+        ASSERT_EQ(mean.size(), 4U) << o.out;
+        ASSERT_EQ(deviation.size(), 2U) << o.out;
+        EXPECT_NEAR(
+            std::stod(mean[2]),
+            (std::stod(mean[0]) - std::stod(mean[1])) / (std::stod(deviation[1]) / std::sqrt(n)),
+            0.006)
+            << runs << " runs";
+    }
+}
+
+// Without an exact theory, the share of runs that complete every album has Wilson's 95 %
+// interval, which at 0 % and 100 % of 100 runs reaches 3.7 % into the range.
+TEST(ExperimentCommand, AGroupsShareOfCompleteRunsHasWilsonsInterval) {
+    const std::vector<std::string> trade = {"--runs", "100",       "--seed", "3",      "--pack",
+                                            "2",      "--friends", "3",      "--swap", "trade"};
+    const auto row = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> arguments = trade;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const Outcome o = experiment(arguments, "C");
+        EXPECT_EQ(o.status, 0) << o.err;
+        return lineStarting(o.out, "  all (% of the runs)");
+    };
+    EXPECT_TRUE(contains(row({"--album", "10", "--limit", "500"}), " 100.0000       96.3 to 100.0"))
+        << row({"--album", "10", "--limit", "500"});
+    EXPECT_TRUE(contains(row({"--album", "100", "--limit", "1"}), " 0.0000          0.0 to 3.7"))
+        << row({"--album", "100", "--limit", "1"});
 }
 
 TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
