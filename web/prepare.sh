@@ -1,6 +1,6 @@
 # Sourced by web/test.sh and web/bench.sh, with CHECK set to the caller's name: installs what
-# is missing (Debian's emscripten and chromium, the playwright-core and axe-core npm packages, never a
-# browser of its own), builds the web edition and its bundle (build-web/,
+# is missing (Debian's emscripten and chromium, the playwright-core and axe-core npm
+# packages, never a browser of its own), builds the web edition and its bundle (build-web/,
 # build/figurinhas-web-VERSION.zip) and unpacks the bundle; FIG_WEB_SITE names its folder.
 # A tool that cannot be had fails under CI=true and skips, noted, elsewhere.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
