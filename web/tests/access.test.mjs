@@ -11,6 +11,7 @@ import {accessibilityViolations} from './support/axe.mjs';
 import {canvasPicture, openProgram, playScript, waitUntilIdle} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {parseCsv} from './support/csv.mjs';
+import {runLab} from './support/lab.mjs';
 import {playNative, runNativeExperiment, seed} from './support/native.mjs';
 import {missing, nativeBinary, outputDir, servedPage} from './support/suite.mjs';
 
@@ -33,18 +34,6 @@ const mirror = (page) => page.textContent('#mirror');
 async function download(page, selector) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
   return {name: file.suggestedFilename(), content: readFileSync(await file.path())};
-}
-
-async function runLab(page, values) {
-  for (const [option, value] of Object.entries(values)) {
-    await page.fill(`input[data-option="${option}"]`, value);
-  }
-  const before = await page.evaluate(() => ({...window.figurinhas.lab}));
-  await page.click('#repeat-run');
-  await page.waitForFunction(
-      ({finished, refused}) => window.figurinhas.lab.finished > finished ||
-          window.figurinhas.lab.refused > refused,
-      before, {timeout: 60_000});
 }
 
 describe('the keyboard', {skip: missing}, () => {
