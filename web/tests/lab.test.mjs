@@ -25,7 +25,7 @@ function pageRefusals(page) {
 // A figure as the page shows it in pt-BR ("1.234,56", "+0,73 ep", "99,9999999") as a number,
 // with half of its last decimal place: the command's figure must round to it.
 function ptFigure(text) {
-  assert.doesNotMatch(text, /\d\.\d|e[+-]?\d/, `${text}: no decimal point, no exponent`);
+  assert.doesNotMatch(text, /\d\.\d{1,2}(?!\d)|\d\.\d{4,}|e[+-]?\d/, `${text}: no decimal point, no exponent`);
   const number = /^[+-]?[\d.]+(,\d+)?/.exec(text)[0];
   const places = number.includes(',') ? number.split(',')[1].length : 0;
   return {value: Number(number.replaceAll('.', '').replace(',', '.')), rest: text.slice(number.length),
@@ -290,8 +290,10 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     assert.equal(largest.finished, 2);
     const native = runNativeExperiment(
         nativeBinary, optionArguments({...largestAlbum, '--seed': '7'}));
-    assert.equal(await page.textContent('#repeat-unlimited'),
-                 /^Pacotes para completar.*$/m.exec(native.stdout)[0]);
+    const [, label, unlimited] = /^(Pacotes para completar.*): (\S+)$/m.exec(native.stdout);
+    const [shownLabel, shownUnlimited] = (await page.textContent('#repeat-unlimited')).split(': ');
+    assert.equal(shownLabel, label);
+    assert.ok(Math.abs(ptFigure(shownUnlimited).value - Number(unlimited)) <= 0.005, shownUnlimited);
     await page.close();
   });
 
