@@ -23,12 +23,9 @@ bool isDigitCode(int code) {
     return code >= '0' && code <= '9';
 }
 
-// The arrow trap a key read is the code of, or 0.
+// The arrow a key read is the code of, or 0.
 int arrowOf(const std::string& key) {
-    if (key.size() != 2 || key.front() != '\0') {
-        return 0;
-    }
-    const int number = trapNumberForScanCode(static_cast<unsigned char>(key.back()));
+    const int number = trapNumberForKey(key);
     return std::find(arrowTraps.begin(), arrowTraps.end(), number) != arrowTraps.end() ? number : 0;
 }
 

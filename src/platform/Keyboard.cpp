@@ -30,6 +30,13 @@ int trapNumberForScanCode(int scanCode) {
     }
 }
 
+int trapNumberForKey(std::string_view key) {
+    if (key.size() != 2 || key.front() != '\0') {
+        return 0;
+    }
+    return trapNumberForScanCode(static_cast<unsigned char>(key.back()));
+}
+
 Keyboard::Trap* Keyboard::trapFor(int keyNumber) {
     if (keyNumber < 1 || keyNumber >= trapSlots) {
         return nullptr;
@@ -140,8 +147,7 @@ bool Keyboard::pollKeyEvents() {
 
 void Keyboard::discardWaitingPresses(int keyNumber) {
     std::erase_if(buffer_, [keyNumber](const std::string& key) {
-        return key.size() == 2 && key.front() == '\0' &&
-               trapNumberForScanCode(static_cast<unsigned char>(key.back())) == keyNumber;
+        return trapNumberForKey(key) == keyNumber;
     });
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fig {
 
@@ -80,5 +81,7 @@ class Keyboard {
 
 // The trap number for a scan code, or 0 when the key cannot be trapped.
 int trapNumberForScanCode(int scanCode);
+// The trap number of a key as readKey gives it (a two-character code), or 0.
+int trapNumberForKey(std::string_view key);
 
 }  // namespace fig

@@ -350,4 +350,13 @@ press Num_Lock KP_Begin KP_Insert KP_Prior KP_Left
 compare_with_page ". SPACE 1 3 RIGHT SPACE 7 LEFT"
 press_last Escape Escape
 
+# 11. Typed briskly at the classic pace, 30 ms apart: the digits and the arrow come while
+#     SPACE is still clearing the field; the arrow still moves on, in its turn.
+start_program --speed classic
+press a
+xdotool key --delay 30 space 1 0 Right 2
+settle
+compare_with_page "A SPACE 1 0 RIGHT 2"
+press_last Escape Escape
+
 echo "window test: passed on display $DISPLAY"
