@@ -272,8 +272,8 @@ struct TypingAhead {
     std::string back;     // bare keys that bring the form back to the round's start
 };
 
-void PrintTo(const TypingAhead& c, std::ostream* out) {
-    *out << c.name;
+std::ostream& operator<<(std::ostream& out, const TypingAhead& c) {
+    return out << c.name;
 }
 
 class KeyPressedWhileTheFormDraws : public testing::TestWithParam<TypingAhead> {};
