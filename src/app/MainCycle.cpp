@@ -110,6 +110,8 @@ void MainCycle::formStart() {
     }
 }
 
+// In typing order: an arrow that comes while keys typed before it still wait waits behind
+// them as its code, and the form key wait takes it in its turn.
 void MainCycle::bindArrowTraps() {
     for (const int key : arrowTraps) {
         platform_.keyboard().trapKey(
