@@ -115,6 +115,7 @@ const mirrored = [
   {keys: '', text: 'Tela de abertura do Álbum de Figurinhas. Aperte uma tecla ou toque na imagem para começar; Esc encerra o programa.'},
   {keys: 'SPACE', text: form(defaults, 0, instructions)},
   {keys: 'SPACE SPACE', text: form(['em branco', '5', '0', '500', 'R$ 1,00'], 0, instructions)},
+  {keys: 'SPACE SPACE 6 8 3 9', text: form(['6.839', '5', '0', '500', 'R$ 1,00'], 0, instructions)},
   {keys: 'SPACE SPACE 5 0 0 0 RIGHT SPACE 0 7 RIGHT SPACE 1', text: form(['5.000', '7', '1', '500', 'R$ 1,00'], 2, instructions)},
   {keys: 'SPACE RIGHT RIGHT RIGHT SPACE 2 5 RIGHT SPACE 1 9 9', text: form(['102', '5', '0', '25', 'R$ 1,99'], 4, instructions)},
   {keys: 'SPACE RIGHT RIGHT RIGHT RIGHT SPACE 5', text: form(['102', '5', '0', '500', 'R$ 0,05'], 4, instructions)},
