@@ -70,7 +70,7 @@ std::string svgOf(const fig::RgbaIcon& icon) {
                       side + "\" viewBox=\"0 0 " + side + " " + side +
                       "\" shape-rendering=\"crispEdges\">\n";
     for (const auto& [colour, path] : paths) {
-        svg += "<path fill=\"" + colour + "\" d=\"" + path + "\"/>\n";
+        svg.append("<path fill=\"").append(colour).append("\" d=\"").append(path).append("\"/>\n");
     }
     return svg + "</svg>\n";
 }

@@ -173,6 +173,7 @@ std::string versionText() {
 
 std::vector<std::string> optionNames() {
     std::vector<std::string> names;
+    names.reserve(optionRows.size());
     for (const OptionRow& row : optionRows) {
         names.push_back(firstName(row.names));
     }
