@@ -124,7 +124,7 @@ done
 [ -n "$window" ] || fail "no window of class $app_id: $(xdotool search --name . 2>/dev/null | head -3)"
 xprop -id "$window" WM_CLASS | grep -qF "= \"$app_id\", \"$app_id\"" ||
     fail "the window's class is $(xprop -id "$window" WM_CLASS), not $app_id"
-xprop -id "$window" _NET_WM_ICON | grep -q "^_NET_WM_ICON(CARDINAL) = 64, 64," ||
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
     fail "the window has no 64-pixel icon"
 kill "$window_program" 2>/dev/null || true
 wait "$window_program" 2>/dev/null || true
