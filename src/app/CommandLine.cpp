@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <variant>
@@ -62,41 +61,6 @@ constexpr std::array optionRows{
 std::string firstName(const char* names) {
     const std::string all = names;
     return all.substr(0, all.find(','));
-}
-
-const OptionRow* rowNamed(const std::string& name) {
-    const auto* row =
-        std::find_if(optionRows.begin(), optionRows.end(),
-                     [&name](const OptionRow& r) { return firstName(r.names) == name; });
-    return row == optionRows.end() ? nullptr : row;
-}
-
-// "--name=value" as the two words "--name" "value", for the options that take a value; a
-// word that is the value of the option before it is kept whole, whatever it looks like.
-std::vector<std::string> splitJoinedValues(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        const OptionRow* row = rowNamed(word);
-        if (row != nullptr && *row->valueName != '\0') {
-            words.push_back(word);
-            if (i + 1 < arguments.size()) {
-                words.push_back(arguments[++i]);
-            }
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const OptionRow* joined = word.starts_with("--") && equals != std::string::npos
-                                      ? rowNamed(word.substr(0, equals))
-                                      : nullptr;
-        if (joined != nullptr && *joined->valueName != '\0') {
-            words.push_back(word.substr(0, equals));
-            words.push_back(word.substr(equals + 1));
-        } else {
-            words.push_back(word);
-        }
-    }
-    return words;
 }
 
 void readSpeed(ProgramOptions& options, const std::string& name) {
@@ -184,7 +148,7 @@ ProgramOptions parseCommandLine(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     OptionTable table;
     declareOptions(table, options);
-    table.parse(splitJoinedValues(arguments));
+    table.parse(arguments);
     if (!options.headless && (options.keys || options.screenshot)) {
         throw UsageError(translate("--keys and --screenshot need --headless"));
     }

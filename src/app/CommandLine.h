@@ -25,7 +25,7 @@ struct ProgramOptions {
 using UsageError = CommandLineError;
 
 // Throws UsageError with a one-line message for a wrong option or value. A value option takes
-// its value as the next word or joined by "=" (--seed=5).
+// its value as the next word or joined by "=" (--seed=5), as OptionTable reads them.
 ProgramOptions parseCommandLine(const std::vector<std::string>& arguments);
 
 // The forms of the command line, as a refusal shows them before pointing to --help.
