@@ -4,8 +4,12 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/ProgramEntry.h"
+#include "platform/DescriptorStream.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 
 namespace {
 
@@ -29,5 +33,16 @@ std::string catalogueFolder() {
 int main(int argc, char** argv) {
     fig::setUpMessages(catalogueFolder());
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return fig::runProgram(arguments, std::cout, std::cerr);
+    fig::DescriptorBuffer standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
+    const int status = fig::runProgram(arguments, out, std::cerr);
+    out.flush();
+    if (standardOutput.failure() != 0) {
+        const bool experiment = !arguments.empty() && arguments.front() == "experiment";
+        std::cerr << (experiment ? "figurinhas experiment: " : "figurinhas: ")
+                  << fig::writeFailure(fig::translate("standard output"), standardOutput.failure())
+                  << "\n";
+        return 1;
+    }
+    return status;
 }

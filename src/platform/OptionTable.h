@@ -30,8 +30,9 @@ struct WholeRange {
 };
 
 // A command's options, declared one call each and read by CLI11 in the one form this
-// program has always taken: each option spelled out on its own and its value the next word,
-// whatever that looks like (so no --name=value, no bundled short flags, no "--"). When an
+// program has always taken: each option spelled out on its own and its value the next word
+// (so no --name=value, no bundled short flags, no "--"); a value that starts with "--" or
+// is one of the options is refused as a value left out. When an
 // option is repeated its last value counts, and every value it was given must be well-formed.
 //
 // parse() refuses with CommandLineError, in this order: the words (an unknown option or any
