@@ -1,5 +1,7 @@
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "platform/OutputFile.h"
 
 namespace {
+
+constexpr int internalErrorStatus = 70;
 
 // The message catalogues: build/locale beside a binary in the build tree, else share/locale
 // of the installation the binary belongs to, whatever its prefix.
@@ -35,11 +39,23 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     fig::DescriptorBuffer standardOutput(STDOUT_FILENO);
     std::ostream out(&standardOutput);
-    const int status = fig::runProgram(arguments, out, std::cerr);
+    const bool experiment = !arguments.empty() && arguments.front() == "experiment";
+    const char* name = experiment ? "figurinhas experiment: " : "figurinhas: ";
+    int status = 1;
+    // What the system refuses (memory, threads) ends the program with a line, not an abort.
+    try {
+        status = fig::runProgram(arguments, out, std::cerr);
+    } catch (const std::bad_alloc&) {
+        std::cerr << name << fig::translate("out of memory") << "\n";
+    } catch (const std::system_error& error) {
+        std::cerr << name << error.code().message() << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << name << fig::translate("internal error: %s", {error.what()}) << "\n";
+        status = internalErrorStatus;
+    }
     out.flush();
     if (standardOutput.failure() != 0) {
-        const bool experiment = !arguments.empty() && arguments.front() == "experiment";
-        std::cerr << (experiment ? "figurinhas experiment: " : "figurinhas: ")
+        std::cerr << name
                   << fig::writeFailure(fig::translate("standard output"), standardOutput.failure())
                   << "\n";
         return 1;
