@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <iostream>
-#include <thread>
+#include <system_error>
 
 #include "experiment/ExperimentOptions.h"
 #include "experiment/ExperimentProgress.h"
@@ -26,7 +26,10 @@
 #include "experiment/runs/LoneRuns.h"
 #include "experiment/theory/OrderLastTheory.h"
 #include "experiment/theory/ShareTheory.h"
+#include "platform/Cores.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
+#include "platform/SignalWatch.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int usageStatus = 2;
 constexpr int fileStatus = 1;
+// A process ended by signal N reports 128 + N.
+constexpr int signalStatusBase = 128;
 constexpr const char* commandName = "figurinhas experiment: ";
 
 LonePlan planOf(const ExperimentOptions& options) {
@@ -42,9 +47,8 @@ LonePlan planOf(const ExperimentOptions& options) {
         return static_cast<std::uint64_t>(
             std::chrono::system_clock::now().time_since_epoch().count());
     };
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
-            options.threads.value_or(cores), stickerOrder(options)};
+            options.threads.value_or(usableCores()), stickerOrder(options)};
 }
 
 // The progress line belongs on a terminal only; anything else reading stderr gets none.
@@ -52,32 +56,59 @@ bool errIsTerminal(const std::ostream& err) {
     return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
 }
 
-// Streams the rows to the CSV file block by block as the runs hand them on.
+// Streams the rows to the CSV file block by block as the runs hand them on, beside the file
+// it replaces only once complete.
 template <typename Record>
 class CsvFile {
   public:
     using AppendRow = std::function<void(std::string&, const Record&)>;
     CsvFile(const std::string& path, const std::string& header, AppendRow appendRow)
-        : file_(path, std::ios::binary), appendRow_(std::move(appendRow)) {
-        file_ << header;
+        : file_(path), appendRow_(std::move(appendRow)) {
+        file_.write(header);
     }
     [[nodiscard]] bool good() const { return file_.good(); }
+    [[nodiscard]] const std::string& error() const { return file_.error(); }
+    [[nodiscard]] std::uint64_t rows() const { return rows_; }
     void write(std::span<const Record> rows) {
         text_.clear();
         for (const Record& row : rows) {
             appendRow_(text_, row);
         }
-        file_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        file_.write(text_);
+        rows_ += rows.size();
     }
-    bool close() {
-        file_.close();
-        return !file_.fail();
+    bool close() { return file_.commit(); }
+    // Keeps the rows so far under a name of their own: that name, or nothing when even
+    // that failed.
+    std::optional<std::string> keepPartial() {
+        const std::string name = partialName(file_.path());
+        if (!file_.commitAs(name)) {
+            return std::nullopt;
+        }
+        return name;
     }
 
   private:
-    std::ofstream file_;
+    // "runs.csv" -> "runs.partial.csv" (or "runs.partial-2.csv"...), never a file already
+    // there.
+    static std::string partialName(const std::string& path) {
+        const std::filesystem::path target(path);
+        const std::string stem = target.stem().string();
+        const std::string extension = target.extension().string();
+        for (int n = 1;; ++n) {
+            const std::string suffix = n == 1 ? ".partial" : ".partial-" + std::to_string(n);
+            const std::filesystem::path name = target.parent_path() / (stem + suffix + extension);
+            std::error_code failed;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(name, failed))) {
+                return name.string();
+            }
+        }
+    }
+
+    OutputFile file_;
     AppendRow appendRow_;
     std::string text_;
+    std::uint64_t rows_ = 0;
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -126,6 +157,20 @@ std::optional<std::string> whyNotWritable(const std::string& path) {
     return std::nullopt;
 }
 
+// The CSV and the plot would end as one file, the later replacing the earlier: the same
+// name, or two names of one file.
+bool sameFile(const std::string& first, const std::string& second) {
+    std::error_code failed;
+    if (std::filesystem::equivalent(first, second, failed) && !failed) {
+        return true;
+    }
+    const auto resolved = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    };
+    return resolved(first) == resolved(second);
+}
+
 bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
     for (const auto& path : {options.csvPath, options.plotPath}) {
         if (!path) {
@@ -139,32 +184,98 @@ bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
     return true;
 }
 
+// What became of the runs: how long they took, or the status to end with when they gave
+// nothing.
+struct Streamed {
+    double seconds = 0;
+    int status = 0;
+};
+
+// The one line an interrupted experiment ends with, and its status: the signal's own.
+int tellInterrupted(int signal, std::uint64_t finished, std::uint64_t runs,
+                    const std::optional<std::string>& kept, std::uint64_t keptRows,
+                    std::ostream& err) {
+    const std::string name = signalName(signal);
+    if (kept) {
+        err << commandName
+            << translate(
+                   "interrupted by %1$s after %2$s of %3$s runs; the rows of the first "
+                   "%4$s are kept in %5$s",
+                   {name, std::to_string(finished), std::to_string(runs), std::to_string(keptRows),
+                    *kept})
+            << "\n";
+    } else {
+        err << commandName
+            << translate("interrupted by %1$s after %2$s of %3$s runs; nothing was kept",
+                         {name, std::to_string(finished), std::to_string(runs)})
+            << "\n";
+    }
+    return signalStatusBase + signal;
+}
+
 // The runs with their progress line, their CSV rows streamed as they come; their tally, or
-// nothing when the CSV file failed (and err says so). `seconds` is what the runs took.
+// nothing when the CSV file failed, the system refused every thread or a signal stopped
+// them (err then says so, and streamed.status is the status to end with).
 template <typename Record, typename RunAll>
 auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ostream& err,
-                  const std::string& loneCsvHeader, typename CsvFile<Record>::AppendRow appendRow,
-                  RunAll runAll, double& seconds) -> std::optional<decltype(runAll({}))> {
+                  const std::string& csvHeader, typename CsvFile<Record>::AppendRow appendRow,
+                  RunAll runAll, Streamed& streamed) -> std::optional<decltype(runAll({}))> {
     std::optional<CsvFile<Record>> csv;
     if (options.csvPath) {
-        csv.emplace(*options.csvPath, loneCsvHeader, std::move(appendRow));
+        csv.emplace(*options.csvPath, csvHeader, std::move(appendRow));
         if (!csv->good()) {
-            err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
+            err << commandName << csv->error() << "\n";
+            streamed.status = fileStatus;
             return std::nullopt;
         }
     }
     ExperimentProgress progress(err, runs, errIsTerminal(err));
+    const SignalWatch signals;
+    std::uint64_t finished = 0;
     RunHooks<Record> hooks;
-    hooks.progress = [&](std::uint64_t finished) { progress.update(finished); };
+    hooks.progress = [&](std::uint64_t count) {
+        finished = count;
+        progress.update(count);
+    };
+    // A CSV that cannot be written ends the runs as a signal does: no more are wanted.
+    hooks.stop = [&] { return signals.caught() != 0 || (csv && !csv->good()); };
+    hooks.fewerThreads = [&](unsigned started, unsigned asked) {
+        progress.wipe();
+        err << commandName
+            << translate("the system let %1$s of %2$s threads start; the runs go on with those",
+                         {std::to_string(started), std::to_string(asked)})
+            << "\n";
+    };
     if (csv) {
         hooks.rows = [&](std::span<const Record> rows) { csv->write(rows); };
     }
     const auto start = std::chrono::steady_clock::now();
-    auto tally = runAll(hooks);
-    seconds = secondsSince(start);
+    std::optional<decltype(runAll({}))> tally;
+    try {
+        tally = runAll(hooks);
+    } catch (const std::system_error& error) {
+        progress.wipe();
+        err << commandName << translate("cannot start a thread: %s", {error.code().message()})
+            << "\n";
+        streamed.status = fileStatus;
+        return std::nullopt;
+    }
+    streamed.seconds = secondsSince(start);
     progress.wipe();
+    if (csv && !csv->good()) {
+        err << commandName << csv->error() << "\n";
+        streamed.status = fileStatus;
+        return std::nullopt;
+    }
+    if (const int signal = signals.caught(); signal != 0) {
+        const std::optional<std::string> kept =
+            csv && csv->rows() > 0 ? csv->keepPartial() : std::optional<std::string>{};
+        streamed.status = tellInterrupted(signal, finished, runs, kept, csv ? csv->rows() : 0, err);
+        return std::nullopt;
+    }
     if (csv && !csv->close()) {
-        err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
+        err << commandName << csv->error() << "\n";
+        streamed.status = fileStatus;
         return std::nullopt;
     }
     return tally;
@@ -172,15 +283,15 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
 
 int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
     const LonePlan plan = planOf(options);
-    double seconds = 0;
+    Streamed streamed;
     const auto tally = runStreaming<SimulationResult>(
         options, plan.runs, err, loneCsvHeader(plan.order),
         [&](std::string& text, const SimulationResult& r) {
             appendLoneCsvRow(text, plan.parameters, r, plan.order);
         },
-        [&](const LoneHooks& hooks) { return runLoneRuns(plan, hooks); }, seconds);
+        [&](const LoneHooks& hooks) { return runLoneRuns(plan, hooks); }, streamed);
     if (!tally) {
-        return fileStatus;
+        return streamed.status;
     }
     std::optional<OrderLastTheory> orderTheory;
     if (plan.order) {
@@ -197,7 +308,7 @@ int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& e
     } else {
         writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
     }
-    writeTiming(out, plan, seconds);
+    writeTiming(out, plan, streamed.seconds);
     return status;
 }
 
@@ -205,15 +316,15 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     const GroupPlan plan{planOf(options),
                          {options.friends, options.swap.value_or(SwapRule::share)}};
     const LonePlan& e = plan.lone;
-    double seconds = 0;
+    Streamed streamed;
     const auto tally = runStreaming<GroupResult>(
         options, e.runs, err, groupCsvHeader(),
         [&](std::string& text, const GroupResult& r) {
             appendGroupCsvRow(text, e.parameters, plan.rules, r);
         },
-        [&](const RunHooks<GroupResult>& hooks) { return runGroupRuns(plan, hooks); }, seconds);
+        [&](const RunHooks<GroupResult>& hooks) { return runGroupRuns(plan, hooks); }, streamed);
     if (!tally) {
-        return fileStatus;
+        return streamed.status;
     }
     const ShareTheory theory = plan.rules.swap == SwapRule::share
                                    ? shareTheory(e.parameters, plan.rules.friends)
@@ -230,7 +341,7 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     } else {
         writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);
     }
-    writeTiming(out, e, seconds);
+    writeTiming(out, e, streamed.seconds);
     return status;
 }
 
@@ -244,11 +355,9 @@ int writeOrderChoices(const ExperimentOptions& options, std::ostream& out, std::
     const OrderTable table =
         buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
     if (options.csvPath) {
-        std::ofstream file(*options.csvPath, std::ios::binary);
-        file << orderTableCsv(table);
-        file.close();
-        if (file.fail()) {
-            err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
+        OutputFile file(*options.csvPath);
+        if (!file.write(orderTableCsv(table)) || !file.commit()) {
+            err << commandName << file.error() << "\n";
             return fileStatus;
         }
     }
@@ -273,6 +382,13 @@ int runExperimentCommand(const std::vector<std::string>& arguments, std::ostream
     if (options.help) {
         out << experimentUsageText();
         return 0;
+    }
+    if (options.csvPath && options.plotPath && sameFile(*options.csvPath, *options.plotPath)) {
+        err << commandName
+            << translate("%s (see --help)", {translate("--csv and --plot name the same file, %s",
+                                                       {*options.plotPath})})
+            << "\n";
+        return usageStatus;
     }
     if (!outputsWritable(options, err)) {
         return fileStatus;

@@ -77,6 +77,11 @@ expect_one_line "screenshot on a full disk" 1 \
     "figurinhas: cannot write $disk/old.png: No space left on device"
 expect_untouched "screenshot on a full disk"
 
+capture "$binary" experiment --runs 2000 --csv "$disk/old.csv"
+expect_one_line "CSV on a full disk" 1 \
+    "figurinhas experiment: cannot write $disk/old.csv: No space left on device"
+expect_untouched "CSV on a full disk"
+
 capture "$binary" experiment --runs 20 --plot "$disk/plot.png"
 [ "$status" -eq 1 ] || fail "plot on a full disk: status $status"
 case "$err" in
