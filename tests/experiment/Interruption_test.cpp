@@ -1,7 +1,6 @@
 // The experiment's binary as a user meets it: interrupted by a signal, on fewer processors
 // than the machine has, with outputs that would be one file.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/OneProcessor.h"
 
 extern char** environ;
 
@@ -129,23 +130,15 @@ TEST(ExperimentInterruption, ASignalKeepsTheRowsSoFarApartAndTheEarlierFileWhole
 }
 
 TEST(ExperimentInterruption, ThreadsFollowTheProcessorsTheProcessMayUse) {
-    cpu_set_t before;
-    CPU_ZERO(&before);
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) {
-        ++first;
-    }
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     const Folder folder;
     const fs::path out = folder.path / "out.txt";
     const std::string command = "LANGUAGE=en LC_ALL=C " + std::string(FIG_BINARY) +
                                 " experiment --runs 2000 --seed 1 >" + out.string();
-    const int raw = std::system(command.c_str());
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    int raw = 0;
+    {
+        const test::OneProcessor narrowed;
+        raw = std::system(command.c_str());
+    }
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_NE(fileText(out).find(" s on 1 thread ("), std::string::npos) << fileText(out);
 }
