@@ -115,11 +115,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void writeTiming(std::ostream& out, const LonePlan& plan, double seconds) {
+void writeTiming(std::ostream& out, const LonePlan& plan, double seconds, unsigned threads) {
     const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
     out << translatePlural("Time: %1$s s on %2$s thread (%3$s runs/s)",
-                           "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
-                           {summary::printed("%.2f", seconds), std::to_string(plan.threads),
+                           "Time: %1$s s on %2$s threads (%3$s runs/s)", threads,
+                           {summary::printed("%.2f", seconds), std::to_string(threads),
                             summary::printed("%.0f", rate)})
         << "\n";
 }
@@ -188,6 +188,7 @@ bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
 // nothing.
 struct Streamed {
     double seconds = 0;
+    unsigned threads = 0;  // the threads that ran them
     int status = 0;
 };
 
@@ -217,9 +218,10 @@ int tellInterrupted(int signal, std::uint64_t finished, std::uint64_t runs,
 // nothing when the CSV file failed, the system refused every thread or a signal stopped
 // them (err then says so, and streamed.status is the status to end with).
 template <typename Record, typename RunAll>
-auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ostream& err,
-                  const std::string& csvHeader, typename CsvFile<Record>::AppendRow appendRow,
-                  RunAll runAll, Streamed& streamed) -> std::optional<decltype(runAll({}))> {
+auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, unsigned threads,
+                  std::ostream& err, const std::string& csvHeader,
+                  typename CsvFile<Record>::AppendRow appendRow, RunAll runAll, Streamed& streamed)
+    -> std::optional<decltype(runAll({}))> {
     std::optional<CsvFile<Record>> csv;
     if (options.csvPath) {
         csv.emplace(*options.csvPath, csvHeader, std::move(appendRow));
@@ -239,7 +241,9 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
     };
     // A CSV that cannot be written ends the runs as a signal does: no more are wanted.
     hooks.stop = [&] { return signals.caught() != 0 || (csv && !csv->good()); };
+    streamed.threads = threads;
     hooks.fewerThreads = [&](unsigned started, unsigned asked) {
+        streamed.threads = started;
         progress.wipe();
         err << commandName
             << translate("the system let %1$s of %2$s threads start; the runs go on with those",
@@ -285,7 +289,7 @@ int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& e
     const LonePlan plan = planOf(options);
     Streamed streamed;
     const auto tally = runStreaming<SimulationResult>(
-        options, plan.runs, err, loneCsvHeader(plan.order),
+        options, plan.runs, plan.threads, err, loneCsvHeader(plan.order),
         [&](std::string& text, const SimulationResult& r) {
             appendLoneCsvRow(text, plan.parameters, r, plan.order);
         },
@@ -308,7 +312,7 @@ int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& e
     } else {
         writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
     }
-    writeTiming(out, plan, streamed.seconds);
+    writeTiming(out, plan, streamed.seconds, streamed.threads);
     return status;
 }
 
@@ -318,7 +322,7 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     const LonePlan& e = plan.lone;
     Streamed streamed;
     const auto tally = runStreaming<GroupResult>(
-        options, e.runs, err, groupCsvHeader(),
+        options, e.runs, e.threads, err, groupCsvHeader(),
         [&](std::string& text, const GroupResult& r) {
             appendGroupCsvRow(text, e.parameters, plan.rules, r);
         },
@@ -341,7 +345,7 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     } else {
         writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);
     }
-    writeTiming(out, e, streamed.seconds);
+    writeTiming(out, e, streamed.seconds, streamed.threads);
     return status;
 }
 
