@@ -81,6 +81,10 @@ class CsvFile {
     // Keeps the rows so far under a name of their own: that name, or nothing when even
     // that failed.
     std::optional<std::string> keepPartial() {
+        if (file_.direct()) {
+            // A pipe or a device has had the rows as they came.
+            return file_.commit() ? std::optional(file_.path()) : std::nullopt;
+        }
         const std::string name = partialName(file_.path());
         if (!file_.commitAs(name)) {
             return std::nullopt;

@@ -49,12 +49,27 @@ std::string writeFailure(const std::string& path, int number) {
     return translate("cannot write %1$s: %2$s", {path, std::strerror(number)});
 }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_) {
     if (path_.empty() || path_.back() == '/') {
         fail(EISDIR);
         return;
     }
-    const std::string pattern = temporaryPattern(path_);
+    std::error_code failed;
+    const std::filesystem::path followed = std::filesystem::canonical(path_, failed);
+    if (!failed) {
+        target_ = followed.string();
+    }
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        direct_ = true;
+        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor_ < 0) {
+            fail(errno);
+        }
+        return;
+    }
+    const std::string pattern = temporaryPattern(target_);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     descriptor_ = ::mkostemp(name.data(), O_CLOEXEC);
@@ -95,8 +110,16 @@ bool OutputFile::commit() {
 }
 
 bool OutputFile::commitAs(const std::string& path) {
+    if (direct_) {
+        if (descriptor_ >= 0 && ::close(descriptor_) != 0) {
+            fail(errno);
+        }
+        descriptor_ = -1;
+        return good() && path == path_;
+    }
+    const std::string target = path == path_ ? target_ : path;
     if (good() && descriptor_ >= 0) {
-        if (::fchmod(descriptor_, modeFor(path)) != 0 || ::fsync(descriptor_) != 0) {
+        if (::fchmod(descriptor_, modeFor(target)) != 0 || ::fsync(descriptor_) != 0) {
             fail(errno);
         }
     }
@@ -104,7 +127,7 @@ bool OutputFile::commitAs(const std::string& path) {
         fail(errno);
     }
     descriptor_ = -1;
-    if (good() && ::rename(temporary_.c_str(), path.c_str()) != 0) {
+    if (good() && ::rename(temporary_.c_str(), target.c_str()) != 0) {
         error_ = writeFailure(path, errno);
     }
     if (!good()) {
@@ -112,7 +135,7 @@ bool OutputFile::commitAs(const std::string& path) {
         return false;
     }
     temporary_.clear();
-    syncFolder(path);
+    syncFolder(target);
     return true;
 }
 

@@ -8,7 +8,9 @@ namespace fig {
 // A file written where nothing can see it half done: the bytes go to a temporary file in
 // the target's folder, and commit() flushes them to the disk and renames the file over the
 // target. Until then the target keeps what it held; a file never committed is removed, and
-// one left by a crash has a hidden name beside the target.
+// one left by a crash has a hidden name beside the target. A symbolic link is followed, so
+// the file it names is the one replaced; a device or a pipe (/dev/stdout) has nothing to
+// replace and is written directly.
 class OutputFile {
   public:
     explicit OutputFile(std::string path);
@@ -20,9 +22,12 @@ class OutputFile {
     [[nodiscard]] bool good() const { return error_.empty(); }
     [[nodiscard]] const std::string& error() const { return error_; }
     [[nodiscard]] const std::string& path() const { return path_; }
+    // True for a device or a pipe, written as the bytes come.
+    [[nodiscard]] bool direct() const { return direct_; }
 
     bool write(std::string_view bytes);
-    // Puts the file under its name (or under `path`, for a file kept under another name).
+    // Puts the file under its name (or under `path`, for a file kept under another name; a
+    // direct file only under its own).
     bool commit();
     bool commitAs(const std::string& path);
     // Removes the temporary file; the target is left as it was.
@@ -32,7 +37,9 @@ class OutputFile {
     void fail(int number);
 
     std::string path_;
+    std::string target_;  // path_ with its symbolic links followed
     std::string temporary_;
+    bool direct_ = false;
     std::string error_;
     int descriptor_ = -1;
 };

@@ -98,6 +98,39 @@ TEST(OutputFile, KeepsRowsUnderAnotherNameWithoutTouchingTheTarget) {
     EXPECT_EQ(contentOf(folder.file("runs.partial.csv")), "rows so far\n");
 }
 
+// A link stays a link to the file now replaced; a pipe has nothing to replace and takes the
+// bytes as they come.
+TEST(OutputFile, FollowsLinksAndWritesPipesDirectly) {
+    const Folder folder;
+    const std::string real = folder.file("real.csv");
+    const std::string link = folder.file("link.csv");
+    put(real, "earlier");
+    fs::create_symlink(real, link);
+    OutputFile linked(link);
+    linked.write("new");
+    ASSERT_TRUE(linked.commit()) << linked.error();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contentOf(real), "new");
+    EXPECT_EQ(folder.entries(), 2U);
+
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        OutputFile piped(pipe);
+        EXPECT_TRUE(piped.direct());
+        EXPECT_TRUE(piped.write("rows\n"));
+        EXPECT_TRUE(piped.commit()) << piped.error();
+    }
+    char bytes[16] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 5);
+    EXPECT_EQ(std::string(bytes), "rows\n");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(folder.entries(), 3U);
+}
+
 TEST(OutputFile, FailuresNameTheFileAndTheSystemsReason) {
     const Folder folder;
     const std::string missing = folder.file("no-such-folder/table.csv");
