@@ -101,7 +101,9 @@ class CsvFile {
         const std::string extension = target.extension().string();
         for (int n = 1;; ++n) {
             const std::string suffix = n == 1 ? ".partial" : ".partial-" + std::to_string(n);
-            const std::filesystem::path name = target.parent_path() / (stem + suffix + extension);
+            std::string file = stem;
+            file.append(suffix).append(extension);
+            const std::filesystem::path name = target.parent_path() / file;
             std::error_code failed;
             if (!std::filesystem::exists(std::filesystem::symlink_status(name, failed))) {
                 return name.string();
