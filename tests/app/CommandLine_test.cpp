@@ -125,9 +125,11 @@ TEST(CommandLine, AValueJoinedByAnEqualsSignIsTheNextWord) {
     EXPECT_EQ(joined.keys, "ENTER ESC");
     EXPECT_EQ(joined.screenshot, "a=b.png");
     EXPECT_EQ(parseCommandLine({"--headless", "--keys="}).keys, "");
-    // The value of the option before is taken whole, "=" and all.
-    EXPECT_EQ(parseCommandLine({"--headless", "--keys", "--seed=5"}).keys, "--seed=5");
-    EXPECT_FALSE(parseCommandLine({"--headless", "--keys", "--seed=5"}).seed);
+    // An option where the value of the one before should be is a value left out; joined,
+    // the value is taken whole, "=" and all.
+    EXPECT_THROW(parseCommandLine({"--headless", "--keys", "--seed=5"}), UsageError);
+    EXPECT_EQ(parseCommandLine({"--headless", "--keys=--seed=5"}).keys, "--seed=5");
+    EXPECT_FALSE(parseCommandLine({"--headless", "--keys=--seed=5"}).seed);
 }
 
 // The help is made from the parser's own table: every option it takes is there, with a
