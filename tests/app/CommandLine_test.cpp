@@ -28,6 +28,11 @@ TEST(CommandLine, OptionsAndTheirValues) {
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_EQ(o.speed, Speed::max);
     EXPECT_TRUE(o.fullscreen);
+    const ProgramOptions joined =
+        parseCommandLine({"--headless", "--keys=ENTER ESC", "--seed=42", "--speed=fast"});
+    EXPECT_EQ(joined.keys, "ENTER ESC");
+    EXPECT_EQ(joined.seed, 42U);
+    EXPECT_EQ(joined.speed, Speed::fast);
     const ProgramOptions none = parseCommandLine({});
     EXPECT_FALSE(none.headless);
     EXPECT_EQ(none.speed, Speed::classic);
@@ -56,11 +61,11 @@ std::string refusalOf(const std::vector<std::string>& arguments) {
     return "accepted";
 }
 
-// Each option stands alone and takes the next word as its value, as the program always has;
-// the joined and bundled forms other parsers read are refused, naming the word.
+// Each option stands alone and takes the next word as its value, or the rest of its own word
+// after '='; bundled short options, and a value joined to a flag, are refused, naming the word.
 TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--seed=5"}, "unknown option '--seed=5'"},
+        {{"--seed=x"}, "--seed needs a whole number, not 'x'"},
         {{"--headless=1"}, "unknown option '--headless=1'"},
         {{"-hv"}, "unknown option '-hv'"},
         {{"-hh"}, "unknown option '-hh'"},

@@ -18,9 +18,12 @@
 #endif
 #endif
 #ifdef FIG_TEST_ASAN
-// The sanitizer runtime's own count (GCC ships no header for it; clang's
-// sanitizer/allocator_interface.h declares it the same way).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// g++ ships the sanitizer's runtime with this call but not the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT
+#endif
 #endif
 
 namespace fig::test {
