@@ -60,10 +60,6 @@
     return `\ufeff${lines.join('\r\n')}\r\n`;
   }
 
-  function sheetBlob(csv) {
-    return new Blob([sheetText(csv)], {type: 'text/csv;charset=utf-8'});
-  }
-
   // A million runs' CSV is tens of megabytes: it is read a slice at a time, each slice's
   // lines turned into the spreadsheet's between two turns of the page's event loop.
   const sliceBytes = 1 << 20;
@@ -111,6 +107,5 @@
 
   lab.sheetText = sheetText;
   lab.saveSheet = saveSheet;
-  lab.sheetBlob = sheetBlob;
   lab.saveBlob = saveBlob;
 }

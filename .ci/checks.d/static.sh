@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-tidy"
 source "$root/.ci/unavailable.sh"
-for tool in clang-tidy cppcheck; do
+for tool in clang-tidy run-clang-tidy cppcheck; do
     command -v "$tool" >/dev/null || unavailable static "$tool is missing; ./dev installs it"
 done
 

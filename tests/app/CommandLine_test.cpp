@@ -88,6 +88,15 @@ TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
         {{"--speed", "slow", "--seed", "x"}, "--speed must be"},
         {{"--seed", "x", "--speed", "slow"}, "--seed needs"},
         {{"--keys", "ESC"}, "--keys and --screenshot need --headless"},
+        // A value left out, not a file or a script named like an option.
+        {{"--headless", "--keys", "--seed", "1"},
+         "option --keys needs a value, not the option '--seed'"},
+        {{"--headless", "--screenshot", "-h"},
+         "option --screenshot needs a value, not the option '-h'"},
+        {{"--headless", "--screenshot", "--x.png"},
+         "option --screenshot needs a value, not the option '--x.png'"},
+        {{"--seed", "99999999999999999999"},
+         "--seed must be from 0 to 18446744073709551615: '99999999999999999999' is out of range"},
     };
     for (const auto& [arguments, refusal] : cases) {
         EXPECT_EQ(refusalOf(arguments).rfind(refusal, 0), 0U)
@@ -95,13 +104,13 @@ TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
     }
 }
 
-TEST(CommandLine, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
+TEST(CommandLine, RepeatsTheLastValueAndRefusesAnOptionForAValue) {
     const ProgramOptions o =
         parseCommandLine({"--seed", "5", "--seed", "6", "--fullscreen", "--fullscreen",
-                          "--headless", "--keys", "--seed", "--screenshot", "-", "-h"});
+                          "--headless", "--keys", "- -", "--screenshot", "-", "-h"});
     EXPECT_EQ(o.seed, 6U);
     EXPECT_TRUE(o.fullscreen);
-    EXPECT_EQ(o.keys, "--seed");
+    EXPECT_EQ(o.keys, "- -");
     EXPECT_EQ(o.screenshot, "-");
     EXPECT_TRUE(o.help);
     EXPECT_EQ(parseCommandLine({"--headless", "--keys", ""}).keys, "");
@@ -116,9 +125,11 @@ TEST(CommandLine, AValueJoinedByAnEqualsSignIsTheNextWord) {
     EXPECT_EQ(joined.keys, "ENTER ESC");
     EXPECT_EQ(joined.screenshot, "a=b.png");
     EXPECT_EQ(parseCommandLine({"--headless", "--keys="}).keys, "");
-    // The value of the option before is taken whole, "=" and all.
-    EXPECT_EQ(parseCommandLine({"--headless", "--keys", "--seed=5"}).keys, "--seed=5");
-    EXPECT_FALSE(parseCommandLine({"--headless", "--keys", "--seed=5"}).seed);
+    // An option where the value of the one before should be is a value left out; joined,
+    // the value is taken whole, "=" and all.
+    EXPECT_THROW(parseCommandLine({"--headless", "--keys", "--seed=5"}), UsageError);
+    EXPECT_EQ(parseCommandLine({"--headless", "--keys=--seed=5"}).keys, "--seed=5");
+    EXPECT_FALSE(parseCommandLine({"--headless", "--keys=--seed=5"}).seed);
 }
 
 // The help is made from the parser's own table: every option it takes is there, with a
