@@ -70,16 +70,27 @@ web_files=$(sed -n 's/^FIG_WEB_FILES:PATH=//p' "$build/CMakeCache.txt")
 
 say "lintian"
 # Overridden tags are allowed: each override in debian/figurinhas.lintian-overrides gives its
-# reason.
-lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$deb" "$debug_deb" \
-    >"$work/lintian.log" 2>&1 || {
-    cat "$work/lintian.log" >&2
-    fail "lintian finds fault with the packages"
+# reason. Every other line fails, but one kind of note: a "misspelt word" in the program
+# that none of our texts holds is machine code that happens to read as letters (it comes
+# and goes as the code changes, so an override could not stay in use).
+lintian -I -E --pedantic "$deb" "$debug_deb" >"$work/lintian.log" 2>&1 || true
+machine_code_words() {
+    local word
+    sed -n 's/^I: [^ ]*: spelling-error-in-binary \([^ ]*\) .*/\1/p' "$work/lintian.log" |
+        while read -r word; do
+            git -C "$root" grep -q -i -w -F -e "$word" -- src po packaging debian ||
+                echo "$word"
+        done
 }
-if grep -v "running with root privileges" "$work/lintian.log" | grep -q .; then
-    cat "$work/lintian.log" >&2
-    fail "lintian notes tags without an override"
+noise=$(machine_code_words | paste -sd'|')
+grep -v -e "running with root privileges" "$work/lintian.log" |
+    { if [ -n "$noise" ]; then grep -v -E "spelling-error-in-binary ($noise) "; else cat; fi; } \
+        >"$work/lintian-faults.log" || true
+if [ -s "$work/lintian-faults.log" ]; then
+    cat "$work/lintian-faults.log" >&2
+    fail "lintian finds fault with the packages"
 fi
+[ -z "$noise" ] || say "lintian read machine code as misspelt words: ${noise//|/, }"
 
 # Engineers sharing a machine take turns: one check's dpkg -r must not pull the package
 # from under another's.
