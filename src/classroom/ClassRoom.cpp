@@ -177,14 +177,13 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             return refusal(422, "os números da corrida não conferem com a simulação");
         }
     } else {
-        replayed.reserve(runs);
+        replayed = replayBlock(values, post.seed, runs);
         std::uint64_t packs = 0;
         std::uint64_t complete = 0;
-        replayBlock(values, post.seed, runs, [&](const SimulationResult& run) {
-            replayed.push_back(run);
+        for (const SimulationResult& run : replayed) {
             packs += static_cast<std::uint64_t>(run.packsBought);
             complete += static_cast<std::uint64_t>(run.albumComplete);
-        });
+        }
         if (packs != post.packsTotal || complete != post.completeCount) {
             return refusal(422, "os números das corridas não conferem com a simulação");
         }
@@ -259,7 +258,7 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
     return true;
 }
 
-std::shared_ptr<const RunTheory> ClassRoom::theory(const RoundValues& values) const {
+std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const RoundValues& values) const {
     const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
                                values.packLimit};
     {
@@ -268,7 +267,7 @@ std::shared_ptr<const RunTheory> ClassRoom::theory(const RoundValues& values) co
             return found->second;
         }
     }
-    auto computed = std::make_shared<const RunTheory>(exactTheory(values));
+    auto computed = std::make_shared<const LoneRunTheory>(exactTheory(values));
     const std::lock_guard lock(mutex_);
     return theories_.emplace(key, std::move(computed)).first->second;
 }

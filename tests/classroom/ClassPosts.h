@@ -48,10 +48,10 @@ inline nlohmann::json blockPost(const std::string& code, long long round, std::u
                                 const std::string& nickname = "Ana") {
     std::uint64_t packs = 0;
     std::uint64_t complete = 0;
-    replayBlock(values, seed, runs, [&](const SimulationResult& run) {
+    for (const SimulationResult& run : replayBlock(values, seed, runs)) {
         packs += static_cast<std::uint64_t>(run.packsBought);
         complete += static_cast<std::uint64_t>(run.albumComplete);
-    });
+    }
     return {{"code", code},   {"pupil", pupil},      {"nickname", nickname},
             {"round", round}, {"kind", "block"},     {"seed", std::to_string(seed)},
             {"runs", runs},   {"packsTotal", packs}, {"completeCount", complete}};
