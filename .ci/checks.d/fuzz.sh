@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFIG_FUZZ=ON -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_WINDOW=OFF >/dev/null
-targets=(macro session experiment)
+targets=(macro session experiment classroom)
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 for target in "${targets[@]}"; do

@@ -49,6 +49,13 @@ ClassServer::~ClassServer() = default;
 void ClassServer::route() {
     httplib::Server& s = *server_;
     s.new_task_queue = [] { return new httplib::ThreadPool(workers); };
+    // The library's default shares the port (SO_REUSEPORT) with any other server on it: a
+    // second class server would take half the pupils silently. Address reuse alone lets a
+    // restart listen again at once and still refuses a port in use.
+    s.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     s.set_payload_max_length(largestBody);
     s.set_read_timeout(10);
     s.set_write_timeout(10);

@@ -1,14 +1,19 @@
 #include "classroom/ClassroomCommand.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -123,7 +128,35 @@ std::vector<std::string> reachableAddresses(const std::string& listen) {
     return found;
 }
 
-std::unique_ptr<ClassStore> openStore(const std::string& path) {
+// Held while the server runs, so that a second server on the same data file is refused
+// rather than keeping a class of its own in it.
+class DataFileLock {
+  public:
+    explicit DataFileLock(const std::string& dataFile) {
+        const std::string path = dataFile + ".lock";
+        descriptor_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor_ < 0) {
+            throw StoreError(std::strerror(errno));
+        }
+        if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+            close(descriptor_);
+            throw StoreError(translate("in use by another class server"));
+        }
+    }
+    ~DataFileLock() { close(descriptor_); }
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+
+  private:
+    int descriptor_ = -1;
+};
+
+struct OpenedStore {
+    std::unique_ptr<DataFileLock> lock;
+    std::unique_ptr<ClassStore> store;
+};
+
+OpenedStore openStore(const std::string& path) {
     std::error_code failed;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) {
@@ -132,9 +165,11 @@ std::unique_ptr<ClassStore> openStore(const std::string& path) {
     // The file lists the pupils' nicknames: the teacher's alone.
     const mode_t before = umask(077);
     try {
-        auto store = std::make_unique<ClassStore>(path);
+        OpenedStore opened;
+        opened.lock = std::make_unique<DataFileLock>(path);
+        opened.store = std::make_unique<ClassStore>(path);
         umask(before);
-        return store;
+        return opened;
     } catch (...) {
         umask(before);
         throw;
@@ -213,7 +248,7 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         return failureStatus;
     }
     std::optional<StaticFiles> files;
-    std::unique_ptr<ClassStore> store;
+    OpenedStore store;
     try {
         files.emplace(*webFolder);
     } catch (const WebFolderError& error) {
@@ -228,7 +263,7 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         return failureStatus;
     }
     StopSignals signals;
-    ClassRoom room(std::move(store));
+    ClassRoom room(std::move(store.store));
     const std::string listen = options.listen.value_or("0.0.0.0");
     const std::string token = randomHex(tokenBytes);
     ClassAddresses addresses;
