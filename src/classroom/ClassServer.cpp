@@ -57,6 +57,8 @@ void ClassServer::route() {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     s.set_payload_max_length(largestBody);
+    // Small answers go out at once rather than waiting for the client's acknowledgement.
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(10);
     s.set_write_timeout(10);
     s.set_keep_alive_timeout(3);
