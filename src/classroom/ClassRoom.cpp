@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 #include "classroom/CsvCells.h"
 #include "classroom/RunReplay.h"
@@ -164,12 +166,24 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     RoundValues values;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (!replaySlot_.wait_for(lock, std::chrono::seconds(2),
+                                  [this] { return replaying_ < limits_.replaysAtOnce; })) {
+            return refusal(429, "o servidor está ocupado; tente de novo daqui a pouco");
+        }
         if (auto answered = admit(post, runs)) {
             return *answered;
         }
         values = findRound(post.round)->values;
+        ++replaying_;
     }
+    // However the replay ends, it no longer counts.
+    const std::unique_ptr<unsigned, std::function<void(unsigned*)>> replaying(
+        &replaying_, [this](unsigned* count) {
+            const std::lock_guard lock(mutex_);
+            --*count;
+            replaySlot_.notify_one();
+        });
     std::vector<SimulationResult> replayed;
     if (post.canvas) {
         replayed.push_back(replayCanvasRun(values, post.state));

@@ -24,6 +24,9 @@ struct PostLimits {
     std::uint64_t postsPerMinute = 120;
     std::uint64_t runsPerMinute = 200'000;
     std::uint64_t runsPerPost = 100'000;
+    // Replays at once, whoever sends them: pupil ids are the pages' own, so only a bound on
+    // the whole server keeps a flood of made-up pupils from taking every core.
+    unsigned replaysAtOnce = 4;
 };
 
 // A post already read and checked for its form; what it claims is not yet trusted.
@@ -115,6 +118,7 @@ class ClassRoom {
 
     mutable std::mutex mutex_;
     mutable std::condition_variable change_;
+    std::condition_variable replaySlot_;
     std::unique_ptr<ClassStore> store_;
     PostLimits limits_;
     std::string code_;
@@ -125,6 +129,7 @@ class ClassRoom {
     mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
+    unsigned replaying_ = 0;
 };
 
 }  // namespace fig::classroom

@@ -1,6 +1,8 @@
 #include "classroom/ClassServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -164,13 +166,48 @@ void ClassServer::route() {
     s.Delete(".*", apiOrFile);
 }
 
+namespace {
+
+// The library listens with a backlog of 5: a class's phones connecting at once would see
+// their connections dropped and retried a second later. The listening socket of `port` is
+// given a longer queue; listen() again on a listening socket changes only that.
+void lengthenBacklog(int port) {
+    constexpr int backlog = 256;
+    constexpr int mostDescriptors = 1024;
+    for (int descriptor = 0; descriptor < mostDescriptors; ++descriptor) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_storage address{};
+        socklen_t addressSize = sizeof address;
+        if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
+            listening == 0 ||
+            getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0) {
+            continue;
+        }
+        const int bound = address.ss_family == AF_INET
+                              ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
+                          : address.ss_family == AF_INET6
+                              ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                              : -1;
+        if (bound == port) {
+            ::listen(descriptor, backlog);
+        }
+    }
+}
+
+}  // namespace
+
 bool ClassServer::bind(const std::string& address, int port) {
     if (port == 0) {
         port_ = server_->bind_to_any_port(address);
-        return port_ > 0;
+    } else {
+        port_ = server_->bind_to_port(address, port) ? port : -1;
     }
-    port_ = port;
-    return server_->bind_to_port(address, port);
+    if (port_ <= 0) {
+        return false;
+    }
+    lengthenBacklog(port_);
+    return true;
 }
 
 bool ClassServer::serve() {
