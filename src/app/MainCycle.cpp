@@ -1,5 +1,7 @@
 #include "app/MainCycle.h"
 
+#include <utility>
+
 #include "form/FieldEntry.h"
 #include "form/FormScreen.h"
 #include "form/Validation.h"
@@ -23,7 +25,7 @@ bool isDigitCode(int code) {
 }  // namespace
 
 MainCycle::MainCycle(Platform& platform, CycleOptions options)
-    : platform_(platform), options_(options) {}
+    : platform_(platform), options_(std::move(options)) {}
 
 FormContext MainCycle::form() {
     return {platform_, state_.colourTable, state_.parameters, state_.form};

@@ -249,7 +249,7 @@ void readCanvas(Fields& fields, RunPost& post) {
     post.values = valuesIn(fields, *report);
     SimulationResult& r = post.report;
     r.packsBought = static_cast<int>(fields.wholeIn(*report, "packsBought", 0, 9999));
-    r.totalCost = static_cast<int>(fields.wholeIn(*report, "totalCost", 0, 9999 * 999));
+    r.totalCost = static_cast<int>(fields.wholeIn(*report, "totalCost", 0, 9999LL * 999));
     r.newCount = static_cast<int>(fields.wholeIn(*report, "newCount", 0, 1000));
     r.repeatedCount = static_cast<int>(fields.wholeIn(*report, "repeatedCount", 0, 999'900));
     r.missingCount = static_cast<int>(fields.wholeIn(*report, "missingCount", 0, 1000));

@@ -25,7 +25,7 @@ struct ApiAnswer {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-inline constexpr std::size_t largestBody = 16 * 1024;
+inline constexpr std::size_t largestBody = std::size_t{16} * 1024;
 
 // The pupils' address and the board's QR code of it, as the board shows them.
 struct ClassAddresses {

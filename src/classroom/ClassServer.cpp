@@ -23,7 +23,7 @@ bool acceptsGzip(const httplib::Request& request) {
     return accepted.find("gzip") != std::string::npos;
 }
 
-void sendBytes(httplib::Response& response, std::shared_ptr<const std::string> bytes,
+void sendBytes(httplib::Response& response, const std::shared_ptr<const std::string>& bytes,
                const std::string& type) {
     const std::size_t size = bytes->size();
     response.set_content_provider(
@@ -79,53 +79,61 @@ void ClassServer::route() {
         }
     });
     s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        [](const httplib::Request&, httplib::Response& response, const std::exception_ptr&) {
             response.status = 500;
             response.set_content(R"({"error":"erro interno"})", "application/json");
         });
 
-    s.Get("/api/events", [this](const httplib::Request& request, httplib::Response& response) {
-        if (!api_.teacher(request.get_header_value("Authorization"))) {
-            response.status = 403;
-            response.set_content(R"({"error":"só o professor"})", "application/json");
-            return;
-        }
-        if (streams_.fetch_add(1) >= mostEventStreams) {
-            streams_.fetch_sub(1);
-            response.status = 429;
-            response.set_content(R"({"error":"quadros demais abertos"})", "application/json");
-            return;
-        }
-        response.set_header("Cache-Control", "no-cache");
-        auto seen = std::make_shared<std::uint64_t>(room_.changes());
-        response.set_chunked_content_provider(
-            "text/event-stream",
-            [this, seen, first = std::make_shared<bool>(true)](std::size_t,
-                                                               httplib::DataSink& sink) {
-                if (room_.closed()) {
-                    return false;
-                }
-                if (*first) {
-                    *first = false;
+    routeEvents();
+    routeRequests();
+}
+
+void ClassServer::routeEvents() {
+    server_->Get(
+        "/api/events", [this](const httplib::Request& request, httplib::Response& response) {
+            if (!api_.teacher(request.get_header_value("Authorization"))) {
+                response.status = 403;
+                response.set_content(R"({"error":"só o professor"})", "application/json");
+                return;
+            }
+            if (streams_.fetch_add(1) >= mostEventStreams) {
+                streams_.fetch_sub(1);
+                response.status = 429;
+                response.set_content(R"({"error":"quadros demais abertos"})", "application/json");
+                return;
+            }
+            response.set_header("Cache-Control", "no-cache");
+            auto seen = std::make_shared<std::uint64_t>(room_.changes());
+            response.set_chunked_content_provider(
+                "text/event-stream",
+                [this, seen, first = std::make_shared<bool>(true)](std::size_t,
+                                                                   httplib::DataSink& sink) {
+                    if (room_.closed()) {
+                        return false;
+                    }
+                    if (*first) {
+                        *first = false;
+                        const std::string event = updateEvent(room_);
+                        return sink.write(event.data(), event.size());
+                    }
+                    const std::uint64_t now = room_.waitForChange(*seen, eventWait);
+                    if (room_.closed()) {
+                        return false;
+                    }
+                    if (now == *seen) {
+                        constexpr std::string_view keepAlive = ": still here\n\n";
+                        return sink.write(keepAlive.data(), keepAlive.size());
+                    }
+                    std::this_thread::sleep_for(eventSpacing);
+                    *seen = room_.changes();
                     const std::string event = updateEvent(room_);
                     return sink.write(event.data(), event.size());
-                }
-                const std::uint64_t now = room_.waitForChange(*seen, eventWait);
-                if (room_.closed()) {
-                    return false;
-                }
-                if (now == *seen) {
-                    constexpr std::string_view keepAlive = ": still here\n\n";
-                    return sink.write(keepAlive.data(), keepAlive.size());
-                }
-                std::this_thread::sleep_for(eventSpacing);
-                *seen = room_.changes();
-                const std::string event = updateEvent(room_);
-                return sink.write(event.data(), event.size());
-            },
-            [this](bool) { streams_.fetch_sub(1); });
-    });
+                },
+                [this](bool) { streams_.fetch_sub(1); });
+        });
+}
 
+void ClassServer::routeRequests() {
     const auto apiOrFile = [this](const httplib::Request& request, httplib::Response& response) {
         if (request.path.rfind("/api/", 0) == 0) {
             const ApiRequest asked{request.method, request.path, request.get_param_value("round"),
@@ -161,9 +169,9 @@ void ClassServer::route() {
             sendBytes(response, file->plain, file->contentType);
         }
     };
-    s.Get(".*", apiOrFile);
-    s.Post(".*", apiOrFile);
-    s.Delete(".*", apiOrFile);
+    server_->Get(".*", apiOrFile);
+    server_->Post(".*", apiOrFile);
+    server_->Delete(".*", apiOrFile);
 }
 
 namespace {

@@ -39,6 +39,8 @@ class ClassServer {
 
   private:
     void route();
+    void routeEvents();
+    void routeRequests();
 
     ClassRoom& room_;
     const ClassApi& api_;

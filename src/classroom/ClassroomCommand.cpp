@@ -278,7 +278,12 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     }
     const std::string port = std::to_string(server->port());
     for (const std::string& address : reachableAddresses(listen)) {
-        addresses.pupils.push_back("http://" + address + ":" + port + "/");
+        std::string url = "http://";
+        url += address;
+        url += ':';
+        url += port;
+        url += '/';
+        addresses.pupils.push_back(url);
     }
     const QrCode qr = qrCodeOf(addresses.pupils.front());
     addresses.qrSize = qr.size;

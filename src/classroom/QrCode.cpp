@@ -11,7 +11,7 @@ QrCode qrCodeOf(const std::string& text) {
     }
     QrCode code;
     code.size = encoded->width;
-    code.modules.reserve(static_cast<std::size_t>(code.size * code.size));
+    code.modules.reserve(static_cast<std::size_t>(code.size) * static_cast<std::size_t>(code.size));
     for (int i = 0; i < code.size * code.size; ++i) {
         code.modules.push_back((encoded->data[i] & 1U) != 0 ? '1' : '0');
     }

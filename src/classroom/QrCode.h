@@ -9,7 +9,8 @@ struct QrCode {
     std::string modules;  // size * size of '0' and '1', row by row, '1' dark
     [[nodiscard]] bool dark(int x, int y) const {
         return x >= 0 && y >= 0 && x < size && y < size &&
-               modules[static_cast<std::size_t>(y * size + x)] == '1';
+               modules[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                       static_cast<std::size_t>(x)] == '1';
     }
 };
 
