@@ -324,6 +324,13 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
     if (parts.size() == 2 && name == "class" && get) {
         return classInfo();
     }
+    // A body that is not declared JSON is refused: another site's page cannot send one
+    // without the browser asking this server first, which it never allows.
+    const bool declaredJson = request.contentType.rfind("application/json", 0) == 0;
+    if (post && parts.size() == 2 && (name == "join" || name == "runs" || name == "rounds") &&
+        !declaredJson) {
+        return refused(415, "o corpo deve ser JSON (Content-Type: application/json)");
+    }
     if (parts.size() == 2 && name == "join" && post) {
         return join(request.body);
     }

@@ -15,6 +15,7 @@ struct ApiRequest {
     std::string path;            // decoded, without the query
     std::string roundParameter;  // ?round=ID, empty when absent
     std::string authorization;   // the Authorization header
+    std::string contentType;     // the Content-Type header
     std::string body;
 };
 

@@ -143,8 +143,16 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
     if (post.valuesGiven && post.values != target->values) {
         return refusal(409, "os valores não são os da rodada");
     }
-    auto& sent = sent_[post.pupil];
     const auto now = Clock::now();
+    // Pupil ids are the pages' own: the pace of those quiet for a minute is forgotten, so
+    // made-up ids cannot grow the table without end.
+    constexpr std::size_t pacesKept = 10'000;
+    if (sent_.size() > pacesKept) {
+        std::erase_if(sent_, [now](const auto& entry) {
+            return entry.second.empty() || now - entry.second.back().when > std::chrono::minutes(1);
+        });
+    }
+    auto& sent = sent_[post.pupil];
     while (!sent.empty() && now - sent.front().when > std::chrono::minutes(1)) {
         sent.pop_front();
     }

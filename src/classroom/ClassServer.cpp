@@ -136,8 +136,12 @@ void ClassServer::routeEvents() {
 void ClassServer::routeRequests() {
     const auto apiOrFile = [this](const httplib::Request& request, httplib::Response& response) {
         if (request.path.rfind("/api/", 0) == 0) {
-            const ApiRequest asked{request.method, request.path, request.get_param_value("round"),
-                                   request.get_header_value("Authorization"), request.body};
+            const ApiRequest asked{request.method,
+                                   request.path,
+                                   request.get_param_value("round"),
+                                   request.get_header_value("Authorization"),
+                                   request.get_header_value("Content-Type"),
+                                   request.body};
             const ApiAnswer answer = api_.handle(asked);
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers) {

@@ -176,6 +176,12 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
         EXPECT_NE(answer->body.find("error"), std::string::npos) << c.what;
     }
+    // A true post not declared JSON, as another site's form would send it.
+    for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
+        const auto answer = client.Post("/api/runs", canvasPost(code, round, 3).dump(), type);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 415) << type;
+    }
     EXPECT_EQ(boardOf(server)["runs"], 0);
 }
 

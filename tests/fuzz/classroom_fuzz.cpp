@@ -78,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((static_cast<std::uint8_t>(input[0]) & 0x80U) != 0) {
         request.authorization = std::string("Bearer ") + token;
     }
+    if ((static_cast<std::uint8_t>(input[0]) & 0x40U) == 0) {
+        request.contentType = "application/json";
+    }
     const std::string_view rest = input.substr(1);
     const std::size_t end = rest.find('\n');
     request.path = std::string(rest.substr(0, end));
