@@ -4,11 +4,8 @@
 // event stream, for a bounded time. It stops by itself and prints what it measured.
 //
 //   classroom_load [--seconds N] [--pupils N] [--block N] [--web DIR]
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -32,6 +29,7 @@
 
 #include "classroom/CsvCells.h"
 #include "classroom/RunReplay.h"
+#include "classroom/ServerProcess.h"
 
 namespace {
 
@@ -69,69 +67,31 @@ Settings settingsFrom(int argc, char** argv) {
     return s;
 }
 
-// The server as its own process, its output read through a pipe.
+// The server as its own process, held to one core, with its address, token and code.
 class Server {
   public:
-    Server(const std::string& data, const std::string& web) {
-        int out[2];
-        if (pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> words{FIG_BINARY, "classroom", "--listen", "127.0.0.1", "--port",
-                                       "0",        "--data",    data,       "--web",     web};
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        std::string language = "LANGUAGE=en";
-        std::vector<char*> env{language.data(), nullptr};
-        if (posix_spawn(&pid_, FIG_BINARY, &actions, nullptr, argv.data(), env.data()) != 0) {
-            throw std::runtime_error("cannot start the server");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        output_ = out[0];
+    Server(const std::string& data, const std::string& web)
+        : process_({"--listen", "127.0.0.1", "--port", "0", "--data", data, "--web", web}) {
+        pid_ = process_.pid();
         // One core, the last, before the server starts its workers.
         cpu_set_t one;
         CPU_ZERO(&one);
         core_ = static_cast<int>(std::thread::hardware_concurrency()) - 1;
         CPU_SET(core_, &one);
         sched_setaffinity(pid_, sizeof one, &one);
-        const std::regex board(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]+))");
-        const std::regex code(R"(Class code: ([A-Z0-9]{4}))");
-        std::smatch found;
-        std::smatch codeFound;
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (!(std::regex_search(text_, found, board) &&
-                 std::regex_search(text_, codeFound, code)) &&
-               Clock::now() < deadline) {
-            pollfd ready{output_, POLLIN, 0};
-            if (poll(&ready, 1, 200) <= 0) {
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t got = read(output_, buffer, sizeof buffer);
-            if (got <= 0) {
-                throw std::runtime_error("the server did not start:\n" + text_);
-            }
-            text_.append(buffer, static_cast<std::size_t>(got));
+        const auto board = process_.waitFor(
+            std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]+))"));
+        const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
+        if (board.size() < 3 || code.size() < 2) {
+            throw std::runtime_error("the server did not start:\n" + process_.text());
         }
-        if (found.empty() || codeFound.empty()) {
-            throw std::runtime_error("the server did not start:\n" + text_);
-        }
-        port = std::stoi(found[1]);
-        token = found[2];
-        classCode = codeFound[1];
+        port = std::stoi(board[1]);
+        token = board[2];
+        classCode = code[1];
     }
     ~Server() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        close(output_);
+        process_.signal(SIGTERM);
+        process_.wait();
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -171,10 +131,9 @@ class Server {
     [[nodiscard]] int core() const { return core_; }
 
   private:
+    test::ServerProcess process_;
     pid_t pid_ = -1;
-    int output_ = -1;
     int core_ = 0;
-    std::string text_;
 };
 
 // The page's files as a browser asks for them: every file of the folder.
