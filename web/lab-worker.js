@@ -13,6 +13,9 @@ const plotWidth = 640;
 const plotHeight = 350;
 // Each stretch of runs takes about this long, so that progress comes a few times a second.
 const stretchMs = 40;
+// And holds at most this many runs, so that a stretch's CSV rows stay well inside the
+// worker's first memory however fast the machine is: its memory does not depend on speed.
+const mostRunsAStretch = 20000;
 const progressEveryMs = 100;
 
 const labReady = createLabModule();
@@ -72,7 +75,7 @@ function runExperiment(lab, {id, args, csv}) {
         parts.push(new Blob([lab.HEAPU8.subarray(at, at + lab._figLabCsvSize(run))]));
       }
       const took = Math.max(after - before, 0.1);
-      stretch = Math.max(1, Math.min(stretch * 4, Math.round(stretch * stretchMs / took)));
+      stretch = Math.max(1, Math.min(stretch * 4, mostRunsAStretch, Math.round(stretch * stretchMs / took)));
       if (after - progressAt >= progressEveryMs) {
         progressAt = after;
         postMessage({id, kind: 'progress', done, runs});

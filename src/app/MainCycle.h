@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/ProgramState.h"
 #include "platform/Platform.h"
@@ -36,8 +37,11 @@ class MainCycle {
     void dispatchFormKey();
     void runSequence();
     void closing();
+    std::string waitForKey();
     int waitForKeyCode();
     void bindArrowTraps();
+    void moveByArrow(int keyNumber);
+    void discardWaitingArrows();
     void armArrowTraps();
     void disarmArrowTraps();
     void reportRun() const;

@@ -62,13 +62,21 @@ std::vector<std::string> wordsOf(const std::uint8_t* data, std::size_t size) {
 
 // Every word that could be the value of --csv or --plot names a file in the harness's folder,
 // or one that cannot be written when the input's word was an absolute path.
+// The harness's own name for a file the input asked for by `name`.
+std::string harnessFile(const std::string& option, const std::string& name) {
+    return name.starts_with('/') ? std::string(unwritable)
+                                 : outputFolder().file(option == "--csv" ? "runs.csv" : "plot.png");
+}
+
 void keepFilesInTheFolder(std::vector<std::string>& words) {
     const std::vector<std::string> typed = words;
-    for (std::size_t i = 0; i + 1 < typed.size(); ++i) {
-        if (typed[i] == "--csv" || typed[i] == "--plot") {
-            words[i + 1] = typed[i + 1].starts_with('/')
-                               ? unwritable
-                               : outputFolder().file(typed[i] == "--csv" ? "runs.csv" : "plot.png");
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        for (const std::string option : {"--csv", "--plot"}) {
+            if (typed[i] == option && i + 1 < typed.size()) {
+                words[i + 1] = harnessFile(option, typed[i + 1]);
+            } else if (typed[i].starts_with(option + "=")) {
+                words[i] = option + "=" + harnessFile(option, typed[i].substr(option.size() + 1));
+            }
         }
     }
 }
