@@ -99,7 +99,8 @@ std::string synopsisText() {
     return translate(
         "Usage: figurinhas [--fullscreen] [--speed PACE] [--seed N] [--report]\n"
         "  or:  figurinhas --headless [--keys SCRIPT] [--screenshot FILE.png] [OPTION]...\n"
-        "  or:  figurinhas experiment [OPTION]...\n");
+        "  or:  figurinhas experiment [OPTION]...\n"
+        "  or:  figurinhas classroom [OPTION]...\n");
 }
 
 std::string usageText() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "form/FieldEntry.h"
 #include "form/FormScreen.h"
@@ -32,7 +33,7 @@ int arrowOf(const std::string& key) {
 }  // namespace
 
 MainCycle::MainCycle(Platform& platform, CycleOptions options)
-    : platform_(platform), options_(options) {}
+    : platform_(platform), options_(std::move(options)) {}
 
 FormContext MainCycle::form() {
     return {platform_, state_.colourTable, state_.parameters, state_.form};
@@ -208,6 +209,9 @@ void MainCycle::runSequence() {
     showParameterValues(panel);
     drawEmptyAlbum(platform_, state_.album, state_.parameters.albumSize);
     RunDisplay display(panel);
+    if (options_.runBegins) {
+        options_.runBegins(platform_.random().state());
+    }
     if (state_.parameters.gluedCount > 0) {
         placeGluedStickers(state_.album, state_.parameters, platform_.random(), display);
     }

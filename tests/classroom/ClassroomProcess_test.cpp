@@ -1,0 +1,145 @@
+// The class server as its own process, the way a teacher starts it: killed outright, it
+// comes back with every acknowledged run; stopped, it ends cleanly; refused, it says why in
+// one line.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassPosts.h"
+#include "ClassServerFixture.h"
+#include "ServerProcess.h"
+
+namespace fig::classroom::test {
+namespace {
+
+using nlohmann::json;
+
+struct Started {
+    int port = 0;
+    std::string token;
+    std::string code;
+};
+
+Started started(ServerProcess& server) {
+    const auto board = server.waitFor(
+        std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]{32,}))"));
+    EXPECT_FALSE(board.empty()) << server.text();
+    const auto code = server.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
+    EXPECT_FALSE(code.empty()) << server.text();
+    if (board.empty() || code.empty()) {
+        return {};
+    }
+    return {std::stoi(board[1]), board[2], code[1]};
+}
+
+json boardOf(const Started& at) {
+    httplib::Client client("127.0.0.1", at.port);
+    const auto answer = client.Get("/api/board", {{"Authorization", "Bearer " + at.token}});
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    return answer ? json::parse(answer->body) : json();
+}
+
+class ClassroomProcess : public ::testing::Test {
+  protected:
+    ClassroomProcess() { web_.write("index.html", "<!doctype html><title>figurinhas</title>\n"); }
+    [[nodiscard]] std::vector<std::string> arguments() const {
+        return {"--listen", "127.0.0.1",
+                "--port",   "0",
+                "--data",   (data_.path() / "class.sqlite").string(),
+                "--web",    web_.path().string()};
+    }
+    TemporaryFolder web_;
+    TemporaryFolder data_;
+};
+
+TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
+    std::uint64_t acknowledged = 0;
+    std::string code;
+    long long firstRound = 0;
+    {
+        ServerProcess server(arguments());
+        const Started at = started(server);
+        ASSERT_GT(at.port, 0);
+        code = at.code;
+        httplib::Client client("127.0.0.1", at.port);
+        firstRound = json::parse(client.Get("/api/class")->body)["round"]["id"];
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            const json post = seed % 4 == 0
+                                  ? blockPost(code, firstRound, seed, seed)
+                                  : canvasPost(code, firstRound, seed, defaultRoundValues(),
+                                               seed % 2 == 0 ? pupilA : pupilB);
+            const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+            ASSERT_TRUE(answer);
+            ASSERT_EQ(answer->status, 200) << answer->body;
+            acknowledged += json::parse(answer->body)["accepted"].get<std::uint64_t>();
+        }
+        const auto round = client.Post(
+            "/api/rounds", {{"Authorization", "Bearer " + at.token}},
+            R"({"albumSize":30,"packSize":3,"gluedCount":2,"packLimit":50,"packPrice":250})",
+            "application/json");
+        ASSERT_EQ(round->status, 200);
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.wait(), 128 + SIGKILL);
+    }
+    ServerProcess again(arguments());
+    const Started at = started(again);
+    ASSERT_GT(at.port, 0);
+    EXPECT_EQ(at.code, code);
+    const json now = boardOf(at);
+    EXPECT_EQ(now["rounds"].size(), 2U);
+    EXPECT_EQ(now["round"]["albumSize"], 30);
+    httplib::Client client("127.0.0.1", at.port);
+    const auto first = client.Get(("/api/board?round=" + std::to_string(firstRound)).c_str(),
+                                  {{"Authorization", "Bearer " + at.token}});
+    const json before = json::parse(first->body);
+    EXPECT_EQ(before["runs"].get<std::uint64_t>(), acknowledged);
+    EXPECT_EQ(before["pupils"].size(), 2U);
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait(), 0);
+    EXPECT_NE(again.text().find("has stopped"), std::string::npos) << again.text();
+}
+
+TEST_F(ClassroomProcess, RefusalsAreOneLineAndAStatus) {
+    ServerProcess first(arguments());
+    const Started at = started(first);
+    ASSERT_GT(at.port, 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    };
+    auto inUse = arguments();
+    inUse[3] = std::to_string(at.port);
+    inUse[5] = (data_.path() / "other.sqlite").string();
+    auto sameData = arguments();
+    auto unwritable = arguments();
+    unwritable[5] = (web_.path() / "index.html" / "class.sqlite").string();
+    auto noWeb = arguments();
+    noWeb[7] = (web_.path() / "nothing").string();
+    const std::vector<Case> cases{
+        {inUse, 1, "cannot listen on 127.0.0.1 port"},
+        {sameData, 1, "in use by another class server"},
+        {unwritable, 1, "cannot use the data file"},
+        {noWeb, 1, "cannot read the page's files"},
+        {{"--port", "70000"}, 2, "--port"},
+        {{"--colour", "red"}, 2, "--colour"},
+        {{"--port"}, 2, "--port"},
+    };
+    for (const Case& c : cases) {
+        ServerProcess refused(c.arguments);
+        EXPECT_EQ(refused.wait(), c.status) << refused.text();
+        EXPECT_EQ(refused.text().find("figurinhas classroom: "), 0U) << refused.text();
+        EXPECT_NE(refused.text().find(c.says), std::string::npos) << refused.text();
+        EXPECT_EQ(refused.text().find('\n'), refused.text().size() - 1) << refused.text();
+    }
+}
+
+}  // namespace
+}  // namespace fig::classroom::test
