@@ -156,8 +156,9 @@ void writeAlbums(std::ostream& out, const Context& c) {
     const double share = static_cast<double>(t.completeRuns()) / c.runs;
     if (theory != nullptr) {
         const double p = theory->completeProbability;
-        writeRow(out, {"  " + translate("all (%% of the runs)"), measured(100 * share),
-                       exact(100 * p), difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
+        writeRow(out,
+                 {"  " + translate("all (%% of the runs)"), measured(100 * share),
+                  exactPercent(p, false), difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
     } else {
         // Wilson's interval: it stays within 0..100 and says something at 0 and at 100.
         const double n = c.runs;

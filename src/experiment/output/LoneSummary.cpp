@@ -54,7 +54,15 @@ void writeHeading(std::ostream& out, const LoneReport& r) {
     out << "  " << seedText(r.plan.seed, r.seedFromClock) << "\n\n";
 }
 
+// The fewest and the most packs are those the rules allow, however unlikely: the chain
+// leaves out probabilities too small for any other figure.
 int exactPacksPercentile(const LoneRunTheory& theory, int percent) {
+    if (percent <= 0) {
+        return theory.fewestPacks;
+    }
+    if (percent >= 100) {
+        return theory.mostPacks;
+    }
     return percentileOf<double>(theory.packsDistribution, 1.0, percentShare(percent));
 }
 
@@ -62,7 +70,8 @@ void writeCompleteShare(SummaryTable& out, const LoneReport& r) {
     const double runs = static_cast<double>(r.tally.runs());
     const double p = r.theory.completeProbability;
     const double share = static_cast<double>(r.tally.completeRuns()) / runs;
-    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share), exact(100 * p),
+    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share),
+                   exactPercent(p, r.theory.surelyCompletes),
                    difference(share, p, std::sqrt(p * (1 - p) / runs))});
 }
 

@@ -45,10 +45,18 @@ void writeHeading(std::ostream& out, const OrderTable& t) {
     out << translate("    the last        (mean)        (mean)      (mean)") << "\n";
 }
 
+// 100 % only for a choice that surely completes the album; one that only nearly does never
+// rounds to it.
+std::string completePercent(const OrderChoice& c) {
+    const std::string hundred = printed("%.6f", 100.0);
+    const std::string text = printed("%.6f", 100 * c.completeProbability);
+    return !c.surelyCompletes && text == hundred ? "> " + printed("%.6f", 99.999999) : text;
+}
+
 void writeRow(std::ostream& out, const OrderTable& t, std::size_t m) {
     const OrderChoice& c = t.choices[m];
-    out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18.6f", c.lastStickers, c.expectedPacks,
-                   c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability);
+    out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18s", c.lastStickers, c.expectedPacks,
+                   c.expectedOrdered, c.expectedCost / 100, completePercent(c).c_str());
     if (m == t.cheapest) {
         out << "  <- " << translate("cheapest");
     } else if (m == t.cheapestSure) {

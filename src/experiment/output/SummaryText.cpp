@@ -50,6 +50,12 @@ std::string whole(double value) {
     return printed("%.0f", value);
 }
 
+std::string exactPercent(double probability, bool sure) {
+    const std::string hundred = exact(100);
+    const std::string text = sure ? hundred : exact(100 * probability);
+    return !sure && text == hundred ? "> " + exact(100 * (1 - 1e-12)) : text;
+}
+
 std::string parameterLine(const AlbumParameters& p) {
     return translate(
         "album of %1$s stickers, packs of %2$s, %3$s already glued, limit of %4$s packs, price "
