@@ -12,6 +12,7 @@
 #include "app/ProgramEntry.h"
 #include "platform/Png.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -115,7 +116,7 @@ struct Outcome {
 Outcome runBinary(const std::string& arguments) {
     // One file per test process: ctest runs the tests side by side.
     const std::string errFile =
-        testing::TempDir() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
+        test::scratchFolder() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
     // English messages, whatever the language of the one who runs the tests.
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C ") +
                                 FIG_BINARY + " " + arguments + " >/dev/null 2>" + errFile;
@@ -159,7 +160,7 @@ TEST(ProgramBinary, ExitStatusesAndMessages) {
 }
 
 TEST(ProgramBinary, ScreenshotIsAPalettePngOfThePage) {
-    const std::string path = testing::TempDir() + "figurinhas-shot.png";
+    const std::string path = test::scratchFolder() + "figurinhas-shot.png";
     std::filesystem::remove(path);
     ASSERT_EQ(runBinary("--headless --keys ENTER --seed 1 --screenshot " + path).status, 0);
     const auto image = readPng(path);
