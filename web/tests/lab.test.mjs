@@ -50,6 +50,28 @@ async function download(page, selector) {
 
 const optionArguments = (values) => Object.entries(values).flat();
 
+// The figure rows of the command's text, as cells: its columns stand two blanks or more
+// apart, and a choice's mark ("<- mais barato") is a note of its own.
+function nativeTableRows(text) {
+  return text.split('\n')
+      .map((line) => line.replace(/\s+<- .*$/, '').trim().split(/\s{2,}/))
+      .filter((cells) => cells.length >= 2);
+}
+
+// The page's table holds the command's figure rows, in the command's order.
+async function assertTableOfText(page, text) {
+  const shown = (await page.$$eval('#repeat-summary tbody tr', (rows) => rows.map(
+      (row) => [...row.cells].map((c) => c.textContent.trim()).filter((t) => t !== ''))))
+      .filter((cells) => cells.length >= 2);
+  const native = nativeTableRows(text).map((cells) => JSON.stringify(cells));
+  assert.ok(shown.length > 0);
+  let at = 0;
+  for (const cells of shown) {
+    at = native.indexOf(JSON.stringify(cells), at);
+    assert.notEqual(at, -1, `${JSON.stringify(cells)} is not a row of the command's table`);
+  }
+}
+
 async function summaryTableRows(page) {
   return page.$$eval('#repeat-summary tr', (rows) => rows.map(
       (row) => [...row.cells].map((c) => c.textContent.trim()).filter((text) => text !== '')));
@@ -203,9 +225,9 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
          assert.equal(hooks.finished, 2);
          const nativeBest = runNativeExperiment(nativeBinary, ['--album', '30', '--order-last', 'best'], {csv: true});
          const table = nativeBest.stdout.split('\nTabela completa gravada')[0];
-         assert.equal(await page.textContent('#repeat-text'), table);
+         await assertTableOfText(page, table);
          assert.deepEqual([await page.isVisible('#repeat-text'), await page.isVisible('#repeat-summary'),
-                           await page.isVisible('#repeat-png')], [true, false, false]);
+                           await page.isVisible('#repeat-png')], [false, true, false]);
          assert.ok((await download(page, '#repeat-csv')).content.equals(nativeBest.csv));
          await page.close();
        });
@@ -219,8 +241,8 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
       const native = runNativeExperiment(nativeBinary, [...optionArguments(group), '--swap', swap],
                                          {csv: true, plot: true});
       assert.equal(native.status, 0, native.stderr);
-      assert.equal(await page.textContent('#repeat-text'), native.stdout.split('\nGráfico gravado')[0]);
-      assert.equal(await page.isVisible('#repeat-summary'), false);
+      await assertTableOfText(page, native.stdout.split('\nGráfico gravado')[0]);
+      assert.equal(await page.isVisible('#repeat-summary'), true);
       assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv), swap);
       await page.waitForFunction(() => document.getElementById('repeat-png').href);
       assertSamePicture(decodePng((await download(page, '#repeat-png')).content), native.plot,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/output/SummaryText.h"
 #include "platform/Messages.h"
 #include "platform/Percentile.h"
@@ -27,7 +28,8 @@ std::string indented(const std::string& label) {
     return "  " + label;
 }
 
-void writeOrderLine(std::ostream& out, const StickerOrder& order) {
+template <typename Out>
+void writeOrderLine(Out& out, const StickerOrder& order) {
     const std::string price = moneyText(order.price);
     out << "  ";
     if (order.lastStickers == 1) {
@@ -41,7 +43,8 @@ void writeOrderLine(std::ostream& out, const StickerOrder& order) {
     out << "\n";
 }
 
-void writeHeading(std::ostream& out, const LoneReport& r) {
+template <typename Out>
+void writeHeading(Out& out, const LoneReport& r) {
     const AlbumParameters& p = r.plan.parameters;
     out << translatePlural("Sticker album: experiment with %s run",
                            "Sticker album: experiment with %s runs", r.plan.runs,
@@ -165,11 +168,6 @@ void writeStickers(SummaryTable& out, const LoneReport& r) {
     row(translate("missing"), t.missingStickers(), r.theory.expectedMissing);
 }
 
-void writeUnlimited(std::ostream& out, const SummaryTable& table) {
-    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
-    out << table.note << "\n";
-}
-
 }  // namespace
 
 SummaryTable loneSummaryTable(const LoneReport& report) {
@@ -198,14 +196,21 @@ SummaryTable loneSummaryTable(const LoneReport& report) {
     return table;
 }
 
-void writeLoneSummary(std::ostream& out, const LoneReport& report) {
+FigureTable loneFigureTable(const LoneReport& report) {
     const SummaryTable table = loneSummaryTable(report);
+    FigureTableBuilder out;
     writeHeading(out, report);
-    writeRow(out, table.columns);
+    out.columns(table.columns);
     for (const SummaryRow& row : table.rows) {
-        writeRow(out, row);
+        out.row(row);
     }
-    writeUnlimited(out, table);
+    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
+    out << table.note << "\n";
+    return out.finish();
+}
+
+void writeLoneSummary(std::ostream& out, const LoneReport& report) {
+    writeFigureTable(out, loneFigureTable(report));
 }
 
 }  // namespace fig
