@@ -84,11 +84,13 @@ TradedAlbums::FriendSets TradedAlbums::tradingPartners() const {
         spares += f.differentSpares;
         wants += f.missing;
     }
-    // A look at a pair reads two sets a word at a time; a partner found costs one step per
-    // spare or want.
+    // Looking at a pair that cannot trade costs a few words of two sets, most often found at
+    // once; finding the partners costs a step per spare or want and a pass over each
+    // friend's set: worth it only among many friends.
+    constexpr int wordsPerLook = 4;
     const int words = albumSize_ / 64 + 1;
     const auto pairs = static_cast<int>(count * (count - 1) / 2);
-    if (std::min(spares, wants) >= pairs * 2 * words) {
+    if (std::min(spares, wants) + static_cast<int>(count) * words >= pairs * wordsPerLook) {
         const Friends everybody = (Friends{2} << (count - 1)) - 1;
         std::fill(partners.begin(), partners.begin() + static_cast<std::ptrdiff_t>(count),
                   everybody);
