@@ -43,11 +43,16 @@ cmake --install "$build" --prefix "$build/bundle/install" >/dev/null
 mv "$build/bundle/install/share/figurinhas/web" "$staged"
 rm -rf "$build/bundle/install"
 mkdir -p "$root/build"
-python3 - "$staged" "$name" "$root/build/$name.zip" <<'PYTHON'
+# The zip adds, for whoever unpacks it onto a USB stick, how to use it (in Portuguese) and
+# the licence; the package has these in its own places.
+python3 - "$staged" "$name" "$root/build/$name.zip" "$root/packaging/LEIA-ME.txt" \
+    "$root/LICENSE" <<'PYTHON'
 import pathlib, sys, zipfile
 staged, name, archive = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
 with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as bundle:
     for path in sorted(p for p in staged.rglob("*") if p.is_file()):
         bundle.write(path, f"{name}/{path.relative_to(staged)}")
+    for extra in sys.argv[4:]:
+        bundle.write(extra, f"{name}/{pathlib.Path(extra).name}")
 PYTHON
 echo "web/build.sh: the bundle is $root/build/$name.zip (the same files are in $staged)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program as users get it. The Debian package: ./dev package builds it, lintian judges
-# it, dpkg -i installs it on this machine, the installed program, manual pages, menu entry,
+# The program as users get it. The Debian package: ./dev package builds it with debhelper,
+# lintian judges it (pedantic: any tag without an override fails), dpkg -i installs it on
+# this machine, the installed program, its window under Xvfb, manual pages, menu entry,
 # icons, metainfo and browser edition are tried as a user would, and dpkg -r must leave
 # nothing of it behind. Then ./dev run on a machine without a display: it must serve the
 # browser edition instead. (The bundle's page is tested in chromium by web.sh.)
@@ -8,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build"
 app_id=edu.exemplo.figurinhas
-icon_sizes=(16 32 64 128 256)
+icon_sizes=(16 32 48 64 128 256)
 
 say() { echo "package: $*"; }
 fail() {
@@ -19,6 +20,8 @@ fail() {
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! sudo -n true 2>/dev/null; then
+        # Under CI no check skips.
+        [ "${CI:-}" != "true" ] || fail "installing a package needs root or sudo without a password"
         say "skipped: installing a package needs root or sudo without a password"
         exit 0
     fi
@@ -27,9 +30,13 @@ fi
 
 work=$(mktemp -d)
 server=""
+display_server=""
+window_program=""
 installed=false
 cleanup() {
     if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+    if [ -n "$window_program" ]; then kill "$window_program" 2>/dev/null || true; fi
+    if [ -n "$display_server" ]; then kill "$display_server" 2>/dev/null || true; fi
     if $installed; then "${as_root[@]}" dpkg -r figurinhas >/dev/null 2>&1 || true; fi
     rm -rf "$work"
 }
@@ -57,11 +64,22 @@ say "building the package"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/figurinhas_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "./dev package wrote no $deb"
+debug_deb="$build/figurinhas-dbgsym_${version}_$(dpkg --print-architecture).deb"
+[ -f "$debug_deb" ] || fail "./dev package wrote no debugging symbols package $debug_deb"
 web_files=$(sed -n 's/^FIG_WEB_FILES:PATH=//p' "$build/CMakeCache.txt")
 
 say "lintian"
-# Overridden tags are allowed: each override in packaging/lintian-overrides gives its reason.
-lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian finds fault with $deb"
+# Overridden tags are allowed: each override in debian/figurinhas.lintian-overrides gives its
+# reason.
+lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$deb" "$debug_deb" \
+    >"$work/lintian.log" 2>&1 || {
+    cat "$work/lintian.log" >&2
+    fail "lintian finds fault with the packages"
+}
+if grep -v "running with root privileges" "$work/lintian.log" | grep -q .; then
+    cat "$work/lintian.log" >&2
+    fail "lintian notes tags without an override"
+fi
 
 # Engineers sharing a machine take turns: one check's dpkg -r must not pull the package
 # from under another's.
@@ -78,16 +96,42 @@ dpkg -L figurinhas >"$work/files"
 
 say "trying the installed program"
 [ "$(command -v figurinhas)" = /usr/bin/figurinhas ] || fail "figurinhas is not /usr/bin/figurinhas"
-[ "$(figurinhas --version)" = "figurinhas $version" ] || fail "figurinhas --version is wrong"
-# The installed program and the one built here are the same code with the same libpng, so
-# their screenshots of one script must be the same file.
-keys="ENTER SPACE 2 5 ENTER"
-figurinhas --headless --seed 1 --report --keys "$keys" --screenshot "$work/installed.png" \
-    >"$work/installed.json"
-"$build/figurinhas" --headless --seed 1 --report --keys "$keys" --screenshot "$work/built.png" \
-    >"$work/built.json"
-cmp -s "$work/installed.json" "$work/built.json" || fail "the installed program reports otherwise"
-cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program draws otherwise"
+[ "$(figurinhas --version | head -1)" = "figurinhas $version" ] ||
+    fail "figurinhas --version does not name version $version"
+LC_ALL=C figurinhas --version | grep -qx "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." ||
+    fail "figurinhas --version names no licence"
+# The installed program draws the form as the checked-in golden page has it.
+figurinhas --headless --seed 1 --keys ENTER --screenshot "$work/installed.png"
+cmp -s "$work/installed.png" "$root/tests/golden/form-defaults.png" ||
+    fail "the installed program draws the form otherwise than tests/golden/form-defaults.png"
+
+say "the installed program's window"
+# Its class is the desktop id, so that docks group it under the menu entry, and it carries
+# its icon.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+display_server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+figurinhas >"$work/window.log" 2>&1 &
+window_program=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --classname "^$app_id\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window of class $app_id: $(xdotool search --name . 2>/dev/null | head -3)"
+xprop -id "$window" WM_CLASS | grep -qF "= \"$app_id\", \"$app_id\"" ||
+    fail "the window's class is $(xprop -id "$window" WM_CLASS), not $app_id"
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+    fail "the window has no 64-pixel icon"
+kill "$window_program" 2>/dev/null || true
+wait "$window_program" 2>/dev/null || true
+window_program=""
+kill "$display_server" 2>/dev/null || true
+display_server=""
+unset DISPLAY
 
 say "manual pages"
 [ "$(man -w figurinhas)" = /usr/share/man/man1/figurinhas.1.gz ] || fail "man -w figurinhas"
@@ -110,6 +154,10 @@ for size in "${icon_sizes[@]}"; do
     file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
         fail "no $size-pixel RGBA icon at $icon"
 done
+file /usr/share/icons/hicolor/scalable/apps/$app_id.svg | grep -q "SVG" ||
+    fail "no scalable icon"
+grep -qx "StartupWMClass=$app_id" "$entry" || fail "$entry: its StartupWMClass is not $app_id"
+grep -q "^Comment\[pt_BR\]=Simule" "$entry" || fail "$entry: the Portuguese comment is missing"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
     fail "appstreamcli finds fault with the metainfo"
 

@@ -14,12 +14,22 @@ mapfile -t sources < <(cd "$root" && git ls-files 'src/*.cpp' 'packaging/*.cpp' 
     grep -v '^src/platform/web/' | grep -v '^src/app/WebEntry.cpp')
 
 echo "static: clang-tidy on ${#sources[@]} files"
-printf '%s\n' "${sources[@]}" | (cd "$root" &&
-    xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null) >"$build/tidy.log" || {
+# run-clang-tidy runs one clang-tidy per core (JOBS, as ./dev) over the files it is given
+# (each one a pattern of the compile database's paths, anchored here to the whole path).
+patterns=()
+for source in "${sources[@]}"; do patterns+=("^$root/${source//./\\.}\$"); done
+(cd "$root" && run-clang-tidy -p "$build" -j "${JOBS:-$(nproc)}" -quiet "${patterns[@]}" \
+    2>/dev/null) >"$build/tidy.log" || {
     grep -E 'warning:|error:' -A3 "$build/tidy.log" | head -60 >&2
     echo "static: clang-tidy found problems (full log: $build/tidy.log)" >&2
     exit 1
 }
+# run-clang-tidy fails on a fault, but only prints a warning: look for those too.
+if grep -qE '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$build/tidy.log"; then
+    grep -E 'warning:|error:' -A3 "$build/tidy.log" | head -60 >&2
+    echo "static: clang-tidy found problems (full log: $build/tidy.log)" >&2
+    exit 1
+fi
 
 echo "static: cppcheck"
 (cd "$root" && cppcheck --quiet --error-exitcode=1 --std=c++20 --language=c++ \

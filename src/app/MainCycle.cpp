@@ -1,5 +1,8 @@
 #include "app/MainCycle.h"
 
+#include <algorithm>
+#include <string>
+
 #include "form/FieldEntry.h"
 #include "form/FormScreen.h"
 #include "form/Validation.h"
@@ -18,6 +21,12 @@ constexpr std::array arrowTraps{keyUp, keyLeft, keyRight, keyDown};
 
 bool isDigitCode(int code) {
     return code >= '0' && code <= '9';
+}
+
+// The arrow a key read is the code of, or 0.
+int arrowOf(const std::string& key) {
+    const int number = trapNumberForKey(key);
+    return std::find(arrowTraps.begin(), arrowTraps.end(), number) != arrowTraps.end() ? number : 0;
 }
 
 }  // namespace
@@ -81,6 +90,8 @@ void MainCycle::formStart() {
     drawFormScreen(platform_, state_.colourTable);
     FormContext context = form();
     showStatusMessage(context);
+    // Arrows pressed before the form was there are dropped; from here on each press counts.
+    discardWaitingArrows();
     bindArrowTraps();
     // Armed suspended: an arrow pressed while the defaults and the highlight are drawn is
     // kept and handled once the form is whole, never in the middle of one of its drawings.
@@ -99,17 +110,30 @@ void MainCycle::formStart() {
     }
 }
 
+// In typing order: an arrow that comes while keys typed before it still wait waits behind
+// them as its code, and the form key wait takes it in its turn.
 void MainCycle::bindArrowTraps() {
-    platform_.trapKey(keyUp, [this] { ignoreArrowKey(platform_); });
-    platform_.trapKey(keyLeft, [this] {
-        FormContext context = form();
+    for (const int key : arrowTraps) {
+        platform_.keyboard().trapKey(
+            key, [this, key] { moveByArrow(key); }, Keyboard::TrapOrder::asTyped);
+    }
+}
+
+void MainCycle::moveByArrow(int keyNumber) {
+    FormContext context = form();
+    if (keyNumber == keyLeft) {
         selectPreviousField(context);
-    });
-    platform_.trapKey(keyRight, [this] {
-        FormContext context = form();
+    } else if (keyNumber == keyRight) {
         selectNextField(context);
-    });
-    platform_.trapKey(keyDown, [this] { ignoreArrowKey(platform_); });
+    } else {
+        ignoreArrowKey(platform_);
+    }
+}
+
+void MainCycle::discardWaitingArrows() {
+    for (const int key : arrowTraps) {
+        platform_.keyboard().discardWaitingPresses(key);
+    }
 }
 
 void MainCycle::armArrowTraps() {
@@ -124,15 +148,19 @@ void MainCycle::disarmArrowTraps() {
     }
 }
 
-int MainCycle::waitForKeyCode() {
+std::string MainCycle::waitForKey() {
     for (;;) {
         platform_.poll();
-        const std::string key = platform_.readKey();
+        std::string key = platform_.readKey();
         if (!key.empty()) {
-            return static_cast<unsigned char>(key.front());
+            return key;
         }
         platform_.waitForInput();
     }
+}
+
+int MainCycle::waitForKeyCode() {
+    return static_cast<unsigned char>(waitForKey().front());
 }
 
 void MainCycle::formKeyWait() {
@@ -140,7 +168,13 @@ void MainCycle::formKeyWait() {
         state_.formKey = 0;
         while (state_.formKey != codeEscape && state_.formKey != codeSpace &&
                state_.formKey != codeEnter && !isDigitCode(state_.formKey)) {
-            state_.formKey = waitForKeyCode();
+            const std::string key = waitForKey();
+            state_.formKey = static_cast<unsigned char>(key.front());
+            // An arrow pressed while the form was drawing, or behind keys typed before it,
+            // waited as its code: it moves the selection now, in its turn.
+            if (const int arrow = arrowOf(key); arrow != 0) {
+                moveByArrow(arrow);
+            }
         }
         disarmArrowTraps();
         dispatchFormKey();
@@ -184,6 +218,8 @@ void MainCycle::runSequence() {
     state_.form.messageCode = 0;
     highlightField(context);
     showStatusMessage(context);
+    // Arrows pressed during the run have no effect.
+    discardWaitingArrows();
 }
 
 void MainCycle::closing() {

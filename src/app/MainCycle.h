@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/ProgramState.h"
 #include "platform/Platform.h"
@@ -32,8 +33,11 @@ class MainCycle {
     void dispatchFormKey();
     void runSequence();
     void closing();
+    std::string waitForKey();
     int waitForKeyCode();
     void bindArrowTraps();
+    void moveByArrow(int keyNumber);
+    void discardWaitingArrows();
     void armArrowTraps();
     void disarmArrowTraps();
     void reportRun() const;

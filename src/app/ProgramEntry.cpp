@@ -9,6 +9,7 @@
 #include "platform/DrawMacro.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/Messages.h"
+#include "screens/MascotIcon.h"
 #ifdef FIG_HAS_WINDOW
 #include "platform/sdl/Window.h"
 #endif
@@ -28,7 +29,8 @@ std::unique_ptr<Display> makeDisplay(const ProgramOptions& options, std::ostream
     }
 #ifdef FIG_HAS_WINDOW
     std::string error;
-    auto window = openWindow({options.fullscreen, options.speed}, error);
+    const RgbaIcon icon = mascotIcon();
+    auto window = openWindow({options.fullscreen, options.speed, icon.rgba, icon.size}, error);
     if (!window) {
         err << "figurinhas: " << translate("cannot open a window (%s); try --headless", {error})
             << "\n";
@@ -38,6 +40,13 @@ std::unique_ptr<Display> makeDisplay(const ProgramOptions& options, std::ostream
     err << "figurinhas: " << translate("built without a window; try --headless") << "\n";
     return nullptr;
 #endif
+}
+
+// As GNU tools do: what is wrong, the forms, and where the whole help is.
+int refuseUsage(const std::string& fault, std::ostream& err) {
+    err << "figurinhas: " << fault << "\n"
+        << synopsisText() << translate("Try 'figurinhas --help' for more information.") << "\n";
+    return usageStatus;
 }
 
 int playProgram(Display& display, const ProgramOptions& options, std::ostream& out,
@@ -75,16 +84,14 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
             return 0;
         }
         if (options.version) {
-            out << "figurinhas 1.0.0\n";
+            out << versionText();
             return 0;
         }
         display = makeDisplay(options, err);
     } catch (const UsageError& error) {
-        err << "figurinhas: " << error.what() << "\n" << usageText();
-        return usageStatus;
+        return refuseUsage(error.what(), err);
     } catch (const KeyScriptError& error) {
-        err << "figurinhas: " << error.what() << "\n" << usageText();
-        return usageStatus;
+        return refuseUsage(error.what(), err);
     }
     if (!display) {
         return noDisplayStatus;

@@ -35,7 +35,39 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// A token as a message may show it: control characters would reach the terminal.
+std::string printable(const std::string& token) {
+    std::string shown;
+    for (const char c : token) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[byte >> 4U];
+            shown += hex[byte & 15U];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
+
+namespace {
+
+std::string refusal(const std::string& token, KeyScriptError::Fault fault) {
+    if (fault == KeyScriptError::Fault::waitsTooLong) {
+        return translate("key token '%1$s' waits longer than the most, %2$s poll points",
+                         {printable(token), std::to_string(longestKeyDelay)});
+    }
+    return translate("unknown key token '%s'", {printable(token)});
+}
+
+}  // namespace
+
+KeyScriptError::KeyScriptError(const std::string& token, Fault fault)
+    : std::runtime_error(refusal(token, fault)), token_(token) {}
 
 void KeyEvent::deliverTo(Keyboard& keys) const {
     if (extended) {
@@ -85,8 +117,14 @@ std::vector<ScriptToken> parseKeyScript(std::string_view script) {
             const char* begin = word.data() + at + 1;
             const char* end = word.data() + word.size();
             const auto parsed = std::from_chars(begin, end, delay);
-            if (begin == end || parsed.ec != std::errc{} || parsed.ptr != end) {
+            const bool digitsOnly =
+                begin != end && parsed.ptr == end &&
+                (parsed.ec == std::errc{} || parsed.ec == std::errc::result_out_of_range);
+            if (!digitsOnly) {
                 throw KeyScriptError(word);
+            }
+            if (parsed.ec != std::errc{} || delay > longestKeyDelay) {
+                throw KeyScriptError(word, KeyScriptError::Fault::waitsTooLong);
             }
             token.afterPollPoints = delay;
             name = name.substr(0, at);

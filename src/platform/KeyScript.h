@@ -27,10 +27,15 @@ struct ScriptToken {
     std::optional<std::uint64_t> afterPollPoints;
 };
 
+// The longest wait a timed token may ask for: hours of the slowest pacing, and far longer
+// than any session takes, yet a headless program plays it out in about a second.
+constexpr std::uint64_t longestKeyDelay = 100'000'000;
+
+// A refused token; the message shows its control characters as \xHH.
 class KeyScriptError : public std::runtime_error {
   public:
-    explicit KeyScriptError(const std::string& token)
-        : std::runtime_error(translate("unknown key token '%s'", {token})), token_(token) {}
+    enum class Fault { unknown, waitsTooLong };
+    explicit KeyScriptError(const std::string& token, Fault fault = Fault::unknown);
     [[nodiscard]] const std::string& token() const { return token_; }
 
   private:
@@ -39,7 +44,7 @@ class KeyScriptError : public std::runtime_error {
 
 // Whitespace-separated key names: ENTER ESC SPACE TAB BACKSPACE F1..F12 UP DOWN LEFT RIGHT,
 // a digit, a letter, or one of the punctuation characters ` - = [ ] \ # ; ' , . / * + (the
-// key that types it), each optionally followed by "@N".
+// key that types it), each optionally followed by "@N" with N at most longestKeyDelay.
 std::vector<ScriptToken> parseKeyScript(std::string_view script);
 std::optional<KeyEvent> keyNamed(std::string_view name);
 

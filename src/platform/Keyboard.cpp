@@ -7,6 +7,10 @@ namespace {
 // A pupil's fingers can outrun the program; a bounded buffer keeps a stuck key harmless.
 constexpr std::size_t bufferLimit = 256;
 
+std::string extendedCode(int scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
+
 }  // namespace
 
 int trapNumberForScanCode(int scanCode) {
@@ -24,6 +28,13 @@ int trapNumberForScanCode(int scanCode) {
         default:
             return 0;
     }
+}
+
+int trapNumberForKey(std::string_view key) {
+    if (key.size() != 2 || key.front() != '\0') {
+        return 0;
+    }
+    return trapNumberForScanCode(static_cast<unsigned char>(key.back()));
 }
 
 Keyboard::Trap* Keyboard::trapFor(int keyNumber) {
@@ -47,8 +58,10 @@ void Keyboard::pressCharacter(char code) {
 }
 
 void Keyboard::pressExtended(int scanCode) {
-    if (Trap* trap = trapFor(trapNumberForScanCode(scanCode));
-        trap != nullptr && trap->state != TrapState::disarmed) {
+    Trap* trap = trapFor(trapNumberForScanCode(scanCode));
+    const bool trapped = trap != nullptr && trap->state != TrapState::disarmed;
+    const bool behindOthers = !buffer_.empty() || pendingMarks_ > 0;
+    if (trapped && !(trap->order == TrapOrder::asTyped && behindOthers)) {
         if (!trap->pending) {
             trap->pending = true;
             ++pendingMarks_;
@@ -56,7 +69,7 @@ void Keyboard::pressExtended(int scanCode) {
         return;
     }
     if (buffer_.size() < bufferLimit) {
-        buffer_.push_back(std::string{'\0', static_cast<char>(scanCode)});
+        buffer_.push_back(extendedCode(scanCode));
     }
 }
 
@@ -69,9 +82,10 @@ std::string Keyboard::readKey() {
     return key;
 }
 
-void Keyboard::trapKey(int keyNumber, Handler handler) {
+void Keyboard::trapKey(int keyNumber, Handler handler, TrapOrder order) {
     if (Trap* trap = trapFor(keyNumber)) {
         trap->handler = std::move(handler);
+        trap->order = order;
     }
 }
 
@@ -129,6 +143,12 @@ bool Keyboard::pollKeyEvents() {
         return true;
     }
     return false;
+}
+
+void Keyboard::discardWaitingPresses(int keyNumber) {
+    std::erase_if(buffer_, [keyNumber](const std::string& key) {
+        return trapNumberForKey(key) == keyNumber;
+    });
 }
 
 void Keyboard::resetTraps() {

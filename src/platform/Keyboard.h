@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fig {
 
@@ -24,6 +25,11 @@ inline constexpr int codeSpace = 32;
 class Keyboard {
   public:
     using Handler = std::function<void()>;
+    // When a trap's handler runs. atOnce: at the next poll, ahead of keys typed before it,
+    // several presses counting once. asTyped: in typing order; a press made while typed keys
+    // wait, or while a handler is pending, waits behind them as its two-character code, for
+    // the reader to take in its turn.
+    enum class TrapOrder { atOnce, asTyped };
 
     // A key that produces a character (ENTER 13, ESC 27, SPACE 32, digits, letters...).
     void pressCharacter(char code);
@@ -33,7 +39,7 @@ class Keyboard {
 
     // "" when nothing waits, otherwise the oldest key (one or two characters).
     std::string readKey();
-    void trapKey(int keyNumber, Handler handler);
+    void trapKey(int keyNumber, Handler handler, TrapOrder order = TrapOrder::atOnce);
     void enableKeyTrap(int keyNumber);
     void disableKeyTrap(int keyNumber);
     // Arms a trap suspended, as while its handler runs: a press sets the mark and never
@@ -43,6 +49,9 @@ class Keyboard {
     void resumeKeyTrap(int keyNumber);
     // Runs at most one pending handler; true when one ran to its end.
     bool pollKeyEvents();
+
+    // Drops the waiting two-character codes of a trappable key; other keys keep their order.
+    void discardWaitingPresses(int keyNumber);
 
     // Forgets every binding, disarms every trap and clears every mark; typed keys stay.
     void resetTraps();
@@ -55,6 +64,7 @@ class Keyboard {
     enum class TrapState { disarmed, armed, suspended };
     struct Trap {
         Handler handler;
+        TrapOrder order = TrapOrder::atOnce;
         TrapState state = TrapState::disarmed;
         bool pending = false;
     };
@@ -71,5 +81,7 @@ class Keyboard {
 
 // The trap number for a scan code, or 0 when the key cannot be trapped.
 int trapNumberForScanCode(int scanCode);
+// The trap number of a key as readKey gives it (a two-character code), or 0.
+int trapNumberForKey(std::string_view key);
 
 }  // namespace fig

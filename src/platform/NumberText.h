@@ -12,6 +12,10 @@ namespace fig {
 // Every figure the experiment, its plot, the laboratory and the option usage print: a text
 // with its numbers put in, printf style (texts pass as C strings), so that every message
 // stays one whole literal and each figure says its own width and decimals.
+// Debian's build flags make -Wformat-security an error; it fires where a call has no values,
+// though every call's format is a literal: the template only passes it on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Values>
 std::string printed(const char* format, Values... values) {
     const int size = std::snprintf(nullptr, 0, format, values...);
@@ -20,11 +24,14 @@ std::string printed(const char* format, Values... values) {
     text.pop_back();
     return text;
 }
+#pragma GCC diagnostic pop
 
 // A blank (or "-") then the digits: 0 gives " 0", 250 " 250", -3 "-3".
 std::string formatNumber(double value);
 
 // A decimal whole number with nothing before or after it; nullopt for anything else.
 std::optional<std::uint64_t> parseWholeNumber(const std::string& text);
+// True for one or more decimal digits and nothing else, however many.
+bool allDigits(const std::string& text);
 
 }  // namespace fig

@@ -18,12 +18,23 @@ namespace {
     throw CommandLineError(message);
 }
 
-std::uint64_t wholeNumber(const std::string& name, const std::string& text) {
+// A number as read from its word, and as a refusal of its range quotes it; beyond is set
+// for digits too many for any range.
+struct Reading {
+    std::uint64_t number;
+    std::string shown;
+    bool beyond = false;
+};
+
+Reading readWhole(const std::string& name, const std::string& text) {
     const auto value = parseWholeNumber(text);
-    if (!value) {
-        refuse(translate("%1$s needs a whole number, not '%2$s'", {name, text}));
+    if (value) {
+        return {*value, std::to_string(*value)};
     }
-    return *value;
+    if (allDigits(text)) {
+        return {0, text, true};
+    }
+    refuse(translate("%1$s needs a whole number, not '%2$s'", {name, text}));
 }
 
 // "X", "X.Y" or "X.YY" in hundredths; amounts far beyond any range saturate.
@@ -32,7 +43,9 @@ std::uint64_t hundredths(const std::string& name, const std::string& text) {
     const std::size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
     const std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
-    const auto units = parseWholeNumber(whole);
+    const auto units = allDigits(whole) && !parseWholeNumber(whole)
+                           ? std::optional<std::uint64_t>(saturated)
+                           : parseWholeNumber(whole);
     const auto fraction =
         decimals.empty() ? std::optional<std::uint64_t>(0) : parseWholeNumber(decimals);
     const bool badDecimals =
@@ -53,17 +66,6 @@ std::string wholeText(std::uint64_t number) {
 std::string amountText(std::uint64_t hundredths) {
     return printed("%llu.%02llu", static_cast<unsigned long long>(hundredths / 100),
                    static_cast<unsigned long long>(hundredths % 100));
-}
-
-// A number as read from its word, and as a refusal of its range quotes it.
-struct Reading {
-    std::uint64_t number;
-    std::string shown;
-};
-
-Reading readWhole(const std::string& name, const std::string& word) {
-    const std::uint64_t number = wholeNumber(name, word);
-    return {number, wholeText(number)};
 }
 
 // An amount is quoted as typed: a huge one has been saturated.
@@ -146,7 +148,12 @@ void OptionTable::addNumber(const std::string& name, NumberForm form, WholeRange
         if (!*typed) {
             return;
         }
-        const auto& [number, shown] = **typed;
+        const auto& [number, shown, beyond] = **typed;
+        if (beyond) {
+            refuse(
+                translate("%1$s must be from %2$s to %3$s: '%4$s' is out of range",
+                          {name, rules.bound(range.smallest), rules.bound(range.largest), shown}));
+        }
         if (number < range.smallest || number > range.largest) {
             refuse(
                 translate("%1$s must be from %2$s to %3$s, not %4$s",
@@ -176,11 +183,18 @@ std::vector<std::string> OptionTable::checkedWords(
         }
         if (equals != std::string::npos) {
             words.push_back(word.substr(equals + 1));
-        } else if (i + 1 == arguments.size()) {
-            refuse(translate("option %s needs a value", {word}));
-        } else {
-            words.push_back(arguments[++i]);  // the value, whatever it looks like
+            continue;
         }
+        if (i + 1 == arguments.size()) {
+            refuse(translate("option %s needs a value", {word}));
+        }
+        // An option where the value should be is a value forgotten, not a file name; a value
+        // that must look like one is given joined, --csv=--odd-name.
+        const std::string& value = arguments[++i];
+        if (value.starts_with("--") || parts_->app.get_option_no_throw(value) != nullptr) {
+            refuse(translate("option %1$s needs a value, not the option '%2$s'", {word, value}));
+        }
+        words.push_back(value);
     }
     return words;
 }

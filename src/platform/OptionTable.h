@@ -30,9 +30,10 @@ struct WholeRange {
 };
 
 // A command's options, declared one call each and read by CLI11: each option spelled out on
-// its own, its value either the next word, whatever that looks like, or joined to it as
-// --name=value (no bundled short flags, no "--"). When an option is repeated its last value
-// counts, and every value it was given must be well-formed.
+// its own, its value either the next word or joined to it as --name=value (no bundled short
+// flags, no "--"). A next word that starts with "--" or is one of the options is refused as
+// a value left out (joined, a value may look like anything). When an option is repeated its
+// last value counts, and every value it was given must be well-formed.
 //
 // CLI11 finds the options and their values; this table keeps what the program's users and
 // tests have always read, which CLI11's validators and formatter would change: its own

@@ -2,22 +2,13 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/Palette.h"
 
 namespace fig {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int paletteIndex(const png_byte* rgb) {
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -37,14 +28,30 @@ bool writePng(const Canvas& page, const std::string& path, std::string& error) {
 
 namespace {
 
+// libpng's failures end here, without a word of its own: the file says what went wrong.
+[[noreturn]] void quietFailure(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+void writeBytes(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* file = static_cast<OutputFile*>(png_get_io_ptr(png));
+    if (!file->write({reinterpret_cast<const char*>(bytes), length})) {
+        png_error(png, "write");
+    }
+}
+
+void flushNothing(png_structp /*png*/) {}
+
 // libpng reports failures by longjmp, so the function that catches them holds nothing with
 // a destructor or a string; the caller words the error.
-bool writeRows(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
+bool writeRows(png_structp png, png_infop info, OutputFile& file, const IndexedImage& image,
                std::vector<png_byte>& row) {
     if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp)
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &file, writeBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -69,12 +76,13 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const IndexedIm
 }  // namespace
 
 bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::string& error) {
-    const File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = translate("cannot write %1$s: %2$s", {path, std::strerror(errno)});
+    OutputFile file(path);
+    if (!file.good()) {
+        error = file.error();
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietFailure, quietWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -82,14 +90,15 @@ bool writeIndexedPng(const IndexedImage& image, const std::string& path, std::st
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
-    const bool written = writeRows(png, info, file.get(), image, row);
+    const bool written = writeRows(png, info, file, image, row);
     png_destroy_write_struct(&png, &info);
-    if (!written) {
+    if (!written && file.good()) {
+        // Not the file's fault: libpng refused the picture itself.
         error = translate("cannot write %s", {path});
         return false;
     }
-    if (std::fflush(file.get()) != 0) {
-        error = translate("cannot write %1$s: %2$s", {path, std::strerror(errno)});
+    if (!file.commit()) {
+        error = file.error();
         return false;
     }
     return true;

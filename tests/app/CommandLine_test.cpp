@@ -67,6 +67,7 @@ TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--seed=x"}, "--seed needs a whole number, not 'x'"},
         {{"--headless=1"}, "unknown option '--headless=1'"},
+        {{"--sed=5"}, "unknown option '--sed=5'"},
         {{"-hv"}, "unknown option '-hv'"},
         {{"-hh"}, "unknown option '-hh'"},
         {{"--"}, "unknown option '--'"},
@@ -87,6 +88,15 @@ TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
         {{"--speed", "slow", "--seed", "x"}, "--speed must be"},
         {{"--seed", "x", "--speed", "slow"}, "--seed needs"},
         {{"--keys", "ESC"}, "--keys and --screenshot need --headless"},
+        // A value left out, not a file or a script named like an option.
+        {{"--headless", "--keys", "--seed", "1"},
+         "option --keys needs a value, not the option '--seed'"},
+        {{"--headless", "--screenshot", "-h"},
+         "option --screenshot needs a value, not the option '-h'"},
+        {{"--headless", "--screenshot", "--x.png"},
+         "option --screenshot needs a value, not the option '--x.png'"},
+        {{"--seed", "99999999999999999999"},
+         "--seed must be from 0 to 18446744073709551615: '99999999999999999999' is out of range"},
     };
     for (const auto& [arguments, refusal] : cases) {
         EXPECT_EQ(refusalOf(arguments).rfind(refusal, 0), 0U)
@@ -94,17 +104,77 @@ TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
     }
 }
 
-TEST(CommandLine, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
+TEST(CommandLine, RepeatsTheLastValueAndRefusesAnOptionForAValue) {
     const ProgramOptions o =
         parseCommandLine({"--seed", "5", "--seed", "6", "--fullscreen", "--fullscreen",
-                          "--headless", "--keys", "--seed", "--screenshot", "-", "-h"});
+                          "--headless", "--keys", "- -", "--screenshot", "-", "-h"});
     EXPECT_EQ(o.seed, 6U);
     EXPECT_TRUE(o.fullscreen);
-    EXPECT_EQ(o.keys, "--seed");
+    EXPECT_EQ(o.keys, "- -");
     EXPECT_EQ(o.screenshot, "-");
     EXPECT_TRUE(o.help);
     EXPECT_EQ(parseCommandLine({"--headless", "--keys", ""}).keys, "");
     EXPECT_EQ(parseCommandLine({"--speed", "fast", "--speed", "max"}).speed, Speed::max);
+}
+
+TEST(CommandLine, AValueJoinedByAnEqualsSignIsTheNextWord) {
+    const ProgramOptions joined = parseCommandLine(
+        {"--headless", "--seed=5", "--speed=max", "--keys=ENTER ESC", "--screenshot=a=b.png"});
+    EXPECT_EQ(joined.seed, 5U);
+    EXPECT_EQ(joined.speed, Speed::max);
+    EXPECT_EQ(joined.keys, "ENTER ESC");
+    EXPECT_EQ(joined.screenshot, "a=b.png");
+    EXPECT_EQ(parseCommandLine({"--headless", "--keys="}).keys, "");
+    // An option where the value of the one before should be is a value left out; joined,
+    // the value is taken whole, "=" and all.
+    EXPECT_THROW(parseCommandLine({"--headless", "--keys", "--seed=5"}), UsageError);
+    EXPECT_EQ(parseCommandLine({"--headless", "--keys=--seed=5"}).keys, "--seed=5");
+    EXPECT_FALSE(parseCommandLine({"--headless", "--keys=--seed=5"}).seed);
+}
+
+// The help is made from the parser's own table: every option it takes is there, with a
+// meaning, and every option the help names is taken.
+TEST(CommandLine, TheHelpNamesEveryOptionTheParserTakes) {
+    const test::MessageLanguage english("C");
+    const std::string help = usageText();
+    ASSERT_FALSE(optionNames().empty());
+    for (const std::string& name : optionNames()) {
+        EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
+    }
+    std::istringstream lines(help);
+    std::size_t optionLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
+        if (line.starts_with("  --")) {
+            ++optionLines;
+            const std::string name = line.substr(2, line.find(' ', 2) - 2);
+            // A value option shows the name of its value after its own.
+            const bool takesValue = line[2 + name.size() + 1] != ' ';
+            std::vector<std::string> words{"--headless", name};
+            if (takesValue) {
+                words.emplace_back(name == "--speed" ? "fast" : "1");
+            }
+            EXPECT_NO_THROW(parseCommandLine(words)) << line;
+        }
+    }
+    EXPECT_EQ(optionLines, optionNames().size());
+    EXPECT_NE(help.find("Report bugs to: equipe@figurinhas.exemplo.edu\n"), std::string::npos);
+    EXPECT_TRUE(help.ends_with("Home page: <https://figurinhas.exemplo.edu/>\n"));
+}
+
+TEST(CommandLine, TheVersionReadsAsGnuToolsDo) {
+    const test::MessageLanguage english("C");
+    std::istringstream lines(versionText());
+    std::vector<std::string> version;
+    for (std::string line; std::getline(lines, line);) {
+        version.push_back(line);
+    }
+    ASSERT_EQ(version.size(), 5U);
+    EXPECT_EQ(version[0], std::string("figurinhas ") + FIG_VERSION);
+    EXPECT_TRUE(version[1].starts_with("Copyright (C) 2026 "));
+    EXPECT_EQ(version[2],
+              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.");
+    EXPECT_EQ(version[4], "There is NO WARRANTY, to the extent permitted by law.");
 }
 
 struct Outcome {
@@ -148,7 +218,8 @@ TEST(ProgramBinary, ExitStatusesAndMessages) {
     const Outcome badToken = runBinary("--headless --keys 'ENTER FOO'");
     EXPECT_EQ(badToken.status, 2);
     EXPECT_NE(badToken.err.find("FOO"), std::string::npos);
-    EXPECT_EQ(badToken.err.find('\n') + 1, badToken.err.find("usage"));
+    EXPECT_EQ(badToken.err.find('\n') + 1, badToken.err.find("Usage:"));
+    EXPECT_NE(badToken.err.find("Try 'figurinhas --help'"), std::string::npos);
 
     const Outcome badOption = runBinary("--colour red");
     EXPECT_EQ(badOption.status, 2);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -261,6 +262,78 @@ TEST_P(F1AtTheEndOfARun, LeavesOneReportLineOnceTheFiguresAreFinal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, F1AtTheEndOfARun, testing::Range(0, sweepParts));
+
+// A key typed while the form draws a digit, a refusal or a move waits for the drawing to end
+// and is then taken in its turn: every round ends on the page of the same keys typed slowly.
+struct TypingAhead {
+    const char* name;
+    std::string leadIn;   // bare keys, the last of which starts the drawing swept
+    std::string pressed;  // the key pressed n poll points later
+    std::string back;     // bare keys that bring the form back to the round's start
+};
+
+std::ostream& operator<<(std::ostream& out, const TypingAhead& c) {
+    return out << c.name;
+}
+
+class KeyPressedWhileTheFormDraws : public testing::TestWithParam<TypingAhead> {};
+
+TEST_P(KeyPressedWhileTheFormDraws, IsTakenAfterTheDrawingAsIfTypedSlowly) {
+    const TypingAhead& c = GetParam();
+    const Session typedSlowly = playSession("ENTER " + c.leadIn + " " + c.pressed);
+    const Session typedBack = playSession("ENTER " + c.leadIn + " " + c.pressed + " " + c.back);
+    ASSERT_EQ(typedBack.page.pixels(), playSession("ENTER").page.pixels())
+        << "the keys back do not bring the form back";
+    const std::string upToTheDrawing = c.leadIn.substr(0, c.leadIn.rfind(' ') + 1);
+    const std::string drawingKey = c.leadIn.substr(upToTheDrawing.size());
+    const std::uint64_t drawing = stretch("ENTER " + upToTheDrawing, drawingKey);
+    ASSERT_GT(drawing, 100U);
+
+    // Round n presses the key at the n-th poll point from the one that brought the drawing's
+    // key, through the drawing, to the first poll of the key wait after it.
+    std::string script = "ENTER";
+    for (std::uint64_t n = 1; n <= drawing + 1; ++n) {
+        script += " " + c.leadIn + " " + c.pressed + "@" + std::to_string(n) + " " + c.back;
+    }
+    const auto bare = [](const std::string& keys) {
+        std::istringstream in(keys);
+        return static_cast<std::size_t>(std::distance(std::istream_iterator<std::string>(in), {}));
+    };
+    // The idle after a round's press comes when its first key back is taken.
+    const std::size_t visitsPerRound = bare(c.leadIn) + bare(c.back);
+    const std::size_t judged = bare(c.leadIn);
+    std::size_t visits = 0;
+    std::vector<std::uint64_t> spoilt;
+    playVisiting(script, [&](const Canvas& page) {
+        ++visits;
+        if (visits == 1) {
+            return;  // the title
+        }
+        const std::size_t round = (visits - 2) / visitsPerRound;
+        if ((visits - 2) % visitsPerRound == judged && page.pixels() != typedSlowly.page.pixels()) {
+            spoilt.push_back(round + 1);
+        }
+    });
+    EXPECT_EQ(visits, 1 + visitsPerRound * (drawing + 1));
+    EXPECT_TRUE(spoilt.empty()) << spoilt.size() << " of " << drawing + 1
+                                << " rounds end on another page, the first with the press at "
+                                << (spoilt.empty() ? 0 : spoilt.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, KeyPressedWhileTheFormDraws,
+    testing::Values(
+        // The digit 0 drawn into the album field; Right leaves it with 10.
+        TypingAhead{"Digit", "SPACE 1 0", "RIGHT", "LEFT SPACE 1 0 2"},
+        // SPACE clearing the album field; Right leaves it showing 0.
+        TypingAhead{"Space", "SPACE", "RIGHT", "LEFT SPACE 1 0 2"},
+        // ENTER refusing an empty album; Right moves on and the message stays.
+        TypingAhead{"Refusal", "SPACE ENTER", "RIGHT", "LEFT SPACE 1 0 2"},
+        // A move to the pack field; the second Right goes on to the glued field.
+        TypingAhead{"Move", "RIGHT", "RIGHT", "LEFT LEFT"},
+        // A move to the glued field, with Left pressed during it: back to the pack field.
+        TypingAhead{"MoveBack", "RIGHT RIGHT", "LEFT", "LEFT"}),
+    [](const testing::TestParamInfo<TypingAhead>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace fig

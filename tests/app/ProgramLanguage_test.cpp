@@ -39,8 +39,8 @@ TEST(ProgramLanguage, PortugueseLocalesGivePortugueseAndTheRestEnglish) {
         const char* portuguese;
     };
     const std::vector<Message> messages = {
-        {"--headless --keys FOO", 2, "figurinhas: unknown key token 'FOO'\nusage: figurinhas",
-         "figurinhas: tecla desconhecida no roteiro: 'FOO'\nuso: figurinhas"},
+        {"--headless --keys FOO", 2, "figurinhas: unknown key token 'FOO'\nUsage: figurinhas",
+         "figurinhas: tecla desconhecida no roteiro: 'FOO'\nUso: figurinhas"},
         {"--colour", 2, "figurinhas: unknown option '--colour'\n",
          "figurinhas: opção desconhecida: '--colour'\n"},
         {"experiment --runs 10 --csv /nonexistent-dir/r.csv", 1,

@@ -238,6 +238,24 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
 }
 
+// One file for two outputs would leave only the later one: refused before any run, with the
+// file as it was.
+TEST(ExperimentCommand, OneFileForTheCsvAndThePlotIsRefused) {
+    const std::string both = testing::TempDir() + "experiment-both.out";
+    std::ofstream(both) << "kept\n";
+    const std::string folder = testing::TempDir();
+    for (const auto& [csv, plot] :
+         {std::pair{both, both}, std::pair{both, folder + "./experiment-both.out"}}) {
+        const Outcome o = experiment({"--runs", "10", "--csv", csv, "--plot", plot}, "C");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "figurinhas experiment: --csv and --plot name the same file, " + plot +
+                             " (see --help)\n");
+    }
+    std::ifstream file(both);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept\n");
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

@@ -160,6 +160,12 @@ TEST(ExperimentOptions, OneFormOfEachOptionAndTheFirstFaultNamed) {
         {{"--pack", "y", "--album", "x"}, "--pack needs a whole number, not 'y'"},
         {{"--album", "1500", "--pack", "x"}, "--pack needs a whole number"},
         {{"--help", "--runs", "0"}, "--runs must be from 1"},
+        {{"--csv", "--runs"}, "option --csv needs a value, not the option '--runs'"},
+        {{"--csv", "--runs", "5"}, "option --csv needs a value, not the option '--runs'"},
+        {{"--plot", "-h"}, "option --plot needs a value, not the option '-h'"},
+        {{"--album", "99999999999999999999"},
+         "--album must be from 0 to 1000: '99999999999999999999' is out of range"},
+        {{"--price", "99999999999999999999.00"}, "--price must be from 0.00 to"},
     };
     for (const auto& [arguments, refusal] : cases) {
         try {
@@ -171,13 +177,13 @@ TEST(ExperimentOptions, OneFormOfEachOptionAndTheFirstFaultNamed) {
     }
 }
 
-TEST(ExperimentOptions, RepeatsTheLastValueAndValuesThatLookLikeOptions) {
+TEST(ExperimentOptions, RepeatsTheLastValue) {
     const ExperimentOptions o =
         parseExperimentOptions({"--seed", "3", "--seed", "4", "--album", "1001", "--album", "10",
-                                "--csv", "--plot", "--plot", "", "-h"});
+                                "--csv", "-plot", "--plot", "", "-h"});
     EXPECT_EQ(o.seed, 4U);
     EXPECT_EQ(o.parameters.albumSize, 10);
-    EXPECT_EQ(o.csvPath, "--plot");
+    EXPECT_EQ(o.csvPath, "-plot");
     EXPECT_EQ(o.plotPath, "");
     EXPECT_TRUE(o.help);
 }

@@ -27,7 +27,7 @@ std::vector<std::uint64_t> arrivals(std::string_view script, int polls) {
 TEST(HeadlessDisplay, DeliversTimedKeysTheirCountOfPollPointsAfterThePreviousKey) {
     EXPECT_EQ(arrivals("A@3 B@2 C@1 D@0", 20), (std::vector<std::uint64_t>{3, 5, 6, 6}));
     EXPECT_EQ(arrivals("A@1000", 2000), (std::vector<std::uint64_t>{1000}));
-    EXPECT_EQ(arrivals("A@18446744073709551615", 50), (std::vector<std::uint64_t>{}));
+    EXPECT_EQ(arrivals("A@" + std::to_string(longestKeyDelay), 50), (std::vector<std::uint64_t>{}));
 }
 
 TEST(HeadlessDisplay, HoldsTimedKeysBehindABareOneUntilTheProgramIdles) {

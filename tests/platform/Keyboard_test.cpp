@@ -215,5 +215,77 @@ TEST(KeyRead, UntrappableKeysAndABoundedBuffer) {
     EXPECT_LT(read, 10'000);
 }
 
+std::string code(int scan) {
+    return std::string{'\0', static_cast<char>(scan)};
+}
+
+// Traps that keep typing order: a press waits behind keys typed before it as its code.
+TEST(KeyTrapsInTypingOrder, APressBehindTypedKeysWaitsAsItsCode) {
+    TrapLog log;
+    log.keys.trapKey(
+        keyRight, [&log] { log.ran.push_back(keyRight); }, Keyboard::TrapOrder::asTyped);
+    log.keys.enableKeyTrap(keyRight);
+    log.keys.pressCharacter('2');
+    log.keys.pressExtended(scanRight);
+    EXPECT_FALSE(log.keys.hasPendingMark());
+    EXPECT_EQ(log.keys.readKey(), "2");
+    EXPECT_EQ(log.keys.readKey(), code(scanRight));
+    // Alone, it is trapped as any other.
+    log.keys.pressExtended(scanRight);
+    EXPECT_EQ(log.keys.readKey(), "");
+    EXPECT_TRUE(log.keys.pollKeyEvents());
+    EXPECT_EQ(log.ran, (std::vector<int>{keyRight}));
+}
+
+TEST(KeyTrapsInTypingOrder, EveryPressCountsAndKeepsItsPlace) {
+    TrapLog log;
+    for (const int number : {keyLeft, keyRight}) {
+        log.keys.trapKey(
+            number, [&log, number] { log.ran.push_back(number); }, Keyboard::TrapOrder::asTyped);
+    }
+    // Suspended, as while the form is drawn: the first press is marked, the rest queue.
+    log.keys.suspendKeyTrap(keyLeft);
+    log.keys.suspendKeyTrap(keyRight);
+    log.keys.pressExtended(scanRight);
+    log.keys.pressExtended(scanRight);
+    log.keys.pressCharacter(' ');
+    log.keys.pressExtended(scanLeft);
+    log.keys.resumeKeyTrap(keyLeft);
+    log.keys.resumeKeyTrap(keyRight);
+    EXPECT_TRUE(log.keys.pollKeyEvents());
+    EXPECT_FALSE(log.keys.pollKeyEvents());
+    EXPECT_EQ(log.ran, (std::vector<int>{keyRight}));
+    EXPECT_EQ(log.keys.readKey(), code(scanRight));
+    EXPECT_EQ(log.keys.readKey(), " ");
+    EXPECT_EQ(log.keys.readKey(), code(scanLeft));
+    EXPECT_EQ(log.keys.readKey(), "");
+}
+
+TEST(KeyTrapsInTypingOrder, AtOnceTrapsStillGoAheadOfTypedKeys) {
+    TrapLog log;
+    log.bind(keyF1);
+    log.keys.pressCharacter('5');
+    log.keys.pressExtended(scanF1);
+    EXPECT_TRUE(log.keys.pollKeyEvents());
+    EXPECT_EQ(log.ran, (std::vector<int>{keyF1}));
+    EXPECT_EQ(log.keys.readKey(), "5");
+}
+
+TEST(KeyRead, DiscardingAKeysWaitingPressesKeepsTheOthersInOrder) {
+    Keyboard keys;
+    keys.pressExtended(scanLeft);
+    keys.pressCharacter('1');
+    keys.pressExtended(scanRight);
+    keys.pressExtended(scanLeft);
+    keys.pressExtended(60);
+    keys.pressCharacter(13);
+    keys.discardWaitingPresses(keyLeft);
+    EXPECT_EQ(keys.readKey(), "1");
+    EXPECT_EQ(keys.readKey(), code(scanRight));
+    EXPECT_EQ(keys.readKey(), code(60));
+    EXPECT_EQ(keys.readKey(), "\r");
+    EXPECT_EQ(keys.readKey(), "");
+}
+
 }  // namespace
 }  // namespace fig

@@ -148,5 +148,30 @@ TEST(KeyScripts, UnknownTokensAreNamed) {
     }
 }
 
+TEST(KeyScripts, DelaysAreBoundedAndRefusalsShowControlCharactersEscaped) {
+    const std::string longest = std::to_string(longestKeyDelay);
+    EXPECT_EQ(parseKeyScript("F1@" + longest).front().afterPollPoints, longestKeyDelay);
+    for (const std::string& bad :
+         {"F1@" + std::to_string(longestKeyDelay + 1), std::string("ENTER@18446744073709551615"),
+          std::string("ENTER@99999999999999999999999")}) {
+        try {
+            parseKeyScript(bad);
+            ADD_FAILURE() << bad;
+        } catch (const KeyScriptError& error) {
+            EXPECT_EQ(error.token(), bad);
+            EXPECT_EQ(
+                std::string(error.what()),
+                "key token '" + bad + "' waits longer than the most, " + longest + " poll points");
+        }
+    }
+    try {
+        parseKeyScript("A\x1b[2J\x7f@1");
+        ADD_FAILURE();
+    } catch (const KeyScriptError& error) {
+        EXPECT_EQ(error.token(), "A\x1b[2J\x7f@1");
+        EXPECT_EQ(std::string(error.what()), "unknown key token 'A\\x1b[2J\\x7f@1'");
+    }
+}
+
 }  // namespace
 }  // namespace fig

@@ -369,4 +369,13 @@ press a KP_Right KP_Right KP_Up KP_Down KP_Down
 compare_with_page "A RIGHT RIGHT UP DOWN DOWN"
 press_last Escape Escape
 
+# 12. Typed briskly at the classic pace, 30 ms apart: the digits and the arrow come while
+#     SPACE is still clearing the field; the arrow still moves on, in its turn.
+start_program --speed classic
+press a
+xdotool key --delay 30 space 1 0 Right 2
+settle
+compare_with_page "A SPACE 1 0 RIGHT 2"
+press_last Escape Escape
+
 echo "window test: passed on display $DISPLAY"

@@ -167,6 +167,21 @@ describe('keys on the page', {skip: missing}, () => {
     await page.close();
   });
 
+  test('keys typed faster than the form draws are all taken, in order', async () => {
+    // 30 ms apart at the classic pace: the digits and the arrow all come while SPACE is
+    // still clearing the field, and the arrow still moves on, in its turn.
+    const page = await open({speed: 'classic'});
+    await pressKeys(page, 'SPACE');
+    await waitUntilIdle(page);
+    for (const key of ['Space', 'Digit1', 'Digit0', 'ArrowRight', 'Digit2']) {
+      await page.keyboard.press(key);
+      await new Promise((resolve) => setTimeout(resolve, 30));
+    }
+    await waitUntilIdle(page);
+    await assertLikeNative(page, 'SPACE SPACE 1 0 RIGHT 2', 'keys typed briskly');
+    await page.close();
+  });
+
   test('arrows, Space, Tab and F1 neither scroll the page nor move the focus', async () => {
     const page = await open({speed: 'max'});
     await page.evaluate(() => {

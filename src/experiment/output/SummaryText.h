@@ -60,6 +60,7 @@ void writeRow(std::ostream& out, const SummaryRow& row);
 template <typename MeasuredAt, typename ExactAt>
 std::vector<SummaryRow> percentileRows(MeasuredAt measuredAt, ExactAt exactAt) {
     std::vector<SummaryRow> rows;
+    rows.reserve(percentiles.size());
     for (const int percent : percentiles) {
         rows.push_back({percentileLabel(percent), measuredAt(percent), exactAt(percent), ""});
     }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,11 +43,7 @@ class ParallelRuns {
 
     Tally run() {
         std::vector<Tally> tallies(threads_, kind_.newTally());
-        std::vector<std::thread> workers;
-        workers.reserve(threads_);
-        for (Tally& tally : tallies) {
-            workers.emplace_back([this, &tally] { work(tally); });
-        }
+        std::vector<std::thread> workers = startWorkers(tallies);
         if (hooks_.rows) {
             handOnRows();
         }
@@ -62,20 +59,62 @@ class ParallelRuns {
     }
 
   private:
+    // As many workers as the system lets start: the runs go on with fewer (and say so), and
+    // only when not one starts is that the caller's error.
+    std::vector<std::thread> startWorkers(std::vector<Tally>& tallies) {
+        std::vector<std::thread> workers;
+        workers.reserve(threads_);
+        for (Tally& tally : tallies) {
+            auto job = [this, &tally] { work(tally); };
+            try {
+                workers.push_back(hooks_.startThread ? hooks_.startThread(job) : std::thread(job));
+            } catch (const std::system_error&) {
+                if (workers.empty()) {
+                    throw;
+                }
+                break;
+            }
+        }
+        if (workers.size() < threads_) {
+            const auto asked = threads_;
+            {
+                std::lock_guard lock(mutex_);
+                threads_ = static_cast<unsigned>(workers.size());
+            }
+            if (hooks_.fewerThreads) {
+                hooks_.fewerThreads(threads_, asked);
+            }
+        }
+        return workers;
+    }
+
+    [[nodiscard]] bool stopAsked() const { return hooks_.stop && hooks_.stop(); }
+
     static constexpr std::uint64_t blockRuns = 512;
     static constexpr unsigned slotsPerThread = 2;
     static constexpr auto progressInterval = std::chrono::milliseconds(200);
+    static constexpr auto stopCheckInterval = std::chrono::milliseconds(50);
 
     // Tallies on the worker's own stack, handed over at the end: neighbouring tallies in
     // one vector would share cache lines that every run writes.
     void work(Tally& handedOver) {
         Kind player = kind_;
         Tally tally = kind_.newTally();
-        for (std::uint64_t block = nextBlock_++; block < blocks_; block = nextBlock_++) {
+        for (std::uint64_t block = nextBlock_++; block < blocks_ && !stopAsked();
+             block = nextBlock_++) {
             std::vector<Record>* rows = nullptr;
             if (!slots_.empty()) {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return block < handedOn_ + slots_.size(); });
+                // A block before this one may never come once the runs are stopped.
+                while (!changed_.wait_for(lock, stopCheckInterval,
+                                          [&] { return block < handedOn_ + slots_.size(); })) {
+                    if (stopAsked()) {
+                        break;
+                    }
+                }
+                if (block >= handedOn_ + slots_.size()) {
+                    break;
+                }
                 rows = &slots_[block % slots_.size()];
             }
             const std::uint64_t first = block * blockRuns;
@@ -120,7 +159,10 @@ class ParallelRuns {
     void handOnRows() {
         for (std::uint64_t block = 0; block < blocks_; ++block) {
             const std::size_t slot = block % slots_.size();
-            waitUntil([&] { return ready_[slot] == 1; });
+            waitUntil([&] { return ready_[slot] == 1 || workersDone_ == threads_; });
+            if (ready_[slot] != 1) {
+                return;  // stopped before this block
+            }
             hooks_.rows(slots_[slot]);
             std::lock_guard lock(mutex_);
             slots_[slot].clear();
@@ -139,7 +181,7 @@ class ParallelRuns {
     const std::uint64_t runs_;
     const RunHooks<Record>& hooks_;
     const std::uint64_t blocks_;
-    const unsigned threads_;
+    unsigned threads_;  // as asked, then as many as could start
     std::atomic<std::uint64_t> nextBlock_{0};
     std::atomic<std::uint64_t> finishedRuns_{0};
     std::mutex mutex_;

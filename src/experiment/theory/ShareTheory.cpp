@@ -294,10 +294,14 @@ bool limitIsNegligible(const AlbumParameters& parameters, int friends, const Mom
 
 ShareTheory shareTheory(const AlbumParameters& parameters, int friends) {
     ShareTheory theory;
+    // Each profile costs a walk over its levels even when its packs have few outcomes (a
+    // pack of none has one), so a profile counts as at least one outcome a level.
+    const double profiles = ProfileChain::profileCount(stickersOf(parameters), friends);
     const double outcomes =
-        ProfileChain::profileCount(stickersOf(parameters), friends) *
-        std::min(ProfileChain::outcomeBound(static_cast<int>(parameters.packSize), friends),
-                 ProfileChain::profileCount(stickersOf(parameters), friends));
+        profiles * std::max(std::min(ProfileChain::outcomeBound(
+                                         static_cast<int>(parameters.packSize), friends),
+                                     profiles),
+                            static_cast<double>(friends));
     if (outcomes <= backwardBudget) {
         theory.unlimited = backwardShareMoments(parameters, friends);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/Messages.h"
@@ -51,6 +52,31 @@ void ignoreEventsOtherThanKeysAndWindow() {
     }
 }
 
+// X11 takes the class from the first variable, Wayland its application id from the second;
+// one the user has set stands.
+void nameTheWindowClass() {
+    for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+        setenv(variable, windowClass, 0);  // NOLINT(concurrency-mt-unsafe): before any thread
+    }
+}
+
+void setIcon(SDL_Window* window, const WindowOptions& options) {
+    const auto side = static_cast<std::size_t>(options.iconSide);
+    if (side == 0 || options.iconRgba.size() != side * side * 4) {
+        return;
+    }
+    // SDL only reads the pixels, and copies them before the call returns.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    void* pixels = const_cast<std::uint8_t*>(options.iconRgba.data());
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, options.iconSide, options.iconSide, 32,
+                                           options.iconSide * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 }  // namespace
 
 SdlWindow::VideoSubsystem::~VideoSubsystem() {
@@ -69,6 +95,7 @@ SdlWindow::SdlWindow(Speed speed) : pacer_(speed, clock_) {}
 
 bool SdlWindow::create(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    nameTheWindowClass();
     if (!startVideo(error)) {
         error = oneLine(error.c_str());
         return false;
@@ -84,6 +111,7 @@ bool SdlWindow::create(const WindowOptions& options, std::string& error) {
     window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (window_) {
+        setIcon(window_.get(), options);
         SDL_SetWindowMinimumSize(window_.get(), smallestWindow.width, smallestWindow.height);
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     }

@@ -159,6 +159,9 @@ TEST(ShareTheory, EachMethodOnlyWhereItFinishesQuickly) {
         {"the largest album, a limit often reached", {1000, 5, 0, 500, 100}, 2, false, false, true},
         {"10 friends, 682 stickers", {682, 5, 0, 500, 100}, 10, false, false, false},
         {"one friend, the largest album", {1000, 100, 0, 9999, 100}, 1, true, true, true},
+        // Millions of profiles with one outcome each, but a walk over 48 levels for each.
+        {"48 friends, empty packs", {5, 0, 0, 3274, 100}, 48, false, false, false},
+        {"48 friends, empty packs, an empty album", {0, 0, 0, 3274, 100}, 48, true, true, true},
     };
     for (const Choice& c : choices) {
         const ShareTheory theory = shareTheory(c.parameters, c.friends);

@@ -1,0 +1,36 @@
+# The metainfo's releases from debian/changelog: a <release> for each entry, newest first,
+# with its date and its lines as the description.
+#   cmake -DCHANGELOG=debian/changelog -DINPUT=in.xml -DOUTPUT=out.xml -P Releases.cmake
+file(STRINGS ${CHANGELOG} lines ENCODING UTF-8)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(releases "")
+set(items "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^figurinhas \\(([^)]+)\\)")
+        set(version ${CMAKE_MATCH_1})
+        set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+        string(APPEND items "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^    (.*)$")
+        string(APPEND items " ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ -- .*, ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+        list(FIND months ${CMAKE_MATCH_2} month)
+        math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+        if(month LESS 10)
+            set(month 0${month})
+        endif()
+        set(day ${CMAKE_MATCH_1})
+        if(day LESS 10)
+            set(day 0${day})
+        endif()
+        string(REPLACE "&" "&amp;" items "${items}")
+        string(REPLACE "<" "&lt;" items "${items}")
+        string(APPEND releases
+               "    <release version=\"${version}\" date=\"${CMAKE_MATCH_3}-${month}-${day}\">\n"
+               "      <description translate=\"no\">\n        <p>${items}</p>\n"
+               "      </description>\n    </release>\n")
+    endif()
+endforeach()
+file(READ ${INPUT} metainfo)
+string(REPLACE "<releases/>" "<releases>\n${releases}  </releases>" metainfo "${metainfo}")
+file(WRITE ${OUTPUT} "${metainfo}")

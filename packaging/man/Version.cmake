@@ -1,0 +1,2 @@
+# The version into a translated page: cmake -DINPUT= -DOUTPUT= -DPROJECT_VERSION= -P Version.cmake
+configure_file(${INPUT} ${OUTPUT} @ONLY)
