@@ -23,16 +23,24 @@ void friendsSharingABigAlbum(benchmark::State& state) {
 }
 BENCHMARK(friendsSharingABigAlbum)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// range(0) friends trading on 682 stickers in packs of 5, range(1) runs on 2 threads: the
+// time should grow no faster than the friends (50 within 5x of 10).
 void friendsTradingABigAlbum(benchmark::State& state) {
-    const auto threads = static_cast<unsigned>(state.range(0));
+    const auto friends = static_cast<int>(state.range(0));
+    const auto runs = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) {
-        const GroupTally tally =
-            runGroupRuns({{bigAlbum, groupRuns, 1, threads}, {10, SwapRule::trade}});
+        const GroupTally tally = runGroupRuns({{bigAlbum, runs, 1, 2}, {friends, SwapRule::trade}});
         benchmark::DoNotOptimize(tally.runs());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(groupRuns));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(runs));
 }
-BENCHMARK(friendsTradingABigAlbum)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(friendsTradingABigAlbum)
+    ->ArgNames({"friends", "runs"})
+    ->Args({10, 1000})
+    ->Args({50, 1000})
+    ->Args({10, groupRuns})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The exact figures of two friends sharing the largest album in packs of 5: the backward
 // recursion on its half a million profiles, whatever the limit.

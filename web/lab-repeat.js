@@ -17,7 +17,7 @@
   // A summary's figure in pt-BR; a row of percentages says so in its label (its difference
   // is in standard errors).
   const figureOf = (row, text) =>
-      figureText(text, {percent: row.label.includes('%') && !text.includes('ep')});
+      figureText(text, {percent: row.title.includes('%') && !text.includes('ep')});
 
   class Repeat {
     #elements;
@@ -164,20 +164,19 @@
       }
     }
 
-    // A lone collector's runs come as the summary's table; a group's summary, and the table
-    // of every choice of --order-last best, as the command's text.
+    // Every answer comes as a table of the command's figures: a lone collector's summary, a
+    // group's, or the table of every choice of --order-last best.
     #showResult(answer) {
-      const {result, tableResult, textBox, text} = this.#elements;
+      const {result, tableResult, textBox} = this.#elements;
       this.#urls.forEach((url) => URL.revokeObjectURL(url));
       this.#urls = [];
-      const asText = answer.choices?.text ?? answer.summary?.text;
-      tableResult.hidden = asText !== undefined;
-      textBox.hidden = asText === undefined;
-      text.textContent = commandTextInPtBr(asText ?? '');
+      tableResult.hidden = false;
+      textBox.hidden = true;
       result.querySelectorAll('.runs-only').forEach((element) => {
         element.hidden = answer.choices !== undefined;
       });
       if (answer.choices) {
+        this.#showTable(answer.choices.table, this.#headingCaption(answer.choices.table));
         this.#offer(this.#elements.csvLink, new Blob([answer.choices.csv], {type: 'text/csv'}),
                     'figurinhas-encomenda.csv');
         this.#elements.announce('A tabela de cada escolha de encomenda está abaixo.');
@@ -191,9 +190,11 @@
     #showRuns({summary, figures, rgba, csv}) {
       const {plot, csvLink, pngLink, sheetLink} = this.#elements;
       const runs = grouped(summary.runs);
-      if (summary.rows) {
-        this.#showTable(summary);
-      }
+      // A lone collector's caption says the runs in the page's words; a group's is the
+      // command's heading.
+      const caption =
+          summary.group ? this.#headingCaption(summary.table) : this.#runsCaption(summary);
+      this.#showTable(summary.table, caption);
       showPlot(plot, rgba);
       plot.setAttribute(
           'aria-label',
@@ -208,33 +209,66 @@
       this.#elements.announce(`Experimento terminado: ${runs} execuções. O resumo está abaixo.`);
     }
 
-    #showTable(summary) {
-      const {caption, head, table, unlimited, note} = this.#elements;
+    #runsCaption(summary) {
       const runs = grouped(summary.runs);
       const order = summary.order ? `; ${orderText(summary.order)}` : '';
       const drawn = summary.seedDrawn ? ' (do relógio: para repetir, escreva-a no campo Semente)' : '';
-      caption.textContent = `Experimento com ${runs} execuções: ` +
-          `${parametersText(summary.parameters)}${order}; semente ${summary.seed}${drawn}.`;
-      head.replaceChildren(this.#line(summary.columns, 'th', 'col'));
+      return [`Experimento com ${runs} execuções: ` +
+              `${parametersText(summary.parameters)}${order}; semente ${summary.seed}${drawn}.`];
+    }
+
+    // The lines above the command's table, one a line.
+    #headingCaption(table) {
+      return table.heading.map((line) => commandTextInPtBr(line.trim())).filter((line) => line !== '');
+    }
+
+    // The table: the columns' titles, then the rows, a section's rows in a body of their own
+    // under its title; the notes below it, the last one apart.
+    #showTable(figures, captionLines) {
+      const {caption, head, table, unlimited, note} = this.#elements;
+      caption.replaceChildren();
+      captionLines.forEach((line, index) => {
+        if (index > 0) {
+          caption.append(document.createElement('br'));
+        }
+        caption.append(line);
+      });
+      const width = figures.columns.length + 1;
+      head.replaceChildren(
+          this.#line({title: figures.titlesColumn, figures: figures.columns}, 'th', 'col'));
       const groups = [document.createElement('tbody')];
-      for (const row of summary.rows) {
+      for (const row of figures.rows) {
         if (row.section) {
           groups.push(document.createElement('tbody'));
           const heading = document.createElement('tr');
           const cell = document.createElement('th');
           cell.scope = 'rowgroup';
-          cell.colSpan = 4;
-          cell.textContent = row.label;
+          cell.colSpan = width;
+          cell.textContent = row.title;
           heading.append(cell);
           groups.at(-1).append(heading);
         } else {
           groups.at(-1).append(this.#line(row, 'td', 'row'));
         }
+        if (row.note) {
+          // A row's own note ("the cheapest") on a line of its own under it.
+          const line = document.createElement('tr');
+          const cell = document.createElement('td');
+          cell.colSpan = width;
+          cell.className = 'row-note';
+          cell.style.whiteSpace = 'normal';
+          cell.style.textAlign = 'left';
+          cell.textContent = `\u2191 ${row.note}`;
+          line.append(cell);
+          groups.at(-1).append(line);
+        }
       }
       table.querySelectorAll('tbody').forEach((body) => body.remove());
       table.append(...groups);
-      unlimited.textContent = `${summary.unlimitedLabel}: ${figureText(summary.unlimited)}`;
-      note.textContent = summary.note;
+      const notes = figures.notes.map((line) => commandTextInPtBr(line.trim()))
+          .filter((line) => line !== '');
+      unlimited.textContent = notes.slice(0, -1).join(' ');
+      note.textContent = notes.at(-1) ?? '';
     }
 
     // A download link for the blob, under that file name.
@@ -245,20 +279,25 @@
       link.download = name;
     }
 
-    // A table row of the summary: the label as the row's header (the titles' row has an empty
-    // corner), then the three figures.
+    // A table row: the title as the row's header (the titles' row may have an empty corner),
+    // then its figures.
     #line(row, cellTag, scope) {
       const line = document.createElement('tr');
-      const label = document.createElement(row.label.trim() ? 'th' : 'td');
-      label.textContent = row.label.trim();
+      const label = document.createElement(row.title.trim() ? 'th' : 'td');
+      label.textContent = row.title.trim();
       if (label.tagName === 'TH') {
         label.scope = scope;
       }
+      if (cellTag === 'th') {
+        label.style.whiteSpace = 'normal';
+      }
       line.append(label);
-      for (const figure of [row.experiment, row.theory, row.difference]) {
+      for (const figure of row.figures) {
         const cell = document.createElement(cellTag);
         if (cellTag === 'th') {
           cell.scope = 'col';
+          // Long titles (those of every choice of the order) wrap within their column.
+          cell.style.whiteSpace = 'normal';
         }
         cell.textContent = cellTag === 'th' ? figure : figureOf(row, figure);
         line.append(cell);

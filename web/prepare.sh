@@ -52,7 +52,7 @@ need() {  # COMMAND PACKAGE...
 
 need cmake cmake
 need g++ g++
-install_packages libpng-dev libcli11-dev gettext ||
+install_packages libpng-dev libcli11-dev nlohmann-json3-dev gettext ||
     unavailable "$CHECK" "the native build's libraries cannot be installed here"
 need emcmake emscripten
 need chromium chromium

@@ -16,6 +16,7 @@
 
 #include "experiment/ExperimentOptions.h"
 #include "experiment/output/Csv.h"
+#include "experiment/output/FigureTableJson.h"
 #include "experiment/output/GroupSummary.h"
 #include "experiment/output/HistogramPlot.h"
 #include "experiment/output/LoneSummary.h"
@@ -24,50 +25,6 @@
 #include "experiment/theory/PlanTheory.h"
 #include "platform/NumberText.h"
 #include "platform/PageRgba.h"
-
-namespace {
-
-using fig::LoneTally;
-
-void appendJsonString(std::string& json, const std::string& text) {
-    json.push_back('"');
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            json.push_back('\\');
-            json.push_back(c);
-        } else if (c == '\n') {
-            json += "\\n";
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            json += fig::printed("\\u%04x", static_cast<unsigned>(c));
-        } else {
-            json.push_back(c);
-        }
-    }
-    json.push_back('"');
-}
-
-void appendJsonField(std::string& json, const char* name, const std::string& value) {
-    json += json.back() == '{' ? "" : ",";
-    appendJsonString(json, name);
-    json.push_back(':');
-    appendJsonString(json, value);
-}
-
-std::string twoDecimals(double value) {
-    return fig::printed("%.2f", value);
-}
-
-std::string rowJson(const fig::SummaryRow& row) {
-    std::string json = "{";
-    appendJsonField(json, "label", row.label);
-    appendJsonField(json, "experiment", row.experiment);
-    appendJsonField(json, "theory", row.theory);
-    appendJsonField(json, "difference", row.difference);
-    json += row.section ? ",\"section\":true}" : ",\"section\":false}";
-    return json;
-}
-
-}  // namespace
 
 namespace fig {
 
@@ -102,42 +59,23 @@ using fig::LabRun;
 
 namespace {
 
-void appendParameters(std::string& json, const fig::AlbumParameters& p) {
-    json += ",\"parameters\":{";
-    appendJsonField(json, "albumSize", std::to_string(static_cast<int>(p.albumSize)));
-    appendJsonField(json, "packSize", std::to_string(static_cast<int>(p.packSize)));
-    appendJsonField(json, "gluedCount", std::to_string(static_cast<int>(p.gluedCount)));
-    appendJsonField(json, "packLimit", std::to_string(static_cast<int>(p.packLimit)));
-    appendJsonField(json, "packPrice", fig::moneyText(p.packPrice));
-    json += "}";
+nlohmann::ordered_json parametersJson(const fig::AlbumParameters& p) {
+    const auto whole = [](double value) { return std::to_string(static_cast<int>(value)); };
+    return {{"albumSize", whole(p.albumSize)},
+            {"packSize", whole(p.packSize)},
+            {"gluedCount", whole(p.gluedCount)},
+            {"packLimit", whole(p.packLimit)},
+            {"packPrice", fig::moneyText(p.packPrice)}};
 }
 
-// A group's summary is the command's text.
-void appendGroupSummary(std::string& json, const LabRun& run) {
-    std::ostringstream text;
-    fig::writeGroupSummary(text, fig::groupReport(run.group->plan(), run.group->tally(),
-                                                  *run.groupTheory, run.seedFromClock));
-    appendJsonField(json, "text", text.str());
-}
-
-void appendLoneSummary(std::string& json, const LabRun& run) {
-    const fig::LonePlan& plan = run.session->plan();
-    const fig::SummaryTable table =
-        fig::loneSummaryTable(fig::loneReport(plan, run.tally(), *run.theory, run.seedFromClock));
-    if (plan.order) {
-        json += ",\"order\":{";
-        appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
-        appendJsonField(json, "price", fig::moneyText(plan.order->price));
-        json += "}";
+// The summary's table, a lone collector's or a group's, as the command prints it.
+fig::FigureTable summaryTable(const LabRun& run) {
+    if (run.group) {
+        return fig::groupSummaryTable(fig::groupReport(run.group->plan(), run.group->tally(),
+                                                       *run.groupTheory, run.seedFromClock));
     }
-    json += ",\"columns\":" + rowJson(table.columns) + ",\"rows\":[";
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
-    }
-    json += "]";
-    appendJsonField(json, "unlimitedLabel", table.unlimitedLabel);
-    appendJsonField(json, "unlimited", table.unlimited);
-    appendJsonField(json, "note", table.note);
+    return fig::loneFigureTable(
+        fig::loneReport(run.session->plan(), run.tally(), *run.theory, run.seedFromClock));
 }
 
 // What the plot shows, and its legend's figures: runs played name their seed.
@@ -212,12 +150,10 @@ const char* figLabOrderTable(LabRun* run) {
     if (!run->choices) {
         return "";
     }
-    std::ostringstream text;
-    fig::writeOrderTable(text, *run->choices);
-    run->json = "{";
-    appendJsonField(run->json, "text", text.str());
-    appendJsonField(run->json, "csv", fig::orderTableCsv(*run->choices));
-    run->json += "}";
+    run->json = nlohmann::ordered_json{{"table",
+                                        fig::figureTableJson(fig::orderFigureTable(*run->choices))},
+                                       {"csv", fig::orderTableCsv(*run->choices)}}
+                    .dump();
     return run->json.c_str();
 }
 
@@ -270,32 +206,30 @@ void figLabTheory(LabRun* run) {
 
 const char* figLabSummary(LabRun* run) {
     const fig::LonePlan& plan = run->plan();
-    std::string& json = run->json;
-    json = "{";
-    appendJsonField(json, "runs", std::to_string(plan.runs));
-    appendJsonField(json, "seed", std::to_string(plan.seed));
-    json += run->seedFromClock ? ",\"seedDrawn\":true" : ",\"seedDrawn\":false";
-    appendParameters(json, plan.parameters);
-    if (run->group) {
-        appendGroupSummary(json, *run);
-    } else {
-        appendLoneSummary(json, *run);
+    nlohmann::ordered_json summary{{"runs", std::to_string(plan.runs)},
+                                   {"seed", std::to_string(plan.seed)},
+                                   {"seedDrawn", run->seedFromClock},
+                                   {"group", run->group.has_value()},
+                                   {"parameters", parametersJson(plan.parameters)},
+                                   {"table", fig::figureTableJson(summaryTable(*run))}};
+    if (plan.order && !run->group) {
+        summary["order"] = {{"lastStickers", std::to_string(plan.order->lastStickers)},
+                            {"price", fig::moneyText(plan.order->price)}};
     }
-    json += "}";
-    return json.c_str();
+    run->json = summary.dump();
+    return run->json.c_str();
 }
 
 const char* figLabFigures(LabRun* run) {
     const fig::HistogramPlotData data = plotData(*run);
-    std::string& json = run->json;
-    json = "{";
-    appendJsonField(json, "runs", std::to_string(data.runs));
-    appendJsonField(json, "mean", twoDecimals(data.observedMean));
-    appendJsonField(json, "deviation", twoDecimals(data.observedDeviation));
-    appendJsonField(json, "expectedMean", twoDecimals(data.expectedMean));
-    appendJsonField(json, "expectedDeviation", twoDecimals(data.expectedDeviation));
-    json += "}";
-    return json.c_str();
+    const auto twoDecimals = [](double value) { return fig::printed("%.2f", value); };
+    run->json = nlohmann::ordered_json{{"runs", std::to_string(data.runs)},
+                                       {"mean", twoDecimals(data.observedMean)},
+                                       {"deviation", twoDecimals(data.observedDeviation)},
+                                       {"expectedMean", twoDecimals(data.expectedMean)},
+                                       {"expectedDeviation", twoDecimals(data.expectedDeviation)}}
+                    .dump();
+    return run->json.c_str();
 }
 
 const std::uint8_t* figLabPlot(LabRun* run) {

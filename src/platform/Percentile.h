@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <span>
 
 namespace fig {
@@ -9,8 +10,8 @@ namespace fig {
 // Percentiles of a distribution, of runs counted or of exact probabilities alike: the
 // smallest value whose cumulative weight reaches `share` (0..1) of `total`, weightless values
 // passed over. 0 gives the lowest value with any weight and 1 the highest; a share the sum
-// never reaches gives the highest too, and no weight at all gives a value of 0. A hair of
-// slack keeps rounding (of the share, or in a sum of probabilities) from pushing a
+// never reaches gives the highest too, and no weight at all gives a value of 0. Below 1, a
+// hair of slack keeps rounding (of the share, or in a sum of probabilities) from pushing a
 // percentile one step on; whole counts below 10^12 are never moved by it.
 //
 // `pairs` holds the values in rising order; valueOf and weightOf read each one's value and
@@ -19,7 +20,9 @@ template <typename Pairs, typename ValueOf, typename WeightOf>
 auto percentileOf(const Pairs& pairs, double total, double share, ValueOf valueOf,
                   WeightOf weightOf) {
     constexpr double slack = 1e-12;
-    const double reached = (share - slack) * total;
+    // The highest value is the last with any weight, however little that is.
+    const double reached =
+        share >= 1 ? std::numeric_limits<double>::infinity() : (share - slack) * total;
     decltype(valueOf(*pairs.begin())) last{};
     double cumulative = 0;
     for (const auto& pair : pairs) {

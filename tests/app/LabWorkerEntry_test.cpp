@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "experiment/output/Csv.h"
+#include "experiment/output/FigureTableJson.h"
+#include "experiment/output/GroupSummary.h"
 #include "experiment/output/HistogramPlot.h"
 #include "experiment/output/LoneSummary.h"
 #include "experiment/output/OrderTable.h"
@@ -71,19 +73,16 @@ TEST_F(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
 
     figLabTheory(run.get());
     const std::string summary = figLabSummary(run.get());
-    const LoneRunTheory theory = exactLoneRunTheory(plan.parameters);
-    const SummaryTable table =
-        loneSummaryTable({plan, tally, theory, expectedPacksToComplete(plan.parameters)});
-    EXPECT_TRUE(contains(summary, R"("seed":"9","seedDrawn":false)")) << summary;
+    const LonePlanTheory planTheory = lonePlanTheory(plan.parameters);
+    const LoneRunTheory& theory = planTheory.run;
+    EXPECT_TRUE(contains(summary, R"("runs":"1000","seed":"9","seedDrawn":false)")) << summary;
     EXPECT_TRUE(contains(summary, R"("parameters":{"albumSize":"40","packSize":"3")"));
     EXPECT_TRUE(contains(summary, R"("packPrice":"1.00"})"));
-    for (const SummaryRow& row : table.rows) {
-        EXPECT_TRUE(contains(summary, R"({"label":")" + row.label + R"(","experiment":")" +
-                                          row.experiment + R"(","theory":")" + row.theory +
-                                          R"(","difference":")" + row.difference + "\""))
-            << row.label;
-    }
-    EXPECT_TRUE(contains(summary, R"("unlimited":")" + table.unlimited + "\""));
+    // The command's own table, every heading, row and note.
+    const auto parsed = nlohmann::ordered_json::parse(summary);
+    EXPECT_EQ(parsed.at("table"),
+              figureTableJson(loneFigureTable(loneReport(plan, tally, planTheory, false))));
+    EXPECT_EQ(parsed.at("table").at("rows").at(0).at("title"), "Álbuns completos (%)");
 
     const Canvas::Pixels pixels =
         histogramPlotPixels(buildColourTable(), histogramPlotData(plan, tally, theory, plan.seed));
@@ -130,14 +129,11 @@ TEST_F(LabWorkerEntry, TheOrderOfTheLastStickers) {
     const LabHandle best = start({"--album", "30", "--order-last", "best"});
     ASSERT_STREQ(figLabRefusal(best.get()), "");
     EXPECT_EQ(figLabRuns(best.get()), 0);
-    std::ostringstream text;
-    writeOrderTable(text, buildOrderTable({30, 5, 0, 500, 100}, 50));
-    const std::string table = figLabOrderTable(best.get());
-    std::string escaped;
-    for (const char c : text.str()) {
-        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-    }
-    EXPECT_TRUE(contains(table, "{\"text\":\"" + escaped + "\",\"csv\":\"")) << table;
+    const OrderTable choices = buildOrderTable({30, 5, 0, 500, 100}, 50);
+    const auto table = nlohmann::ordered_json::parse(figLabOrderTable(best.get()));
+    EXPECT_EQ(table.at("table"), figureTableJson(orderFigureTable(choices)));
+    EXPECT_EQ(table.at("csv"), orderTableCsv(choices));
+    EXPECT_EQ(table.at("table").at("columns").size(), 4U);
     EXPECT_STREQ(figLabOrderTable(ordered.get()), "");
 }
 
@@ -153,7 +149,12 @@ TEST_F(LabWorkerEntry, AGroupsRunsAndSummary) {
     figLabTheory(group.get());
     const std::string summary = figLabSummary(group.get());
     EXPECT_TRUE(contains(summary, "grupo de 3 amigos que juntam as figurinhas")) << summary;
-    EXPECT_FALSE(contains(summary, "\"rows\""));
+    const auto parsed = nlohmann::ordered_json::parse(summary);
+    const GroupPlan plan{{{30, 5, 0, 500, 100}, 40, 3, 1}, {3, SwapRule::share}};
+    const GroupTally tally = runGroupRuns(plan);
+    EXPECT_EQ(parsed.at("table"),
+              figureTableJson(groupSummaryTable(groupReport(
+                  plan, tally, groupPlanTheory(plan.lone.parameters, plan.rules), false))));
     EXPECT_TRUE(contains(figLabFigures(group.get()), R"("runs":"40")"));
     EXPECT_NE(figLabPlot(group.get()), nullptr);
 }

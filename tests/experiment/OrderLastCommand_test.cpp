@@ -151,7 +151,7 @@ TEST(OrderLastCommand, BestIsTheExactTableWithTheCheapestChoice) {
     // Every choice near the cheapest is on screen, one marked.
     int marked = 0;
     for (const std::string& line : linesOf(o.out)) {
-        marked += contains(line, "<- mais barato") ? 1 : 0;
+        marked += line.ends_with("<- mais barato") ? 1 : 0;
     }
     EXPECT_EQ(marked, 1);
     for (int m = best - 5; m <= best + 5; ++m) {
@@ -189,11 +189,29 @@ TEST(OrderLastCommand, UnderATightLimitTheCheapestThatAlwaysCompletesIsNamedToo)
     EXPECT_TRUE(contains(o.out,
                          "Com o limite de 20 pacotes, essa escolha completa o álbum só em "
                          "0.0000% das vezes; para completá-lo sempre, o mais barato é "
-                         "encomendar as últimas 56 figurinhas"))
+                         "encomendar as últimas 97 figurinhas"))
         << o.out;
     EXPECT_TRUE(contains(o.out, "<- mais barato entre os que sempre completam"));
     // With room enough the answer needs no such note.
     EXPECT_FALSE(contains(experiment({"--order-last", "best"}).out, "completá-lo sempre"));
+}
+
+// "Always" and 100 % are said only of what is certain: here ordering the last 480 is both
+// the cheapest choice and a certain one, and 479 (a pack may hold only glued stickers) is not.
+TEST(OrderLastCommand, OnlyACertainChoiceAlwaysCompletesOrShows100) {
+    const Outcome o =
+        experiment({"--album", "500", "--pack", "8", "--glued", "20", "--limit", "9999", "--price",
+                    "1.50", "--order-last", "best", "--order-price", "0.12"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(contains(o.out, "sempre completam")) << o.out;
+    for (const std::string& line : linesOf(o.out)) {
+        if (line.starts_with("         479")) {
+            EXPECT_TRUE(line.ends_with("  > 99.999999")) << line;
+        }
+        if (line.starts_with("         480")) {
+            EXPECT_TRUE(contains(line, " 100.000000  <- mais barato")) << line;
+        }
+    }
 }
 
 TEST(OrderLastCommand, Refusals) {

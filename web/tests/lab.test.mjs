@@ -78,13 +78,49 @@ async function download(page, selector) {
 
 const optionArguments = (values) => Object.entries(values).flat();
 
-// The command's fixed-width text as the page shows it: its columns where they were, decimal
-// commas, no exponent, no --seed.
-function inPtBr(text) {
-  const shown = text.replace(/\b\d+(?:\.\d+)?e-\d+\b/g, (figure) => '0,00'.padStart(figure.length))
-                    .replace(/(\d)\.(\d)/g, '$1,$2').replaceAll('--seed', 'a Semente');
-  assert.equal(shown.split('\n').length, text.split('\n').length);
-  return shown;
+// The figure rows of the command's text, as cells: its columns stand two blanks or more
+// apart, and a choice's mark ("<- mais barato") is a note of its own.
+function nativeTableRows(text) {
+  return text.split('\n')
+      .map((line) => line.replace(/\s+<- .*$/, '').trim().split(/\s{2,}/))
+      .filter((cells) => cells.length >= 2);
+}
+
+// A page's cell (pt-BR) shows the command's: the same text, or the same figure at the
+// page's precision with the same words after it.
+function sameCell(cell, native, column) {
+  if (cell === native) {
+    return true;
+  }
+  if (column === 0) {
+    return false;
+  }
+  try {
+    const shown = ptFigure(cell);
+    const [digits, ...rest] = native.split(' ');
+    return Math.abs(shown.value - Number(digits)) <= shown.tolerance &&
+        shown.rest.trim() === rest.join(' ');
+  } catch {
+    return false;
+  }
+}
+
+// The page's table holds the command's figure rows, in the command's order.
+async function assertTableOfText(page, text) {
+  const shown = (await page.$$eval('#repeat-summary tbody tr', (rows) => rows.map(
+      (row) => [...row.cells].map((c) => c.textContent.trim()).filter((t) => t !== ''))))
+      .filter((cells) => cells.length >= 2);
+  const native = nativeTableRows(text);
+  assert.ok(shown.length > 0);
+  let at = 0;
+  for (const cells of shown) {
+    const same = (row) => row.length === cells.length &&
+        cells.every((cell, column) => sameCell(cell, row[column], column));
+    while (at < native.length && !same(native[at])) {
+      at += 1;
+    }
+    assert.ok(at < native.length, `${JSON.stringify(cells)} is not a row of the command's table`);
+  }
 }
 
 async function summaryTableRows(page) {
@@ -243,9 +279,9 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
          assert.equal(hooks.finished, 2);
          const nativeBest = runNativeExperiment(nativeBinary, ['--album', '30', '--order-last', 'best'], {csv: true});
          const table = nativeBest.stdout.split('\nTabela completa gravada')[0];
-         assert.equal(await page.textContent('#repeat-text'), inPtBr(table));
+         await assertTableOfText(page, table);
          assert.deepEqual([await page.isVisible('#repeat-text'), await page.isVisible('#repeat-summary'),
-                           await page.isVisible('#repeat-png')], [true, false, false]);
+                           await page.isVisible('#repeat-png')], [false, true, false]);
          assert.ok((await download(page, '#repeat-csv')).content.equals(nativeBest.csv));
          await page.close();
        });
@@ -259,8 +295,8 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
       const native = runNativeExperiment(nativeBinary, [...optionArguments(group), '--swap', swap],
                                          {csv: true, plot: true});
       assert.equal(native.status, 0, native.stderr);
-      assert.equal(await page.textContent('#repeat-text'), inPtBr(native.stdout.split('\nGráfico gravado')[0]));
-      assert.equal(await page.isVisible('#repeat-summary'), false);
+      await assertTableOfText(page, native.stdout.split('\nGráfico gravado')[0]);
+      assert.equal(await page.isVisible('#repeat-summary'), true);
       assert.ok((await download(page, '#repeat-csv')).content.equals(native.csv), swap);
       await page.waitForFunction(() => document.getElementById('repeat-png').href);
       assertSamePicture(decodePng((await download(page, '#repeat-png')).content), native.plot,

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/output/SummaryText.h"
 #include "platform/Messages.h"
 #include "platform/Percentile.h"
@@ -83,7 +84,7 @@ const GroupRunTheory* mostPacksTheory(const Context& c) {
     return theory != nullptr && !theory->mostPacksDistribution.empty() ? theory : nullptr;
 }
 
-void writeHeading(std::ostream& out, const Context& c) {
+void writeHeading(FigureTableBuilder& out, const Context& c) {
     const GroupReport& r = c.report;
     const LonePlan& e = r.plan.lone;
     const AlbumParameters& p = e.parameters;
@@ -118,7 +119,7 @@ void writeHeading(std::ostream& out, const Context& c) {
 }
 
 // Where the theory stops, said before the table.
-void writeTheoryNote(std::ostream& out, const Context& c) {
+void writeTheoryNote(FigureTableBuilder& out, const Context& c) {
     const GroupReport& r = c.report;
     if (r.plan.rules.swap == SwapRule::trade) {
         out << translate(
@@ -149,15 +150,16 @@ void writeTheoryNote(std::ostream& out, const Context& c) {
     }
 }
 
-void writeAlbums(std::ostream& out, const Context& c) {
+void writeAlbums(FigureTableBuilder& out, const Context& c) {
     const GroupTally& t = c.report.tally;
     const GroupRunTheory* theory = runTheory(c);
     out << translate("Complete albums") << "\n";
     const double share = static_cast<double>(t.completeRuns()) / c.runs;
     if (theory != nullptr) {
         const double p = theory->completeProbability;
-        writeRow(out, {"  " + translate("all (%% of the runs)"), measured(100 * share),
-                       exact(100 * p), difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
+        writeRow(out,
+                 {"  " + translate("all (%% of the runs)"), measured(100 * share),
+                  exactPercent(p, false), difference(share, p, std::sqrt(p * (1 - p) / c.runs))});
     } else {
         // Wilson's interval: it stays within 0..100 and says something at 0 and at 100.
         const double n = c.runs;
@@ -178,7 +180,7 @@ void writeAlbums(std::ostream& out, const Context& c) {
     writeRow(out, meanRow(c, "  " + translate("per group (mean)"), albums, Units::count));
 }
 
-void writePacksPerFriend(std::ostream& out, const Context& c, const std::string& heading,
+void writePacksPerFriend(FigureTableBuilder& out, const Context& c, const std::string& heading,
                          Units units) {
     const GroupTally& t = c.report.tally;
     const GroupRunTheory* theory = runTheory(c);
@@ -193,7 +195,7 @@ void writePacksPerFriend(std::ostream& out, const Context& c, const std::string&
                    exactSd ? exact(scale * *exactSd) : "", ""});
 }
 
-void writeMostPacks(std::ostream& out, const Context& c) {
+void writeMostPacks(FigureTableBuilder& out, const Context& c) {
     const GroupTally& t = c.report.tally;
     const GroupRunTheory* theory = mostPacksTheory(c);
     out << translate("Packs of the friend who bought the most (rounds)") << "\n";
@@ -215,7 +217,7 @@ void writeMostPacks(std::ostream& out, const Context& c) {
     }
 }
 
-void writeLoneCost(std::ostream& out, const Context& c) {
+void writeLoneCost(FigureTableBuilder& out, const Context& c) {
     const GroupReport& r = c.report;
     writeRow(out, {"  " + translate("alone, same limit"), "",
                    exact(c.price * r.lone.expectedPacks / 100), ""});
@@ -225,7 +227,7 @@ void writeLoneCost(std::ostream& out, const Context& c) {
     }
 }
 
-void writeStickers(std::ostream& out, const Context& c) {
+void writeStickers(FigureTableBuilder& out, const Context& c) {
     out << translate("Stickers per friend (means)") << "\n";
     const auto row = [&](const std::string& label, GroupFigure figure,
                          double GroupRunTheory::*exactSum) {
@@ -237,7 +239,7 @@ void writeStickers(std::ostream& out, const Context& c) {
     row(translate("from another friend"), GroupFigure::swappedStickers, nullptr);
 }
 
-void writeClosing(std::ostream& out, const Context& c) {
+void writeClosing(FigureTableBuilder& out, const Context& c) {
     const GroupReport& r = c.report;
     const double costPerFriend = c.price * r.tally.mean(GroupFigure::packs) / c.friends;
     const double costAlone = c.price * r.loneToComplete;
@@ -278,15 +280,16 @@ void writeClosing(std::ostream& out, const Context& c) {
 
 }  // namespace
 
-void writeGroupSummary(std::ostream& out, const GroupReport& report) {
+FigureTable groupSummaryTable(const GroupReport& report) {
+    FigureTableBuilder out;
     const Context c{report, static_cast<double>(report.tally.runs()),
                     static_cast<double>(report.plan.rules.friends),
                     report.plan.lone.parameters.packPrice, report.theory.run.has_value()};
     writeHeading(out, c);
     writeTheoryNote(out, c);
-    writeRow(out, {"", translate("experiment"),
-                   c.anyExact ? translate("exact theory") : translate("95%% interval"),
-                   c.anyExact ? translate("difference") : ""});
+    out.columns({"", translate("experiment"),
+                 c.anyExact ? translate("exact theory") : translate("95%% interval"),
+                 c.anyExact ? translate("difference") : ""});
     writeAlbums(out, c);
     writePacksPerFriend(out, c, translate("Packs per friend (group mean)"), Units::count);
     writeMostPacks(out, c);
@@ -294,6 +297,11 @@ void writeGroupSummary(std::ostream& out, const GroupReport& report) {
     writeLoneCost(out, c);
     writeStickers(out, c);
     writeClosing(out, c);
+    return out.finish();
+}
+
+void writeGroupSummary(std::ostream& out, const GroupReport& report) {
+    writeFigureTable(out, groupSummaryTable(report));
 }
 
 }  // namespace fig

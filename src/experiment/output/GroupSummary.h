@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/runs/GroupRuns.h"
 #include "experiment/theory/LoneTheory.h"
 #include "experiment/theory/PlanTheory.h"
@@ -26,6 +27,7 @@ inline GroupReport groupReport(const GroupPlan& plan, const GroupTally& tally,
 
 // The group's figures per friend, each beside its exact value where one is known and beside
 // the simulation's 95 % interval where none is, then a lone collector's cost, in Portuguese.
+FigureTable groupSummaryTable(const GroupReport& report);
 void writeGroupSummary(std::ostream& out, const GroupReport& report);
 
 }  // namespace fig

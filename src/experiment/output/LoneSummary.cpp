@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/output/SummaryText.h"
 #include "platform/Messages.h"
 #include "platform/Percentile.h"
@@ -27,7 +28,8 @@ std::string indented(const std::string& label) {
     return "  " + label;
 }
 
-void writeOrderLine(std::ostream& out, const StickerOrder& order) {
+template <typename Out>
+void writeOrderLine(Out& out, const StickerOrder& order) {
     const std::string price = moneyText(order.price);
     out << "  ";
     if (order.lastStickers == 1) {
@@ -41,7 +43,8 @@ void writeOrderLine(std::ostream& out, const StickerOrder& order) {
     out << "\n";
 }
 
-void writeHeading(std::ostream& out, const LoneReport& r) {
+template <typename Out>
+void writeHeading(Out& out, const LoneReport& r) {
     const AlbumParameters& p = r.plan.parameters;
     out << translatePlural("Sticker album: experiment with %s run",
                            "Sticker album: experiment with %s runs", r.plan.runs,
@@ -54,7 +57,15 @@ void writeHeading(std::ostream& out, const LoneReport& r) {
     out << "  " << seedText(r.plan.seed, r.seedFromClock) << "\n\n";
 }
 
+// The fewest and the most packs are those the rules allow, however unlikely: the chain
+// leaves out probabilities too small for any other figure.
 int exactPacksPercentile(const LoneRunTheory& theory, int percent) {
+    if (percent <= 0) {
+        return theory.fewestPacks;
+    }
+    if (percent >= 100) {
+        return theory.mostPacks;
+    }
     return percentileOf<double>(theory.packsDistribution, 1.0, percentShare(percent));
 }
 
@@ -62,7 +73,8 @@ void writeCompleteShare(SummaryTable& out, const LoneReport& r) {
     const double runs = static_cast<double>(r.tally.runs());
     const double p = r.theory.completeProbability;
     const double share = static_cast<double>(r.tally.completeRuns()) / runs;
-    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share), exact(100 * p),
+    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share),
+                   exactPercent(p, r.theory.surelyCompletes),
                    difference(share, p, std::sqrt(p * (1 - p) / runs))});
 }
 
@@ -156,11 +168,6 @@ void writeStickers(SummaryTable& out, const LoneReport& r) {
     row(translate("missing"), t.missingStickers(), r.theory.expectedMissing);
 }
 
-void writeUnlimited(std::ostream& out, const SummaryTable& table) {
-    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
-    out << table.note << "\n";
-}
-
 }  // namespace
 
 SummaryTable loneSummaryTable(const LoneReport& report) {
@@ -189,14 +196,21 @@ SummaryTable loneSummaryTable(const LoneReport& report) {
     return table;
 }
 
-void writeLoneSummary(std::ostream& out, const LoneReport& report) {
+FigureTable loneFigureTable(const LoneReport& report) {
     const SummaryTable table = loneSummaryTable(report);
+    FigureTableBuilder out;
     writeHeading(out, report);
-    writeRow(out, table.columns);
+    out.columns(table.columns);
     for (const SummaryRow& row : table.rows) {
-        writeRow(out, row);
+        out.row(row);
     }
-    writeUnlimited(out, table);
+    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
+    out << table.note << "\n";
+    return out.finish();
+}
+
+void writeLoneSummary(std::ostream& out, const LoneReport& report) {
+    writeFigureTable(out, loneFigureTable(report));
 }
 
 }  // namespace fig

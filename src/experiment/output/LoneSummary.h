@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/output/SummaryText.h"
 #include "experiment/runs/LoneRuns.h"
 #include "experiment/theory/LoneTheory.h"
@@ -40,6 +41,8 @@ inline LoneReport loneReport(const LonePlan& plan, const LoneTally& tally,
 }
 
 SummaryTable loneSummaryTable(const LoneReport& report);
+// The same with the heading and the notes below, as data.
+FigureTable loneFigureTable(const LoneReport& report);
 // The figures of the runs, each beside its exact value, in the user's language.
 void writeLoneSummary(std::ostream& out, const LoneReport& report);
 

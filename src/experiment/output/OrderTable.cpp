@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/output/LoneSummary.h"
 #include "platform/Messages.h"
 
@@ -33,31 +34,76 @@ int startMissing(const AlbumParameters& p) {
     return static_cast<int>(p.albumSize - p.gluedCount);
 }
 
-void writeHeading(std::ostream& out, const OrderTable& t) {
+void writeHeading(FigureTableBuilder& out, const OrderTable& t) {
     const AlbumParameters& p = t.parameters;
     out << translate("Ordering the last stickers: exact theory, no simulation") << "\n";
     out << "  " << summary::parameterLine(p) << "\n";
-    out << "  " << translate("an ordered sticker at %s", {moneyText(t.orderPrice)}) << "\n\n";
-    // TRANSLATORS: two lines of headings over the columns of the order table; each heading
-    // ends where its column ends, at widths 12, 14, 14, 12 and 20 from the left.
-    out << translate("       order         packs       ordered        cost  complete album (%%)")
-        << "\n";
-    out << translate("    the last        (mean)        (mean)      (mean)") << "\n";
-}
-
-void writeRow(std::ostream& out, const OrderTable& t, std::size_t m) {
-    const OrderChoice& c = t.choices[m];
-    out << printed("  %10d  %12.3f  %12.3f  %10.4f  %18.6f", c.lastStickers, c.expectedPacks,
-                   c.expectedOrdered, c.expectedCost / 100, 100 * c.completeProbability);
-    if (m == t.cheapest) {
-        out << "  <- " << translate("cheapest");
-    } else if (m == t.cheapestSure) {
-        out << "  <- " << translate("cheapest of those that always complete");
-    }
+    out << "  " << translate("an ordered sticker at %s", {moneyText(t.orderPrice)}) << "\n";
     out << "\n";
 }
 
-void writeCheapOrder(std::ostream& out, const OrderTable& t) {
+std::array<std::string, 2> columnLines() {
+    // TRANSLATORS: two lines of headings over the columns of the order table; each heading
+    // ends where its column ends, at widths 12, 14, 14, 12 and 20 from the left.
+    return {translate("       order         packs       ordered        cost  complete album (%%)"),
+            translate("    the last        (mean)        (mean)      (mean)")};
+}
+
+// The columns' titles for a page that lays them out itself: each column's part of the two
+// lines, which end where their columns end.
+std::vector<std::string> columnTitles() {
+    constexpr std::array<std::size_t, 5> columnEnds{12, 26, 40, 52, 72};
+    std::vector<std::string> titles(columnEnds.size());
+    for (const std::string& line : columnLines()) {
+        std::size_t column = 0;
+        std::size_t shown = 0;
+        std::string part;
+        const auto close = [&] {
+            const std::size_t first = part.find_first_not_of(' ');
+            if (first != std::string::npos) {
+                const std::string words =
+                    part.substr(first, part.find_last_not_of(' ') - first + 1);
+                titles[column] += (titles[column].empty() ? "" : " ") + words;
+            }
+            part.clear();
+        };
+        for (const char c : line) {
+            part.push_back(c);
+            shown += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U ? 0 : 1;
+            if (column + 1 < columnEnds.size() && shown == columnEnds[column]) {
+                close();
+                ++column;
+            }
+        }
+        close();
+    }
+    return titles;
+}
+
+// 100 % only for a choice that surely completes the album; one that only nearly does never
+// rounds to it.
+std::string completePercent(const OrderChoice& c) {
+    const std::string hundred = printed("%.6f", 100.0);
+    const std::string text = printed("%.6f", 100 * c.completeProbability);
+    return !c.surelyCompletes && text == hundred ? "> " + printed("%.6f", 99.999999) : text;
+}
+
+FigureTable::Row choiceRow(const OrderTable& t, std::size_t m) {
+    const OrderChoice& c = t.choices[m];
+    std::string mark;
+    if (m == t.cheapest) {
+        mark = translate("cheapest");
+    } else if (m == t.cheapestSure) {
+        mark = translate("cheapest of those that always complete");
+    }
+    return {std::to_string(c.lastStickers),
+            {printed("%.3f", c.expectedPacks), printed("%.3f", c.expectedOrdered),
+             printed("%.4f", c.expectedCost / 100), completePercent(c)},
+            false,
+            mark};
+}
+
+void writeCheapOrder(FigureTableBuilder& out, const OrderTable& t) {
     const AlbumParameters& p = t.parameters;
     if (p.packSize == 0) {
         out << translate(
@@ -75,7 +121,7 @@ void writeCheapOrder(std::ostream& out, const OrderTable& t) {
 }
 
 // Under a tight limit the cheapest choice may be cheap because its runs stop unfinished.
-void writeSureAnswer(std::ostream& out, const OrderTable& t) {
+void writeSureAnswer(FigureTableBuilder& out, const OrderTable& t) {
     constexpr double noticeable = 1e-6;
     const OrderChoice& best = t.choices[t.cheapest];
     const OrderChoice& sure = t.choices[t.cheapestSure];
@@ -95,7 +141,7 @@ void writeSureAnswer(std::ostream& out, const OrderTable& t) {
         << "\n";
 }
 
-void writeAnswer(std::ostream& out, const OrderTable& t) {
+void writeAnswer(FigureTableBuilder& out, const OrderTable& t) {
     const OrderChoice& best = t.choices[t.cheapest];
     const std::string cost = moneyText(best.expectedCost);
     const std::string packsAlone = moneyText(t.choices.front().expectedCost);
@@ -154,12 +200,40 @@ std::vector<std::size_t> shownChoices(const OrderTable& table) {
     return shown;
 }
 
-void writeOrderTable(std::ostream& out, const OrderTable& table) {
+FigureTable orderFigureTable(const OrderTable& table) {
+    FigureTableBuilder out;
     writeHeading(out, table);
     for (const std::size_t m : shownChoices(table)) {
-        writeRow(out, table, m);
+        out.row(choiceRow(table, m));
     }
     writeAnswer(out, table);
+    FigureTable figures = out.finish();
+    figures.columns = columnTitles();
+    figures.titlesColumn = figures.columns.front();
+    figures.columns.erase(figures.columns.begin());
+    return figures;
+}
+
+void writeOrderTable(std::ostream& out, const OrderTable& table) {
+    const FigureTable figures = orderFigureTable(table);
+    for (const std::string& line : figures.heading) {
+        out << line << "\n";
+    }
+    for (const std::string& line : columnLines()) {
+        out << line << "\n";
+    }
+    for (const FigureTable::Row& row : figures.rows) {
+        const std::vector<std::string>& f = row.figures;
+        out << printed("  %10s  %12s  %12s  %10s  %18s", row.title.c_str(), f[0].c_str(),
+                       f[1].c_str(), f[2].c_str(), f[3].c_str());
+        if (!row.note.empty()) {
+            out << "  <- " << row.note;
+        }
+        out << "\n";
+    }
+    for (const std::string& line : figures.notes) {
+        out << line << "\n";
+    }
 }
 
 std::string orderTableCsv(const OrderTable& table) {

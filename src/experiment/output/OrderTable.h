@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/output/FigureTable.h"
 #include "experiment/theory/OrderLastTheory.h"
 
 namespace fig {
@@ -25,7 +26,8 @@ OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice);
 // The choices to show: every one near the cheapest, a round step elsewhere, and the ends.
 std::vector<std::size_t> shownChoices(const OrderTable& table);
 
-// The table and the answer, in the user's language.
+// The table and the answer, in the user's language: as data, and as text.
+FigureTable orderFigureTable(const OrderTable& table);
 void writeOrderTable(std::ostream& out, const OrderTable& table);
 
 // Every choice as a CSV row, with a header.

@@ -16,9 +16,11 @@ constexpr std::size_t experimentWidth = 14;
 constexpr std::size_t theoryWidth = 20;
 constexpr std::size_t differenceWidth = 12;
 
+// A figure that fills its column still stands a blank apart from the one before it.
 std::string padded(const std::string& text, std::size_t width, bool alignRight) {
     const std::size_t shown = shownWidth(text);
-    const std::string room(shown < width ? width - shown : 0, ' ');
+    const std::size_t least = alignRight && !text.empty() ? 1 : 0;
+    const std::string room(std::max(shown < width ? width - shown : 0, least), ' ');
     return alignRight ? room + text : text + room;
 }
 
@@ -48,6 +50,12 @@ std::string exact(double value) {
 
 std::string whole(double value) {
     return printed("%.0f", value);
+}
+
+std::string exactPercent(double probability, bool sure) {
+    const std::string hundred = exact(100);
+    const std::string text = sure ? hundred : exact(100 * probability);
+    return !sure && text == hundred ? "> " + exact(100 * (1 - 1e-12)) : text;
 }
 
 std::string parameterLine(const AlbumParameters& p) {

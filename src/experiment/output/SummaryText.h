@@ -38,6 +38,9 @@ std::string measured(double value);
 // Twelve significant digits: what the chain gives, short of the last rounding noise.
 std::string exact(double value);
 std::string whole(double value);
+// An exact probability as a percentage, as exact() writes it: 100 only when the album is
+// sure to be complete, and otherwise never a figure that would read as 100.
+std::string exactPercent(double probability, bool sure);
 // Distance of the measured value from the exact one in standard errors of the measurement.
 std::string difference(double measuredValue, double exactValue, double standardError);
 // "album of N stickers, packs of N, N already glued, limit of N packs, price X.YY".

@@ -1,7 +1,10 @@
 #include "experiment/runs/LoneRuns.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "experiment/runs/ParallelRuns.h"
 #include "platform/Percentile.h"
@@ -107,18 +110,71 @@ double sampleStandardDeviation(long double sum, long double squareSum, std::uint
     return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
 }
 
+namespace {
+
+// The packs of a lone collector's run as simulation/ plays an unwatched run, draw for draw
+// and so figure for figure, until at most `stopAt` stickers are missing or the limit: first
+// the glued stickers, then every pack's distinct stickers, each drawn again while the pack
+// holds it. Each place keeps the number of the last pack that brought it (or a mark for a
+// glued one), so one look tells both whether a sticker is new and whether the pack already
+// holds it. The generator and the counts live in local variables: through references, every
+// place written would make the compiler reload the generator's state for the next draw.
+SimulationResult playPacks(const AlbumParameters& parameters, Random& random, int stopAt) {
+    using PackNumber = std::uint16_t;
+    static_assert(maxPacksBought < std::numeric_limits<PackNumber>::max());
+    constexpr PackNumber glued = std::numeric_limits<PackNumber>::max();
+    constexpr PackNumber never = 0;
+    Random local = random;
+    std::array<PackNumber, albumCapacity + 1> lastPackOf{};
+    const double albumSize = parameters.albumSize;
+    const auto draw = [&local, albumSize] {
+        const int sticker = 1 + static_cast<int>(albumSize * local.next());
+        return static_cast<std::size_t>(sticker);
+    };
+    for (int n = 0; n < static_cast<int>(parameters.gluedCount); ++n) {
+        std::size_t place = draw();
+        while (lastPackOf[place] != never) {
+            place = draw();
+        }
+        lastPackOf[place] = glued;
+    }
+    const int packSize = static_cast<int>(parameters.packSize);
+    const int lastPack = std::max(static_cast<int>(parameters.packLimit), 1);
+    const int startMissing = static_cast<int>(parameters.albumSize - parameters.gluedCount);
+    int packs = 0;
+    int newCount = 0;
+    int missing = 0;
+    do {
+        ++packs;
+        const auto thisPack = static_cast<PackNumber>(packs);
+        for (int slot = 0; slot < packSize; ++slot) {
+            std::size_t sticker = draw();
+            while (lastPackOf[sticker] == thisPack) {
+                sticker = draw();
+            }
+            newCount += lastPackOf[sticker] == never ? 1 : 0;
+            lastPackOf[sticker] = thisPack;
+        }
+        missing = startMissing - newCount;
+    } while (missing > stopAt && packs < lastPack);
+    random = local;
+    SimulationResult result;
+    result.packsBought = packs;
+    result.totalCost = static_cast<int>(parameters.packPrice) * packs;
+    result.newCount = newCount;
+    result.repeatedCount = packSize * packs - newCount;
+    result.missingCount = missing;
+    result.albumComplete = missing == 0 ? 1 : 0;
+    return result;
+}
+
+}  // namespace
+
 SimulationResult playLoneRun(const AlbumParameters& parameters, Random& random,
                              const std::optional<StickerOrder>& order) {
-    Album album;  // the empty album: every flag 0
-    if (parameters.gluedCount > 0) {
-        placeGluedStickers(album, parameters, random);
-    }
-    SimulationResult result;
+    SimulationResult result = playPacks(parameters, random, order ? order->lastStickers : 0);
     if (order) {
-        result = buyPacksUntilFewMissing(album, parameters, order->lastStickers, random);
         orderMissingStickers(result, *order);
-    } else {
-        runSimulation(album, parameters, result, random);
     }
     return result;
 }

@@ -37,7 +37,48 @@ class StickerSet {
         return 0;
     }
 
+    [[nodiscard]] int size() const {
+        int count = 0;
+        for (const std::uint64_t w : bits_) {
+            count += std::popcount(w);
+        }
+        return count;
+    }
+    // Calls visit(sticker) for every sticker of the set, lowest first.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (std::size_t i = 0; i < words; ++i) {
+            visitBits(i, bits_[i], visit);
+        }
+    }
+    // Calls visit(sticker) for every sticker 1..last that the set does not hold.
+    template <typename Visit>
+    void forEachAbsent(int last, Visit visit) const {
+        for (std::size_t i = 0; i < words; ++i) {
+            const int first = static_cast<int>(i * 64);
+            if (first > last) {
+                break;
+            }
+            std::uint64_t w = ~bits_[i];
+            if (i == 0) {
+                w &= ~std::uint64_t{1};  // there is no sticker 0
+            }
+            if (last - first < 63) {
+                w &= (std::uint64_t{1} << (static_cast<unsigned>(last - first) + 1)) - 1;
+            }
+            visitBits(i, w, visit);
+        }
+    }
+
   private:
+    template <typename Visit>
+    static void visitBits(std::size_t word, std::uint64_t w, Visit& visit) {
+        while (w != 0) {
+            visit(static_cast<int>(word * 64) + std::countr_zero(w));
+            w &= w - 1;
+        }
+    }
+
     static constexpr std::size_t words = (albumCapacity + 1 + 63) / 64;
     static std::size_t index(int sticker) { return static_cast<std::size_t>(sticker) / 64; }
     static std::uint64_t bit(int sticker) {

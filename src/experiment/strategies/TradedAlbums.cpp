@@ -1,33 +1,44 @@
 #include "experiment/strategies/TradedAlbums.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace fig {
 
 TradedAlbums::TradedAlbums(const AlbumParameters& parameters, int friends, const Album& glued)
-    : friends_(static_cast<std::size_t>(friends)) {
-    const int albumSize = static_cast<int>(parameters.albumSize);
-    for (Friend& f : friends_) {
-        for (int sticker = 1; sticker <= albumSize; ++sticker) {
-            if (glued.albumFlags[static_cast<std::size_t>(sticker)] == 1) {
+    : friends_(static_cast<std::size_t>(friends)),
+      albumSize_(static_cast<int>(parameters.albumSize)) {
+    const Friends everybody =
+        friends >= 64 ? ~Friends{0} : (Friends{1} << static_cast<unsigned>(friends)) - 1;
+    for (int sticker = 1; sticker <= albumSize_; ++sticker) {
+        const bool isGlued = glued.albumFlags[static_cast<std::size_t>(sticker)] == 1;
+        for (Friend& f : friends_) {
+            if (isGlued) {
                 f.has.insert(sticker);
             } else {
                 ++f.missing;
             }
         }
+        lacking_[static_cast<std::size_t>(sticker)] = isGlued ? 0 : everybody;
     }
 }
 
 void TradedAlbums::open(int buyer, std::span<const int> pack) {
     Friend& f = friends_[static_cast<std::size_t>(buyer)];
+    const Friends bit = Friends{1} << static_cast<unsigned>(buyer);
     for (const int sticker : pack) {
+        const auto s = static_cast<std::size_t>(sticker);
         if (f.has.contains(sticker)) {
-            ++f.spareCount[static_cast<std::size_t>(sticker)];
+            if (f.spareCount[s]++ == 0) {
+                ++f.differentSpares;
+            }
             f.spares.insert(sticker);
+            withSpare_[s] |= bit;
             ++f.spareTotal;
             f.newSpare = true;
         } else {
             f.has.insert(sticker);
+            lacking_[s] &= ~bit;
             --f.missing;
             ++newCount_;
         }
@@ -35,12 +46,16 @@ void TradedAlbums::open(int buyer, std::span<const int> pack) {
 }
 
 void TradedAlbums::give(Friend& from, Friend& to, int sticker) {
-    auto& spare = from.spareCount[static_cast<std::size_t>(sticker)];
+    const auto s = static_cast<std::size_t>(sticker);
+    auto& spare = from.spareCount[s];
     if (--spare == 0) {
+        --from.differentSpares;
         from.spares.erase(sticker);
+        withSpare_[s] &= ~(Friends{1} << static_cast<unsigned>(&from - friends_.data()));
     }
     --from.spareTotal;
     to.has.insert(sticker);
+    lacking_[s] &= ~(Friends{1} << static_cast<unsigned>(&to - friends_.data()));
     --to.missing;
     ++newCount_;
     ++swappedCount_;
@@ -60,17 +75,74 @@ bool TradedAlbums::tradeOnce(Friend& a, Friend& b) {
     return true;
 }
 
+TradedAlbums::FriendSets TradedAlbums::tradingPartners() const {
+    const std::size_t count = friends_.size();
+    FriendSets partners{};
+    int spares = 0;
+    int wants = 0;
+    for (const Friend& f : friends_) {
+        spares += f.differentSpares;
+        wants += f.missing;
+    }
+    // Looking at a pair that cannot trade costs a few words of two sets, most often found at
+    // once; finding the partners costs a step per spare or want and a pass over each
+    // friend's set: worth it only among many friends.
+    constexpr int wordsPerLook = 4;
+    const int words = albumSize_ / 64 + 1;
+    const auto pairs = static_cast<int>(count * (count - 1) / 2);
+    if (std::min(spares, wants) + static_cast<int>(count) * words >= pairs * wordsPerLook) {
+        const Friends everybody = (Friends{2} << (count - 1)) - 1;
+        std::fill(partners.begin(), partners.begin() + static_cast<std::ptrdiff_t>(count),
+                  everybody);
+        return partners;
+    }
+    // canGive[a] holds b when a has a spare that b lacks, read from the spares or from the
+    // wants, whichever are fewer; canGet is the same relation transposed.
+    FriendSets canGive{};
+    FriendSets canGet{};
+    if (spares <= wants) {
+        for (std::size_t a = 0; a < count; ++a) {
+            friends_[a].spares.forEach(
+                [&](int sticker) { canGive[a] |= lacking_[static_cast<std::size_t>(sticker)]; });
+        }
+    } else {
+        for (std::size_t b = 0; b < count; ++b) {
+            friends_[b].has.forEachAbsent(albumSize_, [&](int sticker) {
+                canGet[b] |= withSpare_[static_cast<std::size_t>(sticker)];
+            });
+        }
+    }
+    const FriendSets& known = spares <= wants ? canGive : canGet;
+    FriendSets& other = spares <= wants ? canGet : canGive;
+    for (std::size_t a = 0; a < count; ++a) {
+        for (Friends bits = known[a]; bits != 0; bits &= bits - 1) {
+            other[static_cast<std::size_t>(std::countr_zero(bits))] |= Friends{1} << a;
+        }
+    }
+    for (std::size_t a = 0; a < count; ++a) {
+        partners[a] = canGive[a] & canGet[a];
+    }
+    return partners;
+}
+
 void TradedAlbums::endRound() {
-    if (std::none_of(friends_.begin(), friends_.end(),
-                     [](const Friend& f) { return f.newSpare; })) {
+    Friends withNewSpare = 0;
+    for (std::size_t f = 0; f < friends_.size(); ++f) {
+        withNewSpare |= friends_[f].newSpare ? Friends{1} << f : 0;
+    }
+    if (withNewSpare == 0) {
         return;
     }
+    const FriendSets partners = tradingPartners();
     for (std::size_t a = 0; a < friends_.size(); ++a) {
-        for (std::size_t b = a + 1; b < friends_.size(); ++b) {
-            if (!friends_[a].newSpare && !friends_[b].newSpare) {
-                continue;
-            }
-            while (tradeOnce(friends_[a], friends_[b])) {
+        // The pairs (a, b) with b after a, in order, as long as either has a new spare.
+        Friends later = partners[a] & ~((Friends{2} << a) - 1);
+        if (!friends_[a].newSpare) {
+            later &= withNewSpare;
+        }
+        for (; later != 0; later &= later - 1) {
+            Friend& b = friends_[static_cast<std::size_t>(std::countr_zero(later))];
+            while (tradeOnce(friends_[a], b)) {
             }
         }
     }

@@ -48,13 +48,27 @@ class TradedAlbums {
         std::array<std::uint16_t, albumCapacity + 1> spareCount{};  // at most a pack each
         int missing = 0;
         int spareTotal = 0;
-        bool newSpare = false;  // since the last trades
+        int differentSpares = 0;  // stickers in `spares`
+        bool newSpare = false;    // since the last trades
     };
+
+    // One bit per friend.
+    using Friends = std::uint64_t;
+    static_assert(maxFriends <= 64);
 
     bool tradeOnce(Friend& a, Friend& b);
     void give(Friend& from, Friend& to, int sticker);
+    using FriendSets = std::array<Friends, maxFriends>;
+    // Entry a: the friends b such that a and b each lack a sticker the other has spare. A
+    // trade only uses spares and wants up, so no pair outside these can trade until new
+    // packs are opened: the pass need look at no other pair. Where finding them would cost
+    // more than looking at every pair, every pair is given.
+    [[nodiscard]] FriendSets tradingPartners() const;
 
     std::vector<Friend> friends_;
+    int albumSize_;
+    std::array<Friends, albumCapacity + 1> lacking_{};    // by sticker: whose album lacks it
+    std::array<Friends, albumCapacity + 1> withSpare_{};  // by sticker: who has it spare
     int newCount_ = 0;
     int swappedCount_ = 0;
 };

@@ -40,7 +40,11 @@ LoneRunTheory exactLoneRunTheory(const AlbumParameters& parameters) {
         chain.openPack(0, [&](int /*missing*/, double p) { completedLast += p; });
         complete = completedLast + complete;
     }
-    theory.completeProbability = complete;
+    const PackRange range = packRange(c, 0);
+    theory.fewestPacks = range.fewest;
+    theory.mostPacks = range.most;
+    theory.surelyCompletes = range.surelyStops;
+    theory.completeProbability = range.surelyStops ? 1.0 : complete;
     const std::span<const double> left = chain.buying();
     for (std::size_t m = 0; m < left.size(); ++m) {
         theory.expectedMissing += static_cast<double>(m) * left[m];

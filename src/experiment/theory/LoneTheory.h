@@ -22,6 +22,11 @@ struct LoneRunTheory {
     double expectedNew = 0;
     double expectedRepeated = 0;
     double expectedMissing = 0;
+    // The fewest and the most packs a run can buy, and whether it completes the album with
+    // probability exactly 1 (completeProbability then is 1).
+    int fewestPacks = 1;
+    int mostPacks = 1;
+    bool surelyCompletes = false;
 };
 
 // Parameters as the form accepts them: packSize and gluedCount at most albumSize.

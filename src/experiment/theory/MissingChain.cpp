@@ -54,6 +54,54 @@ RunCounts runCounts(const AlbumParameters& parameters) {
             std::max(whole(parameters.packLimit), 1), whole(parameters.packPrice)};
 }
 
+namespace {
+
+// The fewest new stickers a pack can bring with `missing` missing: as many of its stickers as
+// can be glued already.
+int fewestNew(const RunCounts& c, int missing) {
+    return std::max(0, c.packSize - (c.albumSize - missing));
+}
+
+// The first pack after which at most `stopAt` are missing, when every pack takes away
+// newFrom(missing) of them; 0 when none within `packs` does.
+template <typename NewFrom>
+int packsUntil(const RunCounts& c, int stopAt, int packs, NewFrom newFrom) {
+    int missing = c.startMissing;
+    for (int t = 1; t <= packs; ++t) {
+        const int brought = newFrom(missing);
+        missing -= brought;
+        if (missing <= stopAt) {
+            return t;
+        }
+        if (brought == 0) {
+            return 0;  // no pack of this kind changes anything any more
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+PackRange packRange(const RunCounts& c, int stopAt) {
+    const auto most = [&](int missing) { return std::min(c.packSize, missing); };
+    const auto fewest = [&](int missing) { return fewestNew(c, missing); };
+    const int soonest = packsUntil(c, stopAt, c.lastPack, most);
+    const int latest = packsUntil(c, stopAt, c.lastPack, fewest);
+    return {soonest == 0 ? c.lastPack : soonest, latest == 0 ? c.lastPack : latest, latest != 0};
+}
+
+int mostMissingAtLimit(const RunCounts& c) {
+    int missing = c.startMissing;
+    for (int t = 1; t <= c.lastPack; ++t) {
+        const int brought = fewestNew(c, missing);
+        if (brought == 0) {
+            break;
+        }
+        missing -= brought;
+    }
+    return missing;
+}
+
 MissingChain::MissingChain(const RunCounts& c)
     : now_(static_cast<std::size_t>(c.startMissing + 1), 0.0),
       next_(now_.size(), 0.0),

@@ -45,6 +45,24 @@ struct RunCounts {
 
 RunCounts runCounts(const AlbumParameters& parameters);
 
+// The fewest and the most packs a run can buy, each with a probability above 0, when it
+// stops once at most `stopAt` stickers are missing (after its first pack) or at the limit:
+// the fewest when every pack brings as many new stickers as it can, the most when every pack
+// brings as few. `surelyStops`: every run gets down to `stopAt` within the limit, so a
+// lone collector's album (stopAt 0), or one whose last stickers are ordered, is complete
+// with probability exactly 1.
+struct PackRange {
+    int fewest = 1;
+    int most = 1;
+    bool surelyStops = false;
+};
+
+PackRange packRange(const RunCounts& c, int stopAt);
+
+// The most stickers a run can still miss after the limit's packs (every pack bringing as
+// few new ones as it can): ordering at least that many always completes the album.
+int mostMissingAtLimit(const RunCounts& c);
+
 // The Markov chain on the number of missing stickers: the distribution over missing counts
 // of the runs still buying, pack after pack. Every exact figure of a lone collector's run,
 // ordering or not, comes from it.

@@ -64,6 +64,13 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
         run.expectedMissing += static_cast<double>(m) * atLimit[m];
         costs.push_back({static_cast<long long>(c.lastPack) * c.packPrice, atLimit[m]});
     }
+    const PackRange range = packRange(c, stopAt);
+    run.fewestPacks = range.fewest;
+    run.mostPacks = range.most;
+    run.surelyCompletes = range.surelyStops;
+    if (range.surelyStops) {
+        run.completeProbability = 1;
+    }
     const Moments packs = momentsOf(run.packsDistribution);
     run.expectedPacks = packs.mean;
     run.packsStandardDeviation = packs.standardDeviation;
@@ -152,6 +159,13 @@ std::vector<OrderChoice> orderChoices(const AlbumParameters& parameters, int ord
         atMost += sums.atLimit[static_cast<std::size_t>(m)];
         choices[static_cast<std::size_t>(m)].completeProbability = atMost;
     }
+    const int sureFrom = mostMissingAtLimit(c);
+    for (OrderChoice& choice : choices) {
+        choice.surelyCompletes = choice.lastStickers >= sureFrom;
+        if (choice.surelyCompletes) {
+            choice.completeProbability = 1;
+        }
+    }
     return choices;
 }
 
@@ -195,15 +209,7 @@ std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
 }
 
 std::size_t cheapestSureChoice(std::span<const OrderChoice> choices) {
-    double surest = 0;
-    for (const OrderChoice& choice : choices) {
-        surest = std::max(surest, choice.completeProbability);
-    }
-    // A probability of completing within a billionth of the surest counts as as sure.
-    constexpr double sureEnough = 1e-9;
-    return cheapestOf(choices, [&](const OrderChoice& choice) {
-        return choice.completeProbability >= surest - sureEnough;
-    });
+    return cheapestOf(choices, [](const OrderChoice& choice) { return choice.surelyCompletes; });
 }
 
 }  // namespace fig

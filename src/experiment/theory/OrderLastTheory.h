@@ -42,6 +42,7 @@ struct OrderChoice {
     double expectedOrdered = 0;
     double expectedCost = 0;  // hundredths
     double completeProbability = 0;
+    bool surelyCompletes = false;  // with probability exactly 1 (completeProbability is 1)
 };
 
 // Every choice from 0 to albumSize at once, from one pass of the chain that never stops:
@@ -60,9 +61,9 @@ bool orderingIsCheap(const AlbumParameters& parameters, int orderPrice);
 std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
                                 const AlbumParameters& parameters, int orderPrice);
 
-// The cheapest choice on average among those that complete the album as surely as any
-// choice can (ordering everything after the first pack always completes it), the smaller on
-// a tie: the answer for a collector who must finish under a tight limit.
+// The cheapest choice on average among those that surely complete the album (ordering
+// everything after the first pack always does), the smaller on a tie: the answer for a
+// collector who must finish under a tight limit.
 std::size_t cheapestSureChoice(std::span<const OrderChoice> choices);
 
 }  // namespace fig

@@ -44,6 +44,37 @@ TEST(LoneSummary, TheTextPrintsTheTablesRowsInOrder) {
     EXPECT_NE(text.find(table.unlimitedLabel + ": " + table.unlimited + "\n"), std::string::npos);
 }
 
+// 100 % only when the album is sure to be complete, and the theory's fewest and most packs
+// are those the rules allow: with room for 9999 packs a run can still be short of the album
+// after any number of them, however unlikely.
+TEST(LoneSummary, ItsTheoryClaimsOnlyWhatIsCertain) {
+    struct Case {
+        AlbumParameters parameters;
+        const char* complete;
+        const char* fewest;
+        const char* most;
+    };
+    const Case cases[] = {
+        {{102, 5, 0, 9999, 100}, "> 99.9999999999", "21", "9999"},
+        {{102, 5, 0, 500, 100}, "99.9999998757", "21", "500"},
+        {{10, 10, 0, 500, 100}, "100", "1", "1"},
+        {{1000, 1, 0, 9999, 100}, "95.5777843856", "1000", "9999"},
+    };
+    for (const Case& c : cases) {
+        const LonePlan plan{c.parameters, 200, 3, 1};
+        const LoneTally tally = runLoneRuns(plan);
+        const LonePlanTheory theory = lonePlanTheory(plan.parameters);
+        const SummaryTable table = loneSummaryTable(loneReport(plan, tally, theory, false));
+        // Complete albums, then the packs: their heading, mean, spread, minimum ... maximum.
+        ASSERT_GT(table.rows.size(), 10U);
+        const std::string& fewest = table.rows[4].theory;
+        const std::string& most = table.rows[10].theory;
+        EXPECT_EQ(table.rows[0].theory, c.complete) << c.parameters.albumSize;
+        EXPECT_EQ(fewest, c.fewest) << c.parameters.albumSize;
+        EXPECT_EQ(most, c.most) << c.parameters.albumSize;
+    }
+}
+
 TEST(LoneSummary, EmptyPacksNeverCompleteTheAlbum) {
     const test::MessageLanguage portuguese("pt_BR.UTF-8");
     const LonePlan plan{{20, 0, 5, 9, 10}, 50, 1, 1};

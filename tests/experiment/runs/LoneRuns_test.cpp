@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "experiment/strategies/OrderLast.h"
+#include "simulation/Simulation.h"
 
 namespace fig {
 namespace {
@@ -163,6 +167,45 @@ TEST(LoneRuns, ARunReplaysFromItsGeneratorAndABlockFromItsSeed) {
     EXPECT_EQ(again.repeatedCount, first.repeatedCount);
     EXPECT_EQ(replayed.nextBits(), random.nextBits());  // the same draws were taken
     EXPECT_TRUE(playLoneRuns(smallAlbum, 8, 0).empty());
+}
+
+// The runner plays a run with its own loop; every figure is the pupil's run's, draw for draw,
+// and the generator ends where the pupil's run leaves it.
+TEST(LoneRuns, ARunIsThePupilsRunDrawForDraw) {
+    const AlbumParameters cases[] = {
+        defaultParameters,       {30, 4, 6, 40, 125}, {10, 10, 0, 500, 100},
+        {50, 0, 5, 30, 0},       {50, 1, 49, 0, 7},   {1000, 100, 0, 9999, 999},
+        {1000, 1, 990, 9999, 1}, {20, 3, 20, 5, 100}, {2, 1, 0, 1, 3},
+    };
+    for (const AlbumParameters& p : cases) {
+        for (std::uint64_t run = 0; run < 40; ++run) {
+            for (const int order : {-1, 0, 3}) {
+                const std::optional<StickerOrder> strategy =
+                    order < 0 ? std::nullopt : std::optional(StickerOrder{order, 30});
+                Random fast = Random::forStream(11, run);
+                const SimulationResult got = playLoneRun(p, fast, strategy);
+                Random pupil = Random::forStream(11, run);
+                Album album;
+                if (p.gluedCount > 0) {
+                    placeGluedStickers(album, p, pupil);
+                }
+                SimulationResult expected;
+                if (strategy) {
+                    expected = buyPacksUntilFewMissing(album, p, strategy->lastStickers, pupil);
+                    orderMissingStickers(expected, *strategy);
+                } else {
+                    runSimulation(album, p, expected, pupil);
+                }
+                const auto figures = [](const SimulationResult& r) {
+                    return std::array{r.packsBought,   r.totalCost,    r.newCount,
+                                      r.repeatedCount, r.missingCount, r.albumComplete,
+                                      r.orderedCount,  r.orderCost};
+                };
+                EXPECT_EQ(figures(got), figures(expected)) << p.albumSize << " " << run;
+                EXPECT_EQ(fast.nextBits(), pupil.nextBits()) << p.albumSize << " " << run;
+            }
+        }
+    }
 }
 
 TEST(LoneRuns, ProgressEndsWithEveryRun) {

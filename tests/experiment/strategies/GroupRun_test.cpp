@@ -308,5 +308,23 @@ TEST(GroupTally, FiguresOfAKnownSetOfRuns) {
     EXPECT_DOUBLE_EQ(big.standardDeviation(GroupFigure::repeatedStickers), 0);
 }
 
+// Sharing never needs more packs than trading, but friends done early stop buying, so it can
+// need more rounds and, under a round limit, complete fewer groups: as the README says.
+TEST(GroupRun, SharingCanNeedMoreRoundsAndCompleteFewerGroupsUnderALimit) {
+    const AlbumParameters parameters{80, 4, 0, 60, 100};
+    const auto tallyOf = [&](SwapRule swap) {
+        return runGroupRuns({{parameters, 4000, 1, 2}, {3, swap}});
+    };
+    const GroupTally share = tallyOf(SwapRule::share);
+    const GroupTally trade = tallyOf(SwapRule::trade);
+    const auto completeShare = [](const GroupTally& t) {
+        return static_cast<double>(t.completeRuns()) / static_cast<double>(t.runs());
+    };
+    EXPECT_NEAR(completeShare(share), 0.075, 0.015);
+    EXPECT_NEAR(completeShare(trade), 0.175, 0.02);
+    EXPECT_GT(share.mean(GroupFigure::mostPacks), trade.mean(GroupFigure::mostPacks));
+    EXPECT_LT(share.mean(GroupFigure::packs), trade.mean(GroupFigure::packs));
+}
+
 }  // namespace
 }  // namespace fig

@@ -258,10 +258,15 @@ TEST(OrderChoices, TheCheapestChoice) {
 }
 
 TEST(OrderChoices, TheCheapestChoiceThatAlwaysCompletes) {
-    // With room enough the cheapest choice completes the album anyway.
+    // "Always" means with probability exactly 1. A pack of 5 may bring nothing new once 97 of
+    // 102 are missing (all five already in the album), so however many packs are allowed only
+    // ordering the last 97 or more is certain; the cheapest choice completes all but surely.
     const AlbumParameters roomy = album(102, 5, 0, 9999);
     const std::vector<OrderChoice> roomyChoices = orderChoices(roomy, 50);
-    EXPECT_EQ(cheapestSureChoice(roomyChoices), cheapestOrderChoice(roomyChoices, roomy, 50));
+    const std::size_t roomyBest = cheapestOrderChoice(roomyChoices, roomy, 50);
+    EXPECT_FALSE(roomyChoices[roomyBest].surelyCompletes);
+    EXPECT_GT(roomyChoices[roomyBest].completeProbability, 1 - 1e-9);
+    EXPECT_EQ(cheapestSureChoice(roomyChoices), 97U);
     // Twenty packs almost never complete 102 stickers: buying packs alone is cheapest because
     // it stops unfinished, and the sure choice is the cheapest of those that always finish.
     const AlbumParameters tight = album(102, 5, 0, 20);
@@ -269,11 +274,65 @@ TEST(OrderChoices, TheCheapestChoiceThatAlwaysCompletes) {
     EXPECT_EQ(cheapestOrderChoice(choices, tight, 999), 0U);
     EXPECT_LT(choices[0].completeProbability, 1e-6);
     const std::size_t sure = cheapestSureChoice(choices);
-    EXPECT_GT(choices[sure].completeProbability, 1 - 1e-9);
-    EXPECT_LT(choices[sure - 1].completeProbability, 1 - 1e-9);
+    EXPECT_EQ(sure, 97U);
+    EXPECT_EQ(choices[sure].completeProbability, 1.0);
+    EXPECT_FALSE(choices[sure - 1].surelyCompletes);
     for (const OrderChoice& choice : choices) {
-        if (choice.completeProbability > 1 - 1e-9) {
+        EXPECT_EQ(choice.surelyCompletes, choice.lastStickers >= 97) << choice.lastStickers;
+        if (choice.surelyCompletes) {
             EXPECT_GE(choice.expectedCost, choices[sure].expectedCost) << choice.lastStickers;
+        }
+    }
+    // With 20 of 500 glued a pack of 8 may bring nothing new at any time: only a choice that
+    // orders all 480 missing after the first pack is certain, and it is the cheapest too.
+    const AlbumParameters glued = {500, 8, 20, 9999, 150};
+    const std::vector<OrderChoice> gluedChoices = orderChoices(glued, 12);
+    EXPECT_EQ(cheapestOrderChoice(gluedChoices, glued, 12), 480U);
+    EXPECT_EQ(cheapestSureChoice(gluedChoices), 480U);
+    EXPECT_FALSE(gluedChoices[479].surelyCompletes);
+    EXPECT_LT(gluedChoices[479].completeProbability, 1.0);
+    EXPECT_TRUE(gluedChoices[480].surelyCompletes);
+    // With nothing glued and room for it, packs bring at least one new sticker each until
+    // fewer than a pack's worth are missing: a pack of 100 on 100 stickers is certain.
+    const std::vector<OrderChoice> whole = orderChoices(album(100, 100, 0, 1), 50);
+    EXPECT_TRUE(whole[0].surelyCompletes);
+}
+
+// The fewest and the most packs are those the rules allow, however unlikely, and a run is
+// sure to complete only when the worst packs still complete it within the limit.
+TEST(OrderLastTheory, TheFewestAndTheMostPacksAreTheRulesOwn) {
+    struct Case {
+        AlbumParameters parameters;
+        int lastStickers;
+        int fewest;
+        int most;
+        bool sure;
+    };
+    const Case cases[] = {
+        {album(102, 5, 0, 500), 0, 21, 500, false},
+        {album(1000, 1, 0, 9999), 0, 1000, 9999, false},
+        {album(10, 10, 0, 500), 0, 1, 1, true},
+        {album(10, 6, 0, 500), 0, 2, 500, false},  // the second pack may repeat the first
+        {album(10, 6, 4, 500), 0, 1, 500, false},
+        {album(12, 6, 0, 3), 6, 1, 1, true},   // the first pack leaves 6 to order
+        {album(12, 6, 0, 3), 5, 2, 3, false},  // the next ones may bring nothing new
+        {album(50, 0, 0, 30), 0, 30, 30, false},
+        {album(50, 0, 50, 30), 0, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        const OrderLastTheory theory =
+            exactOrderLastTheory(c.parameters, StickerOrder{c.lastStickers, 10});
+        EXPECT_EQ(theory.run.fewestPacks, c.fewest) << c.parameters.albumSize;
+        EXPECT_EQ(theory.run.mostPacks, c.most) << c.parameters.albumSize;
+        EXPECT_EQ(theory.run.surelyCompletes, c.sure) << c.parameters.albumSize;
+        if (c.sure) {
+            EXPECT_EQ(theory.run.completeProbability, 1.0);
+        }
+        if (c.lastStickers == 0) {
+            const LoneRunTheory lone = exactLoneRunTheory(c.parameters);
+            EXPECT_EQ(lone.fewestPacks, c.fewest);
+            EXPECT_EQ(lone.mostPacks, c.most);
+            EXPECT_EQ(lone.surelyCompletes, c.sure);
         }
     }
 }
