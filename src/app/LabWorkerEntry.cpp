@@ -156,6 +156,14 @@ void appendLoneSummary(std::string& json, const LabRun& run) {
         json += (i == 0 ? "" : ",") + rowJson(table.rows[i]);
     }
     json += "]";
+    // Exact totals, for a class server that replays the block and compares.
+    std::uint64_t packsTotal = 0;
+    const auto packCounts = run.tally().packCounts();
+    for (std::size_t packs = 0; packs < packCounts.size(); ++packs) {
+        packsTotal += packs * packCounts[packs];
+    }
+    appendJsonField(json, "packsTotal", std::to_string(packsTotal));
+    appendJsonField(json, "completeCount", std::to_string(run.tally().completeRuns()));
     appendJsonField(json, "unlimitedLabel", table.unlimitedLabel);
     appendJsonField(json, "unlimited", table.unlimited);
     appendJsonField(json, "note", table.note);

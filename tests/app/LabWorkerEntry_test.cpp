@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,6 +78,12 @@ TEST_F(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
     EXPECT_TRUE(contains(summary, R"("seed":"9","seedDrawn":false)")) << summary;
     EXPECT_TRUE(contains(summary, R"("parameters":{"albumSize":"40","packSize":"3")"));
     EXPECT_TRUE(contains(summary, R"("packPrice":"1.00"})"));
+    // The totals a class server checks a block against: the packs of the 1000 runs summed.
+    const long long packsTotal = std::llround(tally.meanPacks() * 1000);
+    EXPECT_TRUE(contains(summary, R"("packsTotal":")" + std::to_string(packsTotal) +
+                                      R"(","completeCount":")" +
+                                      std::to_string(tally.completeRuns()) + "\""))
+        << summary;
     for (const SummaryRow& row : table.rows) {
         EXPECT_TRUE(contains(summary, R"({"label":")" + row.label + R"(","experiment":")" +
                                           row.experiment + R"(","theory":")" + row.theory +
