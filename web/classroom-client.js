@@ -35,6 +35,7 @@
   const typedPrice = (hundredths) => (hundredths / 100).toFixed(2);
   const shownValue = (key, value) => (key === 'packPrice' ? typedPrice(value) : String(value));
   const grouped = (n) => Number(n).toLocaleString('pt-BR');
+  const plural = (n, one, many) => `${grouped(n)} ${n === 1 ? one : many}`;
 
   function randomId() {
     const bytes = crypto.getRandomValues(new Uint8Array(24));
@@ -188,8 +189,8 @@
     }
 
     showConnection(online, pending, sent) {
-      const total = sent === 1 ? '1 execução enviada' : `${grouped(sent)} execuções enviadas`;
-      const waiting = pending === 1 ? '1 envio espera' : `${grouped(pending)} envios esperam`;
+      const total = plural(sent, 'execução enviada', 'execuções enviadas');
+      const waiting = plural(pending, 'envio espera', 'envios esperam');
       const later = pending === 1 ? 'será enviado' : 'serão enviados';
       this.connection.classList.toggle('classroom-warning', !online);
       if (online) {
@@ -352,7 +353,7 @@
 
     canvasRun(line) {
       const report = JSON.parse(line);
-      const what = `A execução de ${grouped(report.packsBought)} pacotes`;
+      const what = `A execução de ${plural(report.packsBought, 'pacote', 'pacotes')}`;
       const why = this.#differs(report);
       if (why) {
         this.#notSent(what, why);
@@ -368,7 +369,7 @@
     // A finished "Repetir muitas vezes" block: its summary, as the laboratory's worker gave it.
     block(summary) {
       const runs = Number(summary.runs);
-      const what = `O experimento de ${grouped(runs)} execuções`;
+      const what = `O experimento de ${plural(runs, 'execução', 'execuções')}`;
       const parameters = Object.fromEntries(values.map(({key}) => [
         key, key === 'packPrice' ? Math.round(Number(summary.parameters[key]) * 100) :
                                    Number(summary.parameters[key]),
