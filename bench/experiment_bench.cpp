@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "app/ProgramState.h"
-#include "experiment/ExperimentCsv.h"
-#include "experiment/ExperimentRunner.h"
-#include "experiment/HistogramPlot.h"
-#include "simulation/Theory.h"
+#include "experiment/output/Csv.h"
+#include "experiment/output/HistogramPlot.h"
+#include "experiment/runs/LoneRuns.h"
+#include "experiment/theory/LoneTheory.h"
 
 namespace fig {
 namespace {
@@ -26,7 +26,7 @@ void experimentOfTheDefaults(benchmark::State& state) {
     const unsigned threads = threadsOf(state);
     const auto runs = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) {
-        const ExperimentTally tally = runExperiment({defaultParameters, runs, 1, threads});
+        const LoneTally tally = runLoneRuns({defaultParameters, runs, 1, threads});
         benchmark::DoNotOptimize(tally.runs());
     }
     state.SetItemsProcessed(state.iterations() * state.range(1));
@@ -46,17 +46,17 @@ void experimentWithCsvRows(benchmark::State& state) {
     const unsigned threads = threadsOf(state);
     std::string text;
     std::size_t bytes = 0;
-    ExperimentHooks hooks;
+    LoneHooks hooks;
     hooks.rows = [&](std::span<const SimulationResult> rows) {
         text.clear();
         for (const SimulationResult& row : rows) {
-            appendCsvRow(text, defaultParameters, row);
+            appendLoneCsvRow(text, defaultParameters, row);
         }
         bytes += text.size();
     };
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            runExperiment({defaultParameters, defaultRuns, 1, threads}, hooks).runs());
+            runLoneRuns({defaultParameters, defaultRuns, 1, threads}, hooks).runs());
     }
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(defaultRuns));
@@ -69,7 +69,7 @@ void runOfTheLargestAlbum(benchmark::State& state) {
     const AlbumParameters p{1000, static_cast<double>(state.range(0)), 0, 9999, 100};
     std::uint64_t run = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(playExperimentRun(p, 1, run++).packsBought);
+        benchmark::DoNotOptimize(playLoneRun(p, 1, run++).packsBought);
     }
 }
 BENCHMARK(runOfTheLargestAlbum)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -78,7 +78,7 @@ BENCHMARK(runOfTheLargestAlbum)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMil
 void exactTheoryOfTheLargestAlbum(benchmark::State& state) {
     const AlbumParameters p{1000, static_cast<double>(state.range(0)), 0, 9999, 100};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(exactRunTheory(p).expectedPacks);
+        benchmark::DoNotOptimize(exactLoneRunTheory(p).expectedPacks);
         benchmark::DoNotOptimize(expectedPacksToComplete(p));
     }
 }
@@ -92,14 +92,14 @@ BENCHMARK(exactTheoryOfTheLargestAlbum)
 
 void exactTheoryOfTheDefaults(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(exactRunTheory(defaultParameters).expectedPacks);
+        benchmark::DoNotOptimize(exactLoneRunTheory(defaultParameters).expectedPacks);
     }
 }
 BENCHMARK(exactTheoryOfTheDefaults)->Unit(benchmark::kMicrosecond);
 
 void histogramPage(benchmark::State& state) {
-    const RunTheory theory = exactRunTheory(defaultParameters);
-    const ExperimentTally tally = runExperiment({defaultParameters, defaultRuns, 1, 2});
+    const LoneRunTheory theory = exactLoneRunTheory(defaultParameters);
+    const LoneTally tally = runLoneRuns({defaultParameters, defaultRuns, 1, 2});
     const HistogramPlotData data{
         defaultParameters, defaultRuns,         1, tally.packCounts(), theory.packsDistribution,
         tally.meanPacks(), theory.expectedPacks};

@@ -1,8 +1,8 @@
 // The group experiment and the exact theory of sharing.
 #include <benchmark/benchmark.h>
 
-#include "experiment/FriendsRunner.h"
-#include "experiment/ShareTheory.h"
+#include "experiment/runs/GroupRuns.h"
+#include "experiment/theory/ShareTheory.h"
 
 namespace fig {
 namespace {
@@ -15,8 +15,8 @@ constexpr std::uint64_t groupRuns = 10000;
 void friendsSharingABigAlbum(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        const FriendsTally tally =
-            runFriendsExperiment({{bigAlbum, groupRuns, 1, threads}, {10, SwapRule::share}});
+        const GroupTally tally =
+            runGroupRuns({{bigAlbum, groupRuns, 1, threads}, {10, SwapRule::share}});
         benchmark::DoNotOptimize(tally.runs());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(groupRuns));
@@ -26,8 +26,8 @@ BENCHMARK(friendsSharingABigAlbum)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 void friendsTradingABigAlbum(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        const FriendsTally tally =
-            runFriendsExperiment({{bigAlbum, groupRuns, 1, threads}, {10, SwapRule::trade}});
+        const GroupTally tally =
+            runGroupRuns({{bigAlbum, groupRuns, 1, threads}, {10, SwapRule::trade}});
         benchmark::DoNotOptimize(tally.runs());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(groupRuns));

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "experiment/ExperimentRunner.h"
-#include "experiment/OrderLastTable.h"
-#include "experiment/OrderLastTheory.h"
+#include "experiment/output/OrderTable.h"
+#include "experiment/runs/LoneRuns.h"
+#include "experiment/theory/OrderLastTheory.h"
 
 namespace fig {
 namespace {
@@ -47,8 +47,7 @@ void experimentOrderingTheLastTen(benchmark::State& state) {
     constexpr std::uint64_t runs = 10000;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            runExperiment({defaultParameters, runs, 1, threads, StickerOrder{10, halfPrice}})
-                .runs());
+            runLoneRuns({defaultParameters, runs, 1, threads, StickerOrder{10, halfPrice}}).runs());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(runs));
 }

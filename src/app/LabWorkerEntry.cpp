@@ -10,25 +10,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentCsv.h"
 #include "experiment/ExperimentOptions.h"
-#include "experiment/ExperimentSession.h"
-#include "experiment/ExperimentSummary.h"
-#include "experiment/FriendsSummary.h"
-#include "experiment/HistogramPlot.h"
-#include "experiment/OrderLastTable.h"
-#include "experiment/OrderLastTheory.h"
-#include "experiment/ShareTheory.h"
+#include "experiment/output/Csv.h"
+#include "experiment/output/GroupSummary.h"
+#include "experiment/output/HistogramPlot.h"
+#include "experiment/output/LoneSummary.h"
+#include "experiment/output/OrderTable.h"
+#include "experiment/runs/RunSession.h"
+#include "experiment/theory/LoneTheory.h"
+#include "experiment/theory/OrderLastTheory.h"
+#include "experiment/theory/ShareTheory.h"
 #include "platform/PageRgba.h"
-#include "simulation/Theory.h"
 
 namespace {
 
-using fig::ExperimentTally;
+using fig::LoneTally;
 
 // The seed when the form gives none: the clock's, as the command takes it.
 std::uint64_t freshSeed() {
@@ -86,24 +87,22 @@ namespace fig {
 // and plot; or, for --order-last best, the table of every choice and no runs.
 struct LabRun {
     std::string refusal;
-    std::optional<ExperimentSession> session;
-    std::optional<FriendsSession> group;
+    std::optional<LoneSession> session;
+    std::optional<GroupSession> group;
     bool seedFromClock = false;
     std::optional<OrderTable> choices;
-    std::optional<ExperimentTally> gathered;
-    std::optional<RunTheory> theory;
+    std::optional<LoneTally> gathered;
+    std::optional<LoneRunTheory> theory;
     std::optional<OrderLastTheory> orderTheory;
     std::optional<ShareTheory> shareTheory;
     std::string csv;
     std::string json;
     std::vector<std::uint8_t> rgba;
 
-    [[nodiscard]] const ExperimentPlan& plan() const {
-        return group ? group->plan().experiment : session->plan();
+    [[nodiscard]] const LonePlan& plan() const {
+        return group ? group->plan().lone : session->plan();
     }
-    [[nodiscard]] const ExperimentTally& tally() const {
-        return gathered ? *gathered : session->tally();
-    }
+    [[nodiscard]] const LoneTally& tally() const { return gathered ? *gathered : session->tally(); }
     [[nodiscard]] std::uint64_t finishedRuns() const {
         return group ? group->finishedRuns() : session->finishedRuns();
     }
@@ -127,24 +126,24 @@ void appendParameters(std::string& json, const fig::AlbumParameters& p) {
 
 // A group's summary is the command's text.
 void appendGroupSummary(std::string& json, const LabRun& run) {
-    const fig::FriendsPlan& plan = run.group->plan();
-    const fig::AlbumParameters& p = plan.experiment.parameters;
-    const fig::RunTheory alone = fig::exactRunTheory(p);
+    const fig::GroupPlan& plan = run.group->plan();
+    const fig::AlbumParameters& p = plan.lone.parameters;
+    const fig::LoneRunTheory lone = fig::exactLoneRunTheory(p);
     std::ostringstream text;
-    fig::writeFriendsSummary(text, {plan, run.group->tally(), *run.shareTheory, alone,
-                                    fig::expectedPacksToComplete(p), run.seedFromClock});
+    fig::writeGroupSummary(text, {plan, run.group->tally(), *run.shareTheory, lone,
+                                  fig::expectedPacksToComplete(p), run.seedFromClock});
     appendJsonField(json, "text", text.str());
 }
 
 void appendLoneSummary(std::string& json, const LabRun& run) {
-    const fig::ExperimentPlan& plan = run.session->plan();
-    const fig::ExperimentReport report{plan,
-                                       run.tally(),
-                                       *run.theory,
-                                       fig::expectedPacksToComplete(plan.parameters),
-                                       run.seedFromClock,
-                                       run.orderTheory ? &*run.orderTheory : nullptr};
-    const fig::SummaryTable table = fig::summaryTable(report);
+    const fig::LonePlan& plan = run.session->plan();
+    const fig::LoneReport report{plan,
+                                 run.tally(),
+                                 *run.theory,
+                                 fig::expectedPacksToComplete(plan.parameters),
+                                 run.seedFromClock,
+                                 run.orderTheory ? &*run.orderTheory : nullptr};
+    const fig::SummaryTable table = fig::loneSummaryTable(report);
     if (plan.order) {
         json += ",\"order\":{";
         appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
@@ -171,7 +170,7 @@ void appendLoneSummary(std::string& json, const LabRun& run) {
 
 // What the plot shows, and its legend's figures: runs played name their seed.
 fig::HistogramPlotData plotData(const LabRun& run) {
-    const fig::ExperimentPlan& plan = run.plan();
+    const fig::LonePlan& plan = run.plan();
     if (run.group) {
         return fig::histogramPlotData(run.group->plan(), run.group->tally(), *run.shareTheory,
                                       plan.seed);
@@ -179,6 +178,25 @@ fig::HistogramPlotData plotData(const LabRun& run) {
     const std::optional<std::uint64_t> seed =
         run.gathered ? std::nullopt : std::optional(plan.seed);
     return fig::histogramPlotData(plan, run.tally(), *run.theory, seed);
+}
+
+// Plays a stretch of a session; with `withCsv`, its rows are appended to `csv`, after the
+// header when the stretch is the first.
+template <typename Session, typename AppendRow>
+void playWithRows(Session& session, std::uint64_t runs, bool withCsv, std::string& csv,
+                  const std::string& header, AppendRow appendRow) {
+    fig::RunHooks<typename Session::Record> hooks;
+    if (withCsv) {
+        if (session.finishedRuns() == 0) {
+            csv += header;
+        }
+        hooks.rows = [&](std::span<const typename Session::Record> rows) {
+            for (const auto& row : rows) {
+                appendRow(csv, row);
+            }
+        };
+    }
+    session.play(runs, hooks);
 }
 
 }  // namespace
@@ -191,11 +209,10 @@ LabRun* figLabStart(int argc, const char* const* argv) {
         const std::vector<std::string> arguments(argv, argv + argc);
         const fig::ExperimentOptions options = fig::parseLabOptions(arguments);
         run->seedFromClock = !options.seed.has_value();
-        const fig::ExperimentPlan plan{options.parameters, options.runs,
-                                       options.seed.value_or(freshSeed()), 1,
-                                       fig::stickerOrder(options)};
+        const fig::LonePlan plan{options.parameters, options.runs,
+                                 options.seed.value_or(freshSeed()), 1, fig::stickerOrder(options)};
         if (options.friends > 1) {
-            run->group.emplace(fig::FriendsPlan{
+            run->group.emplace(fig::GroupPlan{
                 plan, {options.friends, options.swap.value_or(fig::SwapRule::share)}});
         } else {
             run->session.emplace(plan);
@@ -237,12 +254,19 @@ const char* figLabOrderTable(LabRun* run) {
 
 double figLabPlay(LabRun* run, double runs, int withCsv) {
     run->csv.clear();
-    std::string* csv = withCsv != 0 ? &run->csv : nullptr;
     const auto stretch = static_cast<std::uint64_t>(runs);
     if (run->group) {
-        run->group->play(stretch, csv);
+        const fig::GroupPlan& plan = run->group->plan();
+        playWithRows(*run->group, stretch, withCsv != 0, run->csv, fig::groupCsvHeader(),
+                     [&](std::string& csv, const fig::GroupResult& result) {
+                         fig::appendGroupCsvRow(csv, plan.lone.parameters, plan.rules, result);
+                     });
     } else {
-        run->session->play(stretch, csv);
+        const fig::LonePlan& plan = run->session->plan();
+        playWithRows(*run->session, stretch, withCsv != 0, run->csv, fig::loneCsvHeader(plan.order),
+                     [&](std::string& csv, const fig::SimulationResult& result) {
+                         fig::appendLoneCsvRow(csv, plan.parameters, result, plan.order);
+                     });
     }
     return static_cast<double>(run->finishedRuns());
 }
@@ -265,7 +289,7 @@ void figLabGather(LabRun* run, const std::int32_t* packs, int count) {
 }
 
 void figLabTheory(LabRun* run) {
-    const fig::ExperimentPlan& plan = run->plan();
+    const fig::LonePlan& plan = run->plan();
     if (run->group) {
         const fig::GroupRules& rules = run->group->plan().rules;
         run->shareTheory = rules.swap == fig::SwapRule::share
@@ -275,12 +299,12 @@ void figLabTheory(LabRun* run) {
         run->orderTheory = fig::exactOrderLastTheory(plan.parameters, *plan.order);
         run->theory = run->orderTheory->run;
     } else {
-        run->theory = fig::exactRunTheory(plan.parameters);
+        run->theory = fig::exactLoneRunTheory(plan.parameters);
     }
 }
 
 const char* figLabSummary(LabRun* run) {
-    const fig::ExperimentPlan& plan = run->plan();
+    const fig::LonePlan& plan = run->plan();
     std::string& json = run->json;
     json = "{";
     appendJsonField(json, "runs", std::to_string(plan.runs));

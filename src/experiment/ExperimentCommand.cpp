@@ -13,19 +13,19 @@
 #include <iostream>
 #include <thread>
 
-#include "experiment/ExperimentCsv.h"
-#include "experiment/ExperimentHistogram.h"
 #include "experiment/ExperimentOptions.h"
 #include "experiment/ExperimentProgress.h"
-#include "experiment/ExperimentRunner.h"
-#include "experiment/ExperimentSummary.h"
-#include "experiment/FriendsRunner.h"
-#include "experiment/FriendsSummary.h"
-#include "experiment/HistogramPlot.h"
-#include "experiment/OrderLastTable.h"
-#include "experiment/OrderLastTheory.h"
-#include "experiment/ShareTheory.h"
-#include "experiment/SummaryText.h"
+#include "experiment/output/Csv.h"
+#include "experiment/output/GroupSummary.h"
+#include "experiment/output/HistogramPlot.h"
+#include "experiment/output/LoneSummary.h"
+#include "experiment/output/OrderTable.h"
+#include "experiment/output/SummaryText.h"
+#include "experiment/output/TextHistogram.h"
+#include "experiment/runs/GroupRuns.h"
+#include "experiment/runs/LoneRuns.h"
+#include "experiment/theory/OrderLastTheory.h"
+#include "experiment/theory/ShareTheory.h"
 #include "platform/Messages.h"
 #include "text/TextWriter.h"
 
@@ -37,7 +37,7 @@ constexpr int usageStatus = 2;
 constexpr int fileStatus = 1;
 constexpr const char* commandName = "figurinhas experiment: ";
 
-ExperimentPlan planOf(const ExperimentOptions& options) {
+LonePlan planOf(const ExperimentOptions& options) {
     const auto clockSeed = [] {
         return static_cast<std::uint64_t>(
             std::chrono::system_clock::now().time_since_epoch().count());
@@ -84,7 +84,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void writeTiming(std::ostream& out, const ExperimentPlan& plan, double seconds) {
+void writeTiming(std::ostream& out, const LonePlan& plan, double seconds) {
     const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
     out << translatePlural("Time: %1$s s on %2$s thread (%3$s runs/s)",
                            "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
@@ -143,11 +143,11 @@ bool outputsWritable(const ExperimentOptions& options, std::ostream& err) {
 // nothing when the CSV file failed (and err says so). `seconds` is what the runs took.
 template <typename Record, typename RunAll>
 auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ostream& err,
-                  const std::string& csvHeader, typename CsvFile<Record>::AppendRow appendRow,
+                  const std::string& loneCsvHeader, typename CsvFile<Record>::AppendRow appendRow,
                   RunAll runAll, double& seconds) -> std::optional<decltype(runAll({}))> {
     std::optional<CsvFile<Record>> csv;
     if (options.csvPath) {
-        csv.emplace(*options.csvPath, csvHeader, std::move(appendRow));
+        csv.emplace(*options.csvPath, loneCsvHeader, std::move(appendRow));
         if (!csv->good()) {
             err << commandName << translate("cannot write %s", {*options.csvPath}) << "\n";
             return std::nullopt;
@@ -170,15 +170,15 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
     return tally;
 }
 
-int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const ExperimentPlan plan = planOf(options);
+int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
+    const LonePlan plan = planOf(options);
     double seconds = 0;
     const auto tally = runStreaming<SimulationResult>(
-        options, plan.runs, err, csvHeader(plan.order),
+        options, plan.runs, err, loneCsvHeader(plan.order),
         [&](std::string& text, const SimulationResult& r) {
-            appendCsvRow(text, plan.parameters, r, plan.order);
+            appendLoneCsvRow(text, plan.parameters, r, plan.order);
         },
-        [&](const ExperimentHooks& hooks) { return runExperiment(plan, hooks); }, seconds);
+        [&](const LoneHooks& hooks) { return runLoneRuns(plan, hooks); }, seconds);
     if (!tally) {
         return fileStatus;
     }
@@ -186,9 +186,10 @@ int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     if (plan.order) {
         orderTheory = exactOrderLastTheory(plan.parameters, *plan.order);
     }
-    const RunTheory theory = orderTheory ? orderTheory->run : exactRunTheory(plan.parameters);
-    writeSummary(out, {plan, *tally, theory, expectedPacksToComplete(plan.parameters),
-                       !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
+    const LoneRunTheory theory =
+        orderTheory ? orderTheory->run : exactLoneRunTheory(plan.parameters);
+    writeLoneSummary(out, {plan, *tally, theory, expectedPacksToComplete(plan.parameters),
+                           !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
     int status = 0;
     if (options.plotPath) {
         status = writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory, plan.seed),
@@ -201,26 +202,25 @@ int runAlone(const ExperimentOptions& options, std::ostream& out, std::ostream& 
 }
 
 int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const FriendsPlan plan{planOf(options),
-                           {options.friends, options.swap.value_or(SwapRule::share)}};
-    const ExperimentPlan& e = plan.experiment;
+    const GroupPlan plan{planOf(options),
+                         {options.friends, options.swap.value_or(SwapRule::share)}};
+    const LonePlan& e = plan.lone;
     double seconds = 0;
-    const auto tally = runStreaming<FriendsResult>(
-        options, e.runs, err, friendsCsvHeader(),
-        [&](std::string& text, const FriendsResult& r) {
-            appendFriendsCsvRow(text, e.parameters, plan.rules, r);
+    const auto tally = runStreaming<GroupResult>(
+        options, e.runs, err, groupCsvHeader(),
+        [&](std::string& text, const GroupResult& r) {
+            appendGroupCsvRow(text, e.parameters, plan.rules, r);
         },
-        [&](const RunHooks<FriendsResult>& hooks) { return runFriendsExperiment(plan, hooks); },
-        seconds);
+        [&](const RunHooks<GroupResult>& hooks) { return runGroupRuns(plan, hooks); }, seconds);
     if (!tally) {
         return fileStatus;
     }
     const ShareTheory theory = plan.rules.swap == SwapRule::share
                                    ? shareTheory(e.parameters, plan.rules.friends)
                                    : ShareTheory{};
-    const RunTheory alone = exactRunTheory(e.parameters);
-    writeFriendsSummary(out, {plan, *tally, theory, alone, expectedPacksToComplete(e.parameters),
-                              !options.seed.has_value()});
+    const LoneRunTheory lone = exactLoneRunTheory(e.parameters);
+    writeGroupSummary(out, {plan, *tally, theory, lone, expectedPacksToComplete(e.parameters),
+                            !options.seed.has_value()});
     const std::vector<double> none;
     const std::vector<double>& distribution = theory.run ? theory.run->mostPacksDistribution : none;
     int status = 0;
@@ -236,7 +236,7 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
 
 // One friend is the lone collector whatever the rule: --swap changes nothing then.
 int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    return options.friends > 1 ? runGroup(options, out, err) : runAlone(options, out, err);
+    return options.friends > 1 ? runGroup(options, out, err) : runLone(options, out, err);
 }
 
 // --order-last best: the exact table of every choice; no run is simulated.

@@ -1,6 +1,8 @@
 #include "experiment/ExperimentOptions.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -118,6 +120,16 @@ void checkTheGroup(const ExperimentOptions& o) {
     }
 }
 
+bool withinLab(std::uint64_t runs) {
+    return runs >= labFewestRuns && runs <= labMostRuns;
+}
+
+std::string labRunsRefusal(std::uint64_t runs) {
+    return translate("%1$s must be from %2$s to %3$s, not %4$s",
+                     {"--runs", std::to_string(labFewestRuns), std::to_string(labMostRuns),
+                      std::to_string(runs)});
+}
+
 }  // namespace
 
 std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options) {
@@ -148,6 +160,28 @@ std::string experimentUsageText() {
                "Runs the album-filling experiment many times, without drawing, and sets the\n"
                "results beside the exact probabilities.\n") +
            table.usageLines();
+}
+
+ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments) {
+    // A count outside the laboratory's bounds is brought within them for the command's own
+    // checks, so that its refusals of other values still come first, in their order.
+    std::vector<std::string> bounded = arguments;
+    std::optional<std::string> refusal;
+    for (std::size_t i = 0; i + 1 < bounded.size(); ++i) {
+        const auto runs = bounded[i] == "--runs" ? parseWholeNumber(bounded[i + 1]) : std::nullopt;
+        if (runs && !withinLab(*runs)) {
+            refusal = labRunsRefusal(*runs);
+            bounded[i + 1] = std::to_string(std::clamp(*runs, labFewestRuns, labMostRuns));
+        }
+    }
+    ExperimentOptions options = parseExperimentOptions(bounded);
+    if (!refusal && !withinLab(options.runs)) {
+        refusal = labRunsRefusal(options.runs);
+    }
+    if (refusal) {
+        throw ExperimentUsageError(*refusal);
+    }
+    return options;
 }
 
 }  // namespace fig

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/GroupRules.h"
-#include "experiment/OrderLast.h"
+#include "experiment/strategies/GroupRules.h"
+#include "experiment/strategies/OrderLast.h"
 #include "platform/OptionTable.h"
 #include "simulation/SharedRecords.h"
 
@@ -44,5 +44,14 @@ using ExperimentUsageError = CommandLineError;
 // declareExperimentOptions() (ExperimentOptions.cpp), its range included.
 ExperimentOptions parseExperimentOptions(const std::vector<std::string>& arguments);
 std::string experimentUsageText();
+
+// The browser's laboratory runs the command's experiment within its own bounds on the number
+// of runs, which keep a page's wait and its downloads reasonable.
+inline constexpr std::uint64_t labFewestRuns = 10;
+inline constexpr std::uint64_t labMostRuns = 1'000'000;
+
+// The command's options and refusals (ExperimentUsageError), then the laboratory's bounds on
+// --runs, refused in the command's words.
+ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments);
 
 }  // namespace fig

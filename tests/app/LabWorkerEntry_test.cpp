@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentCsv.h"
-#include "experiment/ExperimentRunner.h"
-#include "experiment/ExperimentSummary.h"
-#include "experiment/HistogramPlot.h"
-#include "experiment/OrderLastTable.h"
+#include "experiment/output/Csv.h"
+#include "experiment/output/HistogramPlot.h"
+#include "experiment/output/LoneSummary.h"
+#include "experiment/output/OrderTable.h"
+#include "experiment/runs/LoneRuns.h"
+#include "experiment/theory/LoneTheory.h"
 #include "platform/Palette.h"
-#include "simulation/Theory.h"
 #include "support/Language.h"
 
 namespace fig {
@@ -59,22 +59,22 @@ TEST_F(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
         done = figLabPlay(run.get(), 300, 1);
         csv.append(figLabCsv(run.get()), static_cast<std::size_t>(figLabCsvSize(run.get())));
     }
-    const ExperimentPlan plan{{40, 3, 0, 500, 100}, 1000, 9, 1};
-    std::string expectedCsv = csvHeader();
-    ExperimentHooks hooks;
+    const LonePlan plan{{40, 3, 0, 500, 100}, 1000, 9, 1};
+    std::string expectedCsv = loneCsvHeader();
+    LoneHooks hooks;
     hooks.rows = [&](std::span<const SimulationResult> rows) {
         for (const SimulationResult& row : rows) {
-            appendCsvRow(expectedCsv, plan.parameters, row);
+            appendLoneCsvRow(expectedCsv, plan.parameters, row);
         }
     };
-    const ExperimentTally tally = runExperiment(plan, hooks);
+    const LoneTally tally = runLoneRuns(plan, hooks);
     EXPECT_EQ(csv, expectedCsv);
 
     figLabTheory(run.get());
     const std::string summary = figLabSummary(run.get());
-    const RunTheory theory = exactRunTheory(plan.parameters);
+    const LoneRunTheory theory = exactLoneRunTheory(plan.parameters);
     const SummaryTable table =
-        summaryTable({plan, tally, theory, expectedPacksToComplete(plan.parameters)});
+        loneSummaryTable({plan, tally, theory, expectedPacksToComplete(plan.parameters)});
     EXPECT_TRUE(contains(summary, R"("seed":"9","seedDrawn":false)")) << summary;
     EXPECT_TRUE(contains(summary, R"("parameters":{"albumSize":"40","packSize":"3")"));
     EXPECT_TRUE(contains(summary, R"("packPrice":"1.00"})"));
@@ -130,7 +130,7 @@ TEST_F(LabWorkerEntry, TheOrderOfTheLastStickers) {
     figLabPlay(ordered.get(), 10, 1);
     const std::string csv(figLabCsv(ordered.get()),
                           static_cast<std::size_t>(figLabCsvSize(ordered.get())));
-    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), csvHeader(StickerOrder{5, 75}));
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), loneCsvHeader(StickerOrder{5, 75}));
     figLabTheory(ordered.get());
     EXPECT_TRUE(contains(figLabSummary(ordered.get()), "Figurinhas encomendadas"));
 
@@ -156,7 +156,7 @@ TEST_F(LabWorkerEntry, AGroupsRunsAndSummary) {
     EXPECT_EQ(figLabPlay(group.get(), 100, 1), 40);
     const std::string csv(figLabCsv(group.get()),
                           static_cast<std::size_t>(figLabCsvSize(group.get())));
-    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), friendsCsvHeader());
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), groupCsvHeader());
     figLabTheory(group.get());
     const std::string summary = figLabSummary(group.get());
     EXPECT_TRUE(contains(summary, "grupo de 3 amigos que juntam as figurinhas")) << summary;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ExperimentCsv.h"
-#include "experiment/ExperimentRunner.h"
-#include "experiment/FriendsRun.h"
+#include "experiment/output/Csv.h"
+#include "experiment/runs/LoneRuns.h"
+#include "experiment/strategies/GroupRun.h"
 #include "platform/Png.h"
 #include "support/Language.h"
 
@@ -158,7 +158,7 @@ TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
               "albumSize,packSize,gluedCount,packLimit,packPrice,packsBought,totalCost,newCount,"
               "repeatedCount,missingCount,albumComplete");
     for (const std::size_t run : {0U, 1U, 511U, 512U, 1233U}) {
-        const SimulationResult r = playExperimentRun(p, 11, run);
+        const SimulationResult r = playLoneRun(p, 11, run);
         const std::string expected =
             "25,4,3,30,150," + std::to_string(r.packsBought) + "," + std::to_string(r.totalCost) +
             "," + std::to_string(r.newCount) + "," + std::to_string(r.repeatedCount) + "," +
@@ -255,7 +255,7 @@ TEST(ExperimentCommand, OneFriendIsTheLoneCollectorWhateverTheRule) {
         return std::pair{figures(o.out), fileText(path)};
     };
     const auto alone = run({}, "alone.csv");
-    EXPECT_EQ(alone.second.rfind(csvHeader(), 0), 0U);
+    EXPECT_EQ(alone.second.rfind(loneCsvHeader(), 0), 0U);
     for (const auto& extra : std::vector<std::vector<std::string>>{
              {"--friends", "1"}, {"--friends", "1", "--swap", "trade"}, {"--swap", "share"}}) {
         const auto one = run(extra, "one-friend.csv");
@@ -334,7 +334,7 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
                   "totalCost,newCount,repeatedCount,missingCount,albumComplete,mostPacks,"
                   "swappedCount,completeAlbums");
         for (const std::size_t run : {0U, 511U, 512U, 1233U}) {
-            const FriendsResult r = playFriendsRun(p, rules, 11, run);
+            const GroupResult r = playGroupRun(p, rules, 11, run);
             const SimulationResult& g = r.group;
             std::string expected = "25,4,3,30,150,4," + std::string(rule);
             for (const int value :

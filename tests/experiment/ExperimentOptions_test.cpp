@@ -173,5 +173,40 @@ TEST(ExperimentOptions, UsageListsEveryOption) {
     EXPECT_EQ(column, std::string("  --order-last M|best  ").size());
 }
 
+struct LabCase {
+    std::vector<std::string> arguments;
+    const char* refusal;  // nullptr: accepted
+};
+
+TEST(LabOptions, TheLabTakesTheCommandsOptionsWithinItsOwnBoundsOnRuns) {
+    const LabCase cases[] = {
+        {{}, nullptr},
+        {{"--runs", "10"}, nullptr},
+        {{"--runs", "1000000", "--seed", "3"}, nullptr},
+        {{"--runs", "9"}, "--runs must be from 10 to 1000000, not 9"},
+        {{"--runs", "0"}, "--runs must be from 10 to 1000000, not 0"},
+        {{"--runs", "20000000"}, "--runs must be from 10 to 1000000, not 20000000"},
+        // The command's refusals of other values come first, in its order.
+        {{"--album", "2000", "--runs", "5"}, "--album must be from 0 to 1000, not 2000"},
+        {{"--runs", "5", "--pack", "20", "--album", "10"},
+         "--pack 20 is more than the album's 10 stickers"},
+        {{"--runs", "x"}, "--runs needs a whole number, not 'x'"},
+        {{"--seed", ""}, "--seed needs a whole number, not ''"},
+    };
+    for (const LabCase& c : cases) {
+        if (c.refusal == nullptr) {
+            EXPECT_NO_THROW((void)parseLabOptions(c.arguments)) << c.arguments.size();
+            continue;
+        }
+        try {
+            (void)parseLabOptions(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.refusal;
+        } catch (const ExperimentUsageError& error) {
+            EXPECT_STREQ(error.what(), c.refusal);
+        }
+    }
+    EXPECT_EQ(parseLabOptions({"--runs", "1000000"}).runs, 1000000U);
+}
+
 }  // namespace
 }  // namespace fig

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "experiment/ExperimentCommand.h"
-#include "experiment/OrderLastTable.h"
+#include "experiment/output/OrderTable.h"
 #include "support/Language.h"
 
 namespace fig {

@@ -1,0 +1,205 @@
+#include "experiment/output/LoneSummary.h"
+
+#include <array>
+#include <cmath>
+#include <ostream>
+
+#include "experiment/output/SummaryText.h"
+#include "platform/Messages.h"
+
+namespace fig {
+
+using namespace summary;
+
+namespace {
+
+void writeRow(SummaryTable& out, const SummaryRow& row) {
+    out.rows.push_back(row);
+}
+
+void section(SummaryTable& out, const std::string& heading) {
+    out.rows.push_back({heading, "", "", "", true});
+}
+
+// A row's label under its section's heading.
+std::string indented(const std::string& label) {
+    return "  " + label;
+}
+
+void writeOrderLine(std::ostream& out, const StickerOrder& order) {
+    const std::string price = moneyText(order.price);
+    out << "  ";
+    if (order.lastStickers == 1) {
+        out << translate("ordering the last sticker, at %s", {price});
+    } else {
+        out << translatePlural("ordering the last %1$s sticker, at %2$s each",
+                               "ordering the last %1$s stickers, at %2$s each",
+                               static_cast<std::uint64_t>(order.lastStickers),
+                               {std::to_string(order.lastStickers), price});
+    }
+    out << "\n";
+}
+
+void writeHeading(std::ostream& out, const LoneReport& r) {
+    const AlbumParameters& p = r.plan.parameters;
+    out << translatePlural("Sticker album: experiment with %s run",
+                           "Sticker album: experiment with %s runs", r.plan.runs,
+                           {std::to_string(r.plan.runs)})
+        << "\n";
+    out << "  " << parameterLine(p) << "\n";
+    if (r.plan.order) {
+        writeOrderLine(out, *r.plan.order);
+    }
+    out << "  " << seedText(r.plan.seed, r.seedFromClock) << "\n\n";
+}
+
+void writeCompleteShare(SummaryTable& out, const LoneReport& r) {
+    const double runs = static_cast<double>(r.tally.runs());
+    const double p = r.theory.completeProbability;
+    const double share = static_cast<double>(r.tally.completeRuns()) / runs;
+    writeRow(out, {translate("Complete albums (%%)"), measured(100 * share), exact(100 * p),
+                   difference(share, p, std::sqrt(p * (1 - p) / runs))});
+}
+
+void writePacks(SummaryTable& out, const LoneReport& r) {
+    const LoneTally& t = r.tally;
+    const LoneRunTheory& theory = r.theory;
+    const double runs = static_cast<double>(t.runs());
+    section(out, translate("Packs bought"));
+    writeRow(out,
+             {indented(translate("mean")), measured(t.meanPacks()), exact(theory.expectedPacks),
+              difference(t.meanPacks(), theory.expectedPacks,
+                         theory.packsStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {indented(translate("standard deviation")), measured(t.packsStandardDeviation()),
+                   exact(theory.packsStandardDeviation), ""});
+    const auto percentileRow = [&](int percent) {
+        writeRow(out,
+                 {percentileLabel(percent), std::to_string(t.packsPercentile(percent)),
+                  std::to_string(distributionPercentile(theory.packsDistribution, percent / 100.0)),
+                  ""});
+    };
+    percentileRow(0);
+    for (const int percent : percentiles) {
+        percentileRow(percent);
+    }
+    percentileRow(100);
+}
+
+void writeCost(SummaryTable& out, const LoneReport& r) {
+    const LoneTally& t = r.tally;
+    const LoneRunTheory& theory = r.theory;
+    const double price = r.plan.parameters.packPrice;
+    section(out, translate("Cost"));
+    writeRow(out, {indented(translate("mean")), moneyText(price * t.meanPacks()),
+                   exact(price * theory.expectedPacks / 100), ""});
+    const auto percentileRow = [&](int percent) {
+        const int expected = distributionPercentile(theory.packsDistribution, percent / 100.0);
+        writeRow(out, {percentileLabel(percent), moneyText(price * t.packsPercentile(percent)),
+                       moneyText(price * expected), ""});
+    };
+    percentileRow(0);
+    for (const int percent : percentiles) {
+        percentileRow(percent);
+    }
+    percentileRow(100);
+}
+
+void writeOrdered(SummaryTable& out, const LoneReport& r, const OrderLastTheory& theory) {
+    const LoneTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    const LoneTally::Count& ordered = t.orderedStickers();
+    section(out, translate("Ordered stickers"));
+    writeRow(out,
+             {indented(translate("mean")), measured(t.mean(ordered)), exact(theory.expectedOrdered),
+              difference(t.mean(ordered), theory.expectedOrdered,
+                         theory.orderedStandardDeviation / std::sqrt(runs))});
+    writeRow(out,
+             {indented(translate("standard deviation")), measured(t.standardDeviation(ordered)),
+              exact(theory.orderedStandardDeviation), ""});
+}
+
+// Packs and ordered stickers together: the cost is no longer a multiple of the packs.
+void writeOrderCost(SummaryTable& out, const LoneReport& r, const OrderLastTheory& theory) {
+    const LoneTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    const double packPrice = r.plan.parameters.packPrice;
+    const double orderPrice = r.plan.order->price;
+    const double mean = t.meanCost(packPrice, orderPrice);
+    section(out, translate("Cost"));
+    writeRow(out, {indented(translate("mean")), moneyText(mean), exact(theory.expectedCost / 100),
+                   difference(mean, theory.expectedCost,
+                              theory.costStandardDeviation / std::sqrt(runs))});
+    writeRow(out, {indented(translate("standard deviation")),
+                   moneyText(t.costStandardDeviation(packPrice, orderPrice)),
+                   exact(theory.costStandardDeviation / 100), ""});
+    const auto percentileRow = [&](int percent) {
+        const auto expected =
+            static_cast<double>(costPercentile(theory.costDistribution, percent / 100.0));
+        writeRow(out, {percentileLabel(percent), moneyText(t.costPercentile(percent)),
+                       moneyText(expected), ""});
+    };
+    percentileRow(0);
+    for (const int percent : percentiles) {
+        percentileRow(percent);
+    }
+    percentileRow(100);
+}
+
+void writeStickers(SummaryTable& out, const LoneReport& r) {
+    const LoneTally& t = r.tally;
+    const double runs = static_cast<double>(t.runs());
+    section(out, translate("Stickers per run (means)"));
+    const auto row = [&](const std::string& label, const LoneTally::Count& count, double value) {
+        writeRow(out,
+                 {indented(label), measured(t.mean(count)), exact(value),
+                  difference(t.mean(count), value, t.standardDeviation(count) / std::sqrt(runs))});
+    };
+    row(translate("new"), t.newStickers(), r.theory.expectedNew);
+    row(translate("repeated"), t.repeatedStickers(), r.theory.expectedRepeated);
+    row(translate("missing"), t.missingStickers(), r.theory.expectedMissing);
+}
+
+void writeUnlimited(std::ostream& out, const SummaryTable& table) {
+    out << "\n" << table.unlimitedLabel << ": " << table.unlimited << "\n";
+    out << table.note << "\n";
+}
+
+}  // namespace
+
+SummaryTable loneSummaryTable(const LoneReport& report) {
+    SummaryTable table;
+    table.columns = {"", translate("experiment"), translate("exact theory"),
+                     translate("difference")};
+    writeCompleteShare(table, report);
+    writePacks(table, report);
+    if (report.order != nullptr) {
+        writeOrdered(table, report, *report.order);
+        writeOrderCost(table, report, *report.order);
+    } else {
+        writeCost(table, report);
+    }
+    writeStickers(table, report);
+    table.unlimitedLabel =
+        report.order == nullptr
+            ? translate("Packs to complete the album without a limit (exact theory)")
+            : translate(
+                  "Packs to complete the album with packs alone, without a limit (exact "
+                  "theory)");
+    table.unlimited = std::isinf(report.packsToComplete)
+                          ? translate("infinitely many (empty packs never complete it)")
+                          : exact(report.packsToComplete);
+    table.note = standardErrorNote();
+    return table;
+}
+
+void writeLoneSummary(std::ostream& out, const LoneReport& report) {
+    const SummaryTable table = loneSummaryTable(report);
+    writeHeading(out, report);
+    writeRow(out, table.columns);
+    for (const SummaryRow& row : table.rows) {
+        writeRow(out, row);
+    }
+    writeUnlimited(out, table);
+}
+
+}  // namespace fig

@@ -1,0 +1,162 @@
+#include "experiment/runs/LoneRuns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "experiment/runs/ParallelRuns.h"
+#include "simulation/Simulation.h"
+
+namespace fig {
+
+namespace {
+
+void addCount(LoneTally::Count& count, int value) {
+    const auto v = static_cast<std::uint64_t>(value);
+    count.sum += v;
+    count.squareSum += v * v;
+}
+
+void mergeCount(LoneTally::Count& into, const LoneTally::Count& from) {
+    into.sum += from.sum;
+    into.squareSum += from.squareSum;
+}
+
+}  // namespace
+
+void LoneTally::add(const SimulationResult& result) {
+    ++runs_;
+    completeRuns_ += result.albumComplete == 1 ? 1 : 0;
+    ++packCounts_[std::clamp<std::size_t>(static_cast<std::size_t>(result.packsBought), 0,
+                                          maxPacksBought)];
+    addCount(packs_, result.packsBought);
+    addCount(new_, result.newCount);
+    addCount(repeated_, result.repeatedCount);
+    addCount(missing_, result.missingCount);
+    addCount(ordered_, result.orderedCount);
+    packsTimesOrdered_ += static_cast<std::uint64_t>(result.packsBought) *
+                          static_cast<std::uint64_t>(result.orderedCount);
+    if (countsCosts_) {
+        ++costCounts_[result.totalCost];
+    }
+}
+
+void LoneTally::merge(const LoneTally& other) {
+    for (std::size_t t = 0; t < packCounts_.size(); ++t) {
+        packCounts_[t] += other.packCounts_[t];
+    }
+    runs_ += other.runs_;
+    completeRuns_ += other.completeRuns_;
+    mergeCount(packs_, other.packs_);
+    mergeCount(new_, other.new_);
+    mergeCount(repeated_, other.repeated_);
+    mergeCount(missing_, other.missing_);
+    mergeCount(ordered_, other.ordered_);
+    packsTimesOrdered_ += other.packsTimesOrdered_;
+    for (const auto& [cost, runs] : other.costCounts_) {
+        costCounts_[cost] += runs;
+    }
+}
+
+double LoneTally::standardDeviation(const Count& count) const {
+    return sampleStandardDeviation(static_cast<long double>(count.sum),
+                                   static_cast<long double>(count.squareSum), runs_);
+}
+
+double LoneTally::meanCost(double packPrice, double orderPrice) const {
+    return packPrice * meanPacks() + orderPrice * mean(ordered_);
+}
+
+// The sample variance of packPrice * packs + orderPrice * ordered from whole sums.
+double LoneTally::costStandardDeviation(double packPrice, double orderPrice) const {
+    if (runs_ < 2) {
+        return 0;
+    }
+    const auto n = static_cast<long double>(runs_);
+    const auto packs = static_cast<long double>(packs_.sum);
+    const auto ordered = static_cast<long double>(ordered_.sum);
+    const long double packsSpread = static_cast<long double>(packs_.squareSum) - packs * packs / n;
+    const long double orderedSpread =
+        static_cast<long double>(ordered_.squareSum) - ordered * ordered / n;
+    const long double together = static_cast<long double>(packsTimesOrdered_) - packs * ordered / n;
+    const long double p = packPrice;
+    const long double q = orderPrice;
+    const long double spread = p * p * packsSpread + q * q * orderedSpread + 2 * p * q * together;
+    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+}
+
+int LoneTally::costPercentile(int percent) const {
+    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs_;
+    std::uint64_t cumulative = 0;
+    for (const auto& [cost, runs] : costCounts_) {
+        cumulative += runs;
+        if (cumulative * 100 >= wanted) {
+            return cost;
+        }
+    }
+    return 0;
+}
+
+int LoneTally::packsPercentile(int percent) const {
+    return countsPercentile(packCounts_, runs_, percent);
+}
+
+double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs) {
+    if (runs < 2) {
+        return 0;
+    }
+    // Long double keeps sum of squares - sum^2 / n precise for 10^7 runs.
+    const auto n = static_cast<long double>(runs);
+    const long double spread = squareSum - sum * sum / n;
+    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
+}
+
+int countsPercentile(std::span<const std::uint64_t> counts, std::uint64_t runs, int percent) {
+    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs;
+    std::uint64_t cumulative = 0;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        cumulative += counts[t];
+        if (counts[t] > 0 && cumulative * 100 >= wanted) {
+            return static_cast<int>(t);
+        }
+    }
+    return 0;
+}
+
+SimulationResult playLoneRun(const AlbumParameters& parameters, Random& random,
+                             const std::optional<StickerOrder>& order) {
+    Album album;  // the empty album: every flag 0
+    if (parameters.gluedCount > 0) {
+        placeGluedStickers(album, parameters, random);
+    }
+    SimulationResult result;
+    if (order) {
+        result = buyPacksUntilFewMissing(album, parameters, order->lastStickers, random);
+        orderMissingStickers(result, *order);
+    } else {
+        runSimulation(album, parameters, result, random);
+    }
+    return result;
+}
+
+SimulationResult playLoneRun(const AlbumParameters& parameters, std::uint64_t seed,
+                             std::uint64_t runNumber, const std::optional<StickerOrder>& order) {
+    Random random = Random::forStream(seed, runNumber);
+    return playLoneRun(parameters, random, order);
+}
+
+std::vector<SimulationResult> playLoneRuns(const AlbumParameters& parameters, std::uint64_t seed,
+                                           std::uint64_t count,
+                                           const std::optional<StickerOrder>& order) {
+    std::vector<SimulationResult> runs;
+    runs.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t runNumber = 0; runNumber < count; ++runNumber) {
+        runs.push_back(playLoneRun(parameters, seed, runNumber, order));
+    }
+    return runs;
+}
+
+LoneTally runLoneRuns(const LonePlan& plan, const LoneHooks& hooks) {
+    return ParallelRuns(LoneRunKind{&plan}, plan.runs, plan.threads, hooks).run();
+}
+
+}  // namespace fig

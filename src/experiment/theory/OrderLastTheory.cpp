@@ -1,0 +1,360 @@
+#include "experiment/theory/OrderLastTheory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace fig {
+
+namespace {
+
+// Probabilities below this add nothing at double precision to any figure of a run, and
+// keeping them would only fill the chain with slow subnormal numbers.
+constexpr double negligible = 1e-300;
+
+// A pack's new-sticker probabilities with `missing` missing, for j = low.. new stickers,
+// without the zero ends.
+struct PackRow {
+    int low = 0;
+    std::vector<double> probabilities;
+
+    // Probability that a pack opened with `from` missing leaves `to` missing.
+    [[nodiscard]] double leaves(int from, int to) const {
+        const int k = from - to - low;
+        return k >= 0 && k < static_cast<int>(probabilities.size())
+                   ? probabilities[static_cast<std::size_t>(k)]
+                   : 0.0;
+    }
+};
+
+PackRow packRow(int albumSize, int packSize, int missing) {
+    const std::vector<double> all = newStickerProbabilities(albumSize, packSize, missing);
+    const auto nonZero = [](double p) { return p != 0; };
+    const auto first = std::find_if(all.begin(), all.end(), nonZero);
+    const auto last = std::find_if(all.rbegin(), all.rend(), nonZero).base();
+    return {static_cast<int>(first - all.begin()), {first, std::max(first, last)}};
+}
+
+struct Counts {
+    int albumSize;
+    int packSize;
+    int startMissing;
+    int lastPack;  // max(packLimit, 1)
+    int packPrice;
+};
+
+Counts countsOf(const AlbumParameters& parameters) {
+    const auto whole = [](double value) { return static_cast<int>(value); };
+    return {whole(parameters.albumSize), whole(parameters.packSize),
+            whole(parameters.albumSize - parameters.gluedCount),
+            std::max(whole(parameters.packLimit), 1), whole(parameters.packPrice)};
+}
+
+// The distribution over missing counts of the runs still buying, pack after pack.
+class MissingCountChain {
+  public:
+    explicit MissingCountChain(const Counts& c)
+        : now_(static_cast<std::size_t>(c.startMissing + 1), 0.0),
+          next_(now_.size(), 0.0),
+          highest_(c.startMissing) {
+        rows_.reserve(now_.size());
+        for (int m = 0; m <= c.startMissing; ++m) {
+            rows_.push_back(packRow(c.albumSize, c.packSize, m));
+        }
+        now_.back() = 1;
+    }
+
+    // Opens a pack in every run still buying. A run left with at most `stopAt` missing stops:
+    // its probability leaves the chain through stopped(missing, probability). With stopAt
+    // below 0 no run stops and a complete album stays in state 0.
+    template <typename Stopped>
+    void openPack(int stopAt, Stopped&& stopped) {
+        std::fill(next_.begin(), next_.begin() + highest_ + 1, 0.0);
+        for (int m = 0; m <= highest_; ++m) {
+            const double mass = now_[static_cast<std::size_t>(m)];
+            if (mass == 0) {
+                continue;
+            }
+            const PackRow& row = rows_[static_cast<std::size_t>(m)];
+            int target = m - row.low;
+            for (const double p : row.probabilities) {
+                if (target <= stopAt) {
+                    stopped(target, mass * p);
+                } else {
+                    next_[static_cast<std::size_t>(target)] += mass * p;
+                }
+                --target;
+            }
+        }
+        std::swap(now_, next_);
+        dropNegligible();
+    }
+
+    // Entry m: probability of being still buying with m missing; empty when no run is.
+    [[nodiscard]] std::span<const double> buying() const {
+        return {now_.data(), static_cast<std::size_t>(highest_ + 1)};
+    }
+    [[nodiscard]] const PackRow& row(int missing) const {
+        return rows_[static_cast<std::size_t>(missing)];
+    }
+
+  private:
+    void dropNegligible() {
+        while (highest_ >= 0 && now_[static_cast<std::size_t>(highest_)] < negligible) {
+            now_[static_cast<std::size_t>(highest_)] = 0;
+            --highest_;
+        }
+        for (int m = 0; m < highest_; ++m) {
+            double& p = now_[static_cast<std::size_t>(m)];
+            p = p < negligible ? 0.0 : p;
+        }
+    }
+
+    std::vector<PackRow> rows_;
+    std::vector<double> now_;
+    std::vector<double> next_;
+    int highest_;  // the largest missing count still held; -1 when none is
+};
+
+struct Moments {
+    double mean = 0;
+    double standardDeviation = 0;
+};
+
+// Two passes, so that a nearly fixed value keeps a precise spread.
+template <typename ValueAt, typename ProbabilityAt>
+Moments momentsOf(std::size_t count, ValueAt valueAt, ProbabilityAt probabilityAt) {
+    Moments moments;
+    for (std::size_t i = 0; i < count; ++i) {
+        moments.mean += valueAt(i) * probabilityAt(i);
+    }
+    double variance = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double deviation = valueAt(i) - moments.mean;
+        variance += deviation * deviation * probabilityAt(i);
+    }
+    moments.standardDeviation = std::sqrt(variance);
+    return moments;
+}
+
+Moments momentsOf(std::span<const double> distribution) {
+    return momentsOf(
+        distribution.size(), [](std::size_t i) { return static_cast<double>(i); },
+        [&](std::size_t i) { return distribution[i]; });
+}
+
+// Sorted by cost with the probabilities of equal costs added up.
+std::vector<CostProbability> mergedCosts(std::vector<CostProbability> costs) {
+    std::sort(costs.begin(), costs.end(),
+              [](const CostProbability& a, const CostProbability& b) { return a.cost < b.cost; });
+    std::vector<CostProbability> merged;
+    for (const CostProbability& c : costs) {
+        if (!merged.empty() && merged.back().cost == c.cost) {
+            merged.back().probability += c.probability;
+        } else {
+            merged.push_back(c);
+        }
+    }
+    return merged;
+}
+
+void addCostFigures(OrderLastTheory& theory, std::vector<CostProbability> costs) {
+    theory.costDistribution = mergedCosts(std::move(costs));
+    const auto& merged = theory.costDistribution;
+    const Moments cost = momentsOf(
+        merged.size(), [&](std::size_t i) { return static_cast<double>(merged[i].cost); },
+        [&](std::size_t i) { return merged[i].probability; });
+    theory.expectedCost = cost.mean;
+    theory.costStandardDeviation = cost.standardDeviation;
+}
+
+}  // namespace
+
+OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const StickerOrder& order) {
+    const Counts c = countsOf(parameters);
+    const int stopAt = std::max(order.lastStickers, 0);
+    MissingCountChain chain(c);
+    OrderLastTheory theory;
+    LoneRunTheory& run = theory.run;
+    run.packsDistribution.assign(static_cast<std::size_t>(c.lastPack) + 1, 0.0);
+    theory.orderedDistribution.assign(static_cast<std::size_t>(stopAt) + 1, 0.0);
+    std::vector<CostProbability> costs;
+    for (int t = 1; t <= c.lastPack && !chain.buying().empty(); ++t) {
+        chain.openPack(stopAt, [&](int missing, double p) {
+            run.packsDistribution[static_cast<std::size_t>(t)] += p;
+            theory.orderedDistribution[static_cast<std::size_t>(missing)] += p;
+            run.completeProbability += p;
+            costs.push_back({static_cast<long long>(t) * c.packPrice +
+                                 static_cast<long long>(missing) * order.price,
+                             p});
+        });
+    }
+    // The runs still buying have reached the limit with too many missing to order.
+    const std::span<const double> atLimit = chain.buying();
+    for (std::size_t m = 0; m < atLimit.size(); ++m) {
+        run.packsDistribution.back() += atLimit[m];
+        theory.orderedDistribution[0] += atLimit[m];
+        run.expectedMissing += static_cast<double>(m) * atLimit[m];
+        costs.push_back({static_cast<long long>(c.lastPack) * c.packPrice, atLimit[m]});
+    }
+    const Moments packs = momentsOf(run.packsDistribution);
+    run.expectedPacks = packs.mean;
+    run.packsStandardDeviation = packs.standardDeviation;
+    const Moments ordered = momentsOf(theory.orderedDistribution);
+    theory.expectedOrdered = ordered.mean;
+    theory.orderedStandardDeviation = ordered.standardDeviation;
+    run.expectedNew = c.startMissing - run.expectedMissing - theory.expectedOrdered;
+    run.expectedRepeated = c.packSize * run.expectedPacks - run.expectedNew;
+    addCostFigures(theory, std::move(costs));
+    return theory;
+}
+
+long long costPercentile(std::span<const CostProbability> costs, double share) {
+    // A hair of slack so that rounding in the sum does not push a percentile one step on.
+    constexpr double slack = 1e-12;
+    double cumulative = 0;
+    long long last = 0;
+    for (const CostProbability& c : costs) {
+        if (c.probability <= 0) {
+            continue;
+        }
+        cumulative += c.probability;
+        last = c.cost;
+        if (cumulative >= share - slack) {
+            return c.cost;
+        }
+    }
+    return last;
+}
+
+namespace {
+
+// Sums over the first packLimit packs of the chain that never stops.
+struct UnstoppedChain {
+    std::vector<double> visits;   // entry m: expected packs opened with m missing
+    std::vector<double> atLimit;  // entry m: probability of m missing after the last pack
+};
+
+UnstoppedChain unstoppedChain(const Counts& c, MissingCountChain& chain) {
+    UnstoppedChain sums{std::vector<double>(static_cast<std::size_t>(c.startMissing + 1), 0.0),
+                        std::vector<double>(static_cast<std::size_t>(c.startMissing + 1), 0.0)};
+    const auto ignore = [](int /*missing*/, double /*p*/) {};
+    for (int t = 0; t < c.lastPack; ++t) {
+        const std::span<const double> now = chain.buying();
+        for (std::size_t m = 0; m < now.size(); ++m) {
+            sums.visits[m] += now[m];
+        }
+        // Once every album is complete nothing changes but the visits to state 0, which no
+        // figure uses.
+        if (now.size() <= 1) {
+            break;
+        }
+        chain.openPack(-1, ignore);
+    }
+    const std::span<const double> last = chain.buying();
+    std::copy(last.begin(), last.end(), sums.atLimit.begin());
+    return sums;
+}
+
+// A run stops on the pack that takes it from above `stopAt` missing to `b` <= stopAt; the
+// expected number of such steps within the limit is the chance of ordering b stickers.
+double expectedOrdered(const Counts& c, const MissingCountChain& chain,
+                       const std::vector<double>& visits, int stopAt) {
+    double sum = 0;
+    for (int b = std::max(0, stopAt - c.packSize + 1); b <= stopAt; ++b) {
+        double arriving = 0;
+        for (int a = stopAt + 1; a <= std::min(b + c.packSize, c.startMissing); ++a) {
+            arriving += visits[static_cast<std::size_t>(a)] * chain.row(a).leaves(a, b);
+        }
+        sum += b * arriving;
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::vector<OrderChoice> orderChoices(const AlbumParameters& parameters, int orderPrice) {
+    const Counts c = countsOf(parameters);
+    MissingCountChain chain(c);
+    // With at most lastStickers missing from the start, the single pack decides.
+    double afterFirstPack = 0;
+    const PackRow& first = chain.row(c.startMissing);
+    for (int b = 0; b <= c.startMissing; ++b) {
+        afterFirstPack += b * first.leaves(c.startMissing, b);
+    }
+    const UnstoppedChain sums = unstoppedChain(c, chain);
+    std::vector<OrderChoice> choices(static_cast<std::size_t>(c.albumSize) + 1);
+    double stillBuying = 0;  // expected packs opened with more than lastStickers missing
+    for (int m = c.albumSize; m >= 0; --m) {
+        OrderChoice& choice = choices[static_cast<std::size_t>(m)];
+        choice.lastStickers = m;
+        if (m >= c.startMissing) {
+            choice = {m, 1, afterFirstPack, 0, 1};
+        } else {
+            stillBuying += sums.visits[static_cast<std::size_t>(m) + 1];
+            choice.expectedPacks = stillBuying;
+            choice.expectedOrdered = expectedOrdered(c, chain, sums.visits, m);
+        }
+        choice.expectedCost =
+            c.packPrice * choice.expectedPacks + orderPrice * choice.expectedOrdered;
+    }
+    double atMost = 0;  // probability of at most m missing after the last pack
+    for (int m = 0; m < c.startMissing; ++m) {
+        atMost += sums.atLimit[static_cast<std::size_t>(m)];
+        choices[static_cast<std::size_t>(m)].completeProbability = atMost;
+    }
+    return choices;
+}
+
+bool orderingIsCheap(const AlbumParameters& parameters, int orderPrice) {
+    return static_cast<double>(orderPrice) * parameters.packSize <= parameters.packPrice;
+}
+
+namespace {
+
+// Relative tolerances: rounding alone never makes one choice better than another.
+constexpr double tolerance = 1e-12;
+
+// The cheapest of the choices that `counts`, the first on a tie.
+template <typename Counts>
+std::size_t cheapestOf(std::span<const OrderChoice> choices, Counts counts) {
+    std::size_t best = choices.size();
+    for (std::size_t m = 0; m < choices.size(); ++m) {
+        if (counts(choices[m]) &&
+            (best == choices.size() ||
+             choices[m].expectedCost < choices[best].expectedCost * (1 - tolerance))) {
+            best = m;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
+                                const AlbumParameters& parameters, int orderPrice) {
+    const Counts c = countsOf(parameters);
+    if (orderingIsCheap(parameters, orderPrice)) {
+        // The fewest new stickers a pack can bring: then one pack always suffices.
+        const int fewestNew = std::max(0, c.packSize - (c.albumSize - c.startMissing));
+        return static_cast<std::size_t>(std::max(0, c.startMissing - fewestNew));
+    }
+    const double packsAlone = choices.front().completeProbability;
+    return cheapestOf(choices, [&](const OrderChoice& choice) {
+        return choice.completeProbability >= packsAlone * (1 - tolerance);
+    });
+}
+
+std::size_t cheapestSureChoice(std::span<const OrderChoice> choices) {
+    double surest = 0;
+    for (const OrderChoice& choice : choices) {
+        surest = std::max(surest, choice.completeProbability);
+    }
+    // A probability of completing within a billionth of the surest counts as as sure.
+    constexpr double sureEnough = 1e-9;
+    return cheapestOf(choices, [&](const OrderChoice& choice) {
+        return choice.completeProbability >= surest - sureEnough;
+    });
+}
+
+}  // namespace fig
