@@ -11,6 +11,8 @@ std::string usageText() {
         " [--report]\n"
         "       figurinhas experiment [OPTIONS]   (many runs beside the exact theory; "
         "experiment --help)\n"
+        "       figurinhas classroom [OPTIONS]    (the class server for a lesson; "
+        "classroom --help)\n"
         "       figurinhas --help | --version\n");
 }
 

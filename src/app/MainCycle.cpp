@@ -174,6 +174,9 @@ void MainCycle::runSequence() {
     showParameterValues(panel);
     drawEmptyAlbum(platform_, state_.album, state_.parameters.albumSize);
     RunDisplay display(panel);
+    if (options_.runBegins) {
+        options_.runBegins(platform_.random().state());
+    }
     if (state_.parameters.gluedCount > 0) {
         placeGluedStickers(state_.album, state_.parameters, platform_.random(), display);
     }

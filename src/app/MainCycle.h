@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -12,6 +13,9 @@ namespace fig {
 struct CycleOptions {
     std::optional<std::uint64_t> seed;  // instead of the clock, at every restart
     std::ostream* report = nullptr;     // one JSON line per finished run
+    // The generator's state as each run begins, before its glued stickers: the run replays
+    // from it.
+    std::function<void(const Random::State&)> runBegins{};
 };
 
 // The program's whole life: title, then the form cycle with its runs, F1 restarts and the

@@ -5,6 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "app/MainCycle.h"
+#ifdef FIG_HAS_CLASSROOM
+#include "classroom/ClassroomCommand.h"
+#endif
 #include "experiment/ExperimentCommand.h"
 #include "platform/DrawMacro.h"
 #include "platform/HeadlessDisplay.h"
@@ -66,6 +69,11 @@ int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std
     if (!arguments.empty() && arguments.front() == "experiment") {
         return runExperimentCommand({arguments.begin() + 1, arguments.end()}, out, err);
     }
+#ifdef FIG_HAS_CLASSROOM
+    if (!arguments.empty() && arguments.front() == "classroom") {
+        return runClassroomCommand({arguments.begin() + 1, arguments.end()}, out, err);
+    }
+#endif
     ProgramOptions options;
     std::unique_ptr<Display> display;
     try {

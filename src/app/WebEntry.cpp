@@ -3,8 +3,12 @@
 // finished run's report goes to the page's record; --report also prints it.
 #ifdef __EMSCRIPTEN__
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/MainCycle.h"
@@ -19,16 +23,37 @@ namespace {
 constexpr int usageStatus = 2;
 constexpr int internalErrorStatus = 70;
 
+// {"albumSize":...} becomes {"albumSize":...,"replayState":"<64 hex digits>"}.
+std::string withReplayState(const std::string& line, const fig::Random::State& state) {
+    const auto end = line.rfind('}');
+    if (end == std::string::npos) {
+        return line;
+    }
+    std::string hex;
+    for (const std::uint64_t word : state) {
+        std::array<char, 17> digits{};
+        std::snprintf(digits.data(), digits.size(), "%016llx",
+                      static_cast<unsigned long long>(word));
+        hex += digits.data();
+    }
+    return line.substr(0, end) + ",\"replayState\":\"" + hex + "\"" + line.substr(end);
+}
+
 int playInBrowser(const fig::ProgramOptions& options) {
     fig::WebDisplay display(options.speed);
     fig::Platform platform(display);
-    fig::LineStream report([&options](const std::string& line) {
-        fig::browser::runReported(line);
+    // The page's copy of a run's report also carries the state the run began from, so a
+    // class server can replay it; --report prints the report as it is.
+    fig::Random::State runState{};
+    fig::LineStream report([&options, &runState](const std::string& line) {
+        fig::browser::runReported(withReplayState(line, runState));
         if (options.report) {
             std::cout << line << "\n" << std::flush;
         }
     });
-    fig::MainCycle cycle(platform, {options.seed, &report});
+    fig::MainCycle cycle(platform,
+                         {options.seed, &report,
+                          [&runState](const fig::Random::State& state) { runState = state; }});
     try {
         cycle.run();
     } catch (const fig::EndSignal& end) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -25,6 +26,16 @@ class Random {
         s_[2] ^= t;
         s_[3] = std::rotl(s_[3], 45);
         return result;
+    }
+
+    // The generator's four words, s[0] first: a run begun from a state read here replays
+    // exactly when the state is set again.
+    using State = std::array<std::uint64_t, 4>;
+    [[nodiscard]] State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void setState(const State& state) {
+        for (std::size_t i = 0; i < state.size(); ++i) {
+            s_[i] = state[i];
+        }
     }
 
     // An independent stream for run number `stream` of an experiment seeded with `seedValue`.

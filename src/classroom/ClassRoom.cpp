@@ -1,0 +1,358 @@
+#include "classroom/ClassRoom.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+
+#include "classroom/CsvCells.h"
+#include "classroom/RunReplay.h"
+#include "classroom/Secrets.h"
+
+namespace fig::classroom {
+
+namespace {
+
+long long secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool sameFigures(const SimulationResult& a, const SimulationResult& b) {
+    return a.packsBought == b.packsBought && a.totalCost == b.totalCost &&
+           a.newCount == b.newCount && a.repeatedCount == b.repeatedCount &&
+           a.missingCount == b.missingCount && a.albumComplete == b.albumComplete;
+}
+
+std::string isoTime(long long seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    std::array<char, 32> text{};
+    const std::size_t length =
+        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return {text.data(), length};
+}
+
+PostOutcome refusal(int status, std::string reason) {
+    return {status, std::move(reason), 0, 0};
+}
+
+}  // namespace
+
+ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits)
+    : store_(std::move(store)), limits_(limits) {
+    code_ = store_->setting("classCode", randomClassCode());
+    rounds_ = store_->rounds();
+    if (rounds_.empty()) {
+        rounds_.push_back(store_->addRound(defaultRoundValues()));
+    }
+    for (const auto& [pupil, nickname] : store_->pupils()) {
+        nicknames_[pupil] = nickname;
+    }
+    rebuild(std::nullopt);
+}
+
+void ClassRoom::rebuild(std::optional<long long> round) {
+    if (round) {
+        tallies_[*round] = RoundTally();
+    } else {
+        tallies_.clear();
+    }
+    long long lastPost = -1;
+    RoundTally* last = nullptr;
+    store_->eachRun(
+        [&](const StoredRun& stored) {
+            if (stored.post != lastPost && last != nullptr) {
+                last->endPost();
+            }
+            lastPost = stored.post;
+            last = &tallies_[stored.round];
+            last->add(stored.pupil, stored.run);
+        },
+        round);
+    if (last != nullptr) {
+        last->endPost();
+    }
+}
+
+Round* ClassRoom::findRound(long long id) {
+    const auto found =
+        std::find_if(rounds_.begin(), rounds_.end(), [id](const Round& r) { return r.id == id; });
+    return found == rounds_.end() ? nullptr : &*found;
+}
+
+std::optional<Round> ClassRoom::openRound() const {
+    const std::lock_guard lock(mutex_);
+    for (const Round& r : rounds_) {
+        if (r.open) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Round> ClassRoom::rounds() const {
+    const std::lock_guard lock(mutex_);
+    return rounds_;
+}
+
+std::optional<Round> ClassRoom::round(long long id) const {
+    const std::lock_guard lock(mutex_);
+    for (const Round& r : rounds_) {
+        if (r.id == id) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
+    const std::lock_guard lock(mutex_);
+    if (nicknames_[pupil] != nickname) {
+        store_->savePupil(pupil, nickname);
+        nicknames_[pupil] = nickname;
+        changed();
+    }
+}
+
+std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
+    if (post.clientId.empty()) {
+        return std::nullopt;
+    }
+    if (const auto stored = store_->findPost(post.pupil, post.clientId)) {
+        return PostOutcome{200, "", stored->first, static_cast<std::uint64_t>(stored->second)};
+    }
+    return std::nullopt;
+}
+
+// The checks made before any replay, under the lock: an earlier identical post, the round,
+// the values, the pupil's pace. The pace counts the post now, so a flood of refusals to
+// come costs no replay either.
+std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t runs) {
+    if (auto again = earlier(post)) {
+        return again;
+    }
+    const Round* target = findRound(post.round);
+    if (target == nullptr || !target->open) {
+        return refusal(409, "a rodada não está aberta; recarregue a página");
+    }
+    if (post.valuesGiven && post.values != target->values) {
+        return refusal(409, "os valores não são os da rodada");
+    }
+    auto& sent = sent_[post.pupil];
+    const auto now = Clock::now();
+    while (!sent.empty() && now - sent.front().when > std::chrono::minutes(1)) {
+        sent.pop_front();
+    }
+    std::uint64_t sentRuns = 0;
+    for (const Sent& s : sent) {
+        sentRuns += s.runs;
+    }
+    if (sent.size() >= limits_.postsPerMinute || sentRuns + runs > limits_.runsPerMinute) {
+        return refusal(429, "envios demais neste minuto; tente de novo daqui a pouco");
+    }
+    sent.push_back({now, runs});
+    return std::nullopt;
+}
+
+PostOutcome ClassRoom::post(const RunPost& post) {
+    const std::uint64_t runs = post.canvas ? 1 : post.runs;
+    if (runs < 1 || runs > limits_.runsPerPost) {
+        return refusal(400, "número de corridas fora dos limites");
+    }
+    RoundValues values;
+    {
+        const std::lock_guard lock(mutex_);
+        if (auto answered = admit(post, runs)) {
+            return *answered;
+        }
+        values = findRound(post.round)->values;
+    }
+    std::vector<SimulationResult> replayed;
+    if (post.canvas) {
+        replayed.push_back(replayCanvasRun(values, post.state));
+        if (!sameFigures(replayed.front(), post.report)) {
+            return refusal(422, "os números da corrida não conferem com a simulação");
+        }
+    } else {
+        replayed.reserve(runs);
+        std::uint64_t packs = 0;
+        std::uint64_t complete = 0;
+        replayBlock(values, post.seed, runs, [&](const SimulationResult& run) {
+            replayed.push_back(run);
+            packs += static_cast<std::uint64_t>(run.packsBought);
+            complete += static_cast<std::uint64_t>(run.albumComplete);
+        });
+        if (packs != post.packsTotal || complete != post.completeCount) {
+            return refusal(422, "os números das corridas não conferem com a simulação");
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    if (auto again = earlier(post)) {
+        return *again;
+    }
+    const Round* target = findRound(post.round);
+    if (target == nullptr || !target->open) {
+        return refusal(409, "a rodada fechou antes de a corrida chegar");
+    }
+    if (nicknames_[post.pupil] != post.nickname) {
+        store_->savePupil(post.pupil, post.nickname);
+        nicknames_[post.pupil] = post.nickname;
+    }
+    PostRecord record{post.round, post.pupil,  post.clientId, post.canvas ? "canvas" : "block",
+                      "",         secondsNow()};
+    if (post.canvas) {
+        for (const std::uint64_t word : post.state) {
+            record.source += hex64(word);
+        }
+    } else {
+        record.source = std::to_string(post.seed);
+    }
+    store_->addPost(record, replayed);
+    RoundTally& tally = tallies_[post.round];
+    for (const SimulationResult& run : replayed) {
+        tally.add(post.pupil, run);
+    }
+    tally.endPost();
+    changed();
+    return {200, "", post.round, runs};
+}
+
+Round ClassRoom::addRound(const RoundValues& values) {
+    const std::lock_guard lock(mutex_);
+    Round added = store_->addRound(values);
+    for (Round& r : rounds_) {
+        r.open = false;
+    }
+    rounds_.push_back(added);
+    changed();
+    return added;
+}
+
+bool ClassRoom::setRoundOpen(long long id, bool open) {
+    const std::lock_guard lock(mutex_);
+    Round* target = findRound(id);
+    if (target == nullptr) {
+        return false;
+    }
+    store_->setRoundOpen(id, open);
+    if (open) {
+        for (Round& r : rounds_) {
+            r.open = false;
+        }
+    }
+    target->open = open;
+    changed();
+    return true;
+}
+
+bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
+    const std::lock_guard lock(mutex_);
+    if (findRound(round) == nullptr) {
+        return false;
+    }
+    store_->removePupilRuns(round, pupil);
+    rebuild(round);
+    changed();
+    return true;
+}
+
+std::shared_ptr<const RunTheory> ClassRoom::theory(const RoundValues& values) const {
+    const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
+                               values.packLimit};
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = theories_.find(key); found != theories_.end()) {
+            return found->second;
+        }
+    }
+    auto computed = std::make_shared<const RunTheory>(exactTheory(values));
+    const std::lock_guard lock(mutex_);
+    return theories_.emplace(key, std::move(computed)).first->second;
+}
+
+std::optional<RoundView> ClassRoom::view(long long round) const {
+    std::optional<RoundView> seen;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::find_if(rounds_.begin(), rounds_.end(),
+                                        [round](const Round& r) { return r.id == round; });
+        if (found == rounds_.end()) {
+            return std::nullopt;
+        }
+        seen.emplace();
+        seen->round = *found;
+        if (const auto tally = tallies_.find(round); tally != tallies_.end()) {
+            const RoundTally& t = tally->second;
+            seen->runs = t.runs();
+            seen->meanPacks = t.meanPacks();
+            seen->packsDeviation = t.packsDeviation();
+            seen->packCounts = t.packCounts();
+            seen->trail = t.trail(200);
+            for (const auto& [pupil, figures] : t.pupils()) {
+                const auto nickname = nicknames_.find(pupil);
+                seen->pupils.push_back(
+                    {pupil, nickname == nicknames_.end() ? "" : nickname->second, figures.runs,
+                     static_cast<double>(figures.packs) / static_cast<double>(figures.runs)});
+            }
+        }
+    }
+    seen->theory = theory(seen->round.values);
+    return seen;
+}
+
+std::optional<std::string> ClassRoom::csv(long long round) {
+    const std::lock_guard lock(mutex_);
+    const Round* target = findRound(round);
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    const RoundValues values = target->values;
+    std::string text = csvColumns() + ",pupil,nickname,time\n";
+    store_->eachRun(
+        [&](const StoredRun& stored) {
+            const auto nickname = nicknames_.find(stored.pupil);
+            text += csvCells(values, stored.run);
+            text += ',';
+            text += safeCsvCell(stored.pupil);
+            text += ',';
+            text += safeCsvCell(nickname == nicknames_.end() ? "" : nickname->second);
+            text += ',';
+            text += isoTime(stored.time);
+            text += "\n";
+        },
+        round);
+    return text;
+}
+
+void ClassRoom::changed() {
+    ++changes_;
+    change_.notify_all();
+}
+
+std::uint64_t ClassRoom::changes() const {
+    const std::lock_guard lock(mutex_);
+    return changes_;
+}
+
+std::uint64_t ClassRoom::waitForChange(std::uint64_t seen,
+                                       std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    change_.wait_for(lock, timeout, [&] { return changes_ != seen || closed_; });
+    return changes_;
+}
+
+void ClassRoom::close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    change_.notify_all();
+}
+
+bool ClassRoom::closed() const {
+    const std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+}  // namespace fig::classroom

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classroom/ClassStore.h"
+#include "classroom/RoundTally.h"
+#include "classroom/RoundValues.h"
+#include "platform/Random.h"
+#include "simulation/Theory.h"
+
+namespace fig::classroom {
+
+// Bounds on what one pupil may send.
+struct PostLimits {
+    std::uint64_t postsPerMinute = 120;
+    std::uint64_t runsPerMinute = 200'000;
+    std::uint64_t runsPerPost = 100'000;
+};
+
+// A post already read and checked for its form; what it claims is not yet trusted.
+struct RunPost {
+    std::string pupil;
+    std::string nickname;
+    std::string clientId;  // empty: none
+    long long round = 0;
+    bool canvas = true;
+    // canvas
+    RoundValues values;
+    bool valuesGiven = true;
+    Random::State state{};
+    SimulationResult report;
+    // block
+    std::uint64_t seed = 0;
+    std::uint64_t runs = 1;
+    std::uint64_t packsTotal = 0;
+    std::uint64_t completeCount = 0;
+};
+
+struct PostOutcome {
+    int status = 200;
+    std::string error;  // for the pupil, Portuguese; empty when accepted
+    long long round = 0;
+    std::uint64_t accepted = 0;
+};
+
+// A round's figures for the board, taken under the lock.
+struct RoundView {
+    Round round;
+    std::uint64_t runs = 0;
+    double meanPacks = 0;
+    double packsDeviation = 0;
+    std::vector<std::uint64_t> packCounts;
+    struct Pupil {
+        std::string pupil;
+        std::string nickname;
+        std::uint64_t runs = 0;
+        double meanPacks = 0;
+    };
+    std::vector<Pupil> pupils;
+    std::vector<std::pair<std::uint64_t, double>> trail;
+    std::shared_ptr<const RunTheory> theory;
+};
+
+// The class: its rounds, pupils and pooled runs, kept in the store and tallied in memory.
+// Every call is safe from any thread; a post's replay runs outside the lock.
+class ClassRoom {
+  public:
+    ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits = {});
+
+    [[nodiscard]] const std::string& code() const { return code_; }
+    [[nodiscard]] std::optional<Round> openRound() const;
+    [[nodiscard]] std::vector<Round> rounds() const;
+    [[nodiscard]] std::optional<Round> round(long long id) const;
+
+    void join(const std::string& pupil, const std::string& nickname);
+    PostOutcome post(const RunPost& post);
+
+    Round addRound(const RoundValues& values);
+    bool setRoundOpen(long long id, bool open);  // false: no such round
+    bool removePupilRuns(long long round, const std::string& pupil);
+
+    [[nodiscard]] std::optional<RoundView> view(long long round) const;
+    // The round's stored runs as CSV (the experiment's columns, then pupil, nickname, time).
+    std::optional<std::string> csv(long long round);
+
+    // Changes so far; waitForChange returns once it passes `seen` or after `timeout`, or
+    // when the class closes.
+    [[nodiscard]] std::uint64_t changes() const;
+    std::uint64_t waitForChange(std::uint64_t seen, std::chrono::milliseconds timeout) const;
+    void close();
+    [[nodiscard]] bool closed() const;
+
+    [[nodiscard]] std::shared_ptr<const RunTheory> theory(const RoundValues& values) const;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Sent {
+        Clock::time_point when;
+        std::uint64_t runs;
+    };
+    std::optional<PostOutcome> admit(const RunPost& post, std::uint64_t runs);
+    std::optional<PostOutcome> earlier(const RunPost& post);
+    void rebuild(std::optional<long long> round);
+    void changed();
+    Round* findRound(long long id);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable change_;
+    std::unique_ptr<ClassStore> store_;
+    PostLimits limits_;
+    std::string code_;
+    std::vector<Round> rounds_;
+    std::map<long long, RoundTally> tallies_;
+    std::map<std::string, std::string> nicknames_;
+    std::map<std::string, std::deque<Sent>> sent_;
+    mutable std::map<std::vector<int>, std::shared_ptr<const RunTheory>> theories_;
+    std::uint64_t changes_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace fig::classroom

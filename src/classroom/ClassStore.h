@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "classroom/RoundValues.h"
+#include "simulation/SharedRecords.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fig::classroom {
+
+// The data file cannot be opened, read or written; what() says why in one line.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A post as stored: who sent it, to which round, and what it was.
+struct PostRecord {
+    long long round = 0;
+    std::string pupil;
+    std::string clientId;  // empty: none given
+    std::string kind;      // "canvas" or "block"
+    std::string source;    // the replay state or the seed
+    long long time = 0;    // seconds since the epoch
+};
+
+struct StoredRun {
+    long long post = 0;
+    long long round = 0;
+    std::string pupil;
+    long long time = 0;
+    SimulationResult run;
+};
+
+// The class's SQLite file: WAL journal, a schema versioned by user_version and brought up
+// to date step by step when opened, every write one transaction that is committed before
+// it returns. Every statement is prepared with bound values. Not thread-safe: the caller
+// holds one lock around it.
+class ClassStore {
+  public:
+    // ":memory:" for a store that lives in memory only.
+    explicit ClassStore(const std::string& path);
+    ~ClassStore();
+    ClassStore(const ClassStore&) = delete;
+    ClassStore& operator=(const ClassStore&) = delete;
+
+    // The stored setting, or `fallback` stored as it.
+    std::string setting(const std::string& name, const std::string& fallback);
+
+    std::vector<Round> rounds();
+    Round addRound(const RoundValues& values);  // the other rounds close
+    void setRoundOpen(long long round, bool open);
+
+    void savePupil(const std::string& pupil, const std::string& nickname);
+    std::vector<std::pair<std::string, std::string>> pupils();  // id, nickname
+
+    // The post's round and runs when this pupil already sent a post with this client id.
+    std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
+                                                            const std::string& clientId);
+    // The post and its runs, in one transaction; the post's id.
+    long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
+    void removePupilRuns(long long round, const std::string& pupil);
+
+    // Every stored run in the order the posts came, and within a post in run order.
+    void eachRun(const std::function<void(const StoredRun&)>& take,
+                 std::optional<long long> round = std::nullopt);
+
+    static constexpr int schemaVersion = 1;
+
+  private:
+    class Statement;
+    void execute(const char* sql);
+    void migrate();
+    Statement& prepared(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;
+};
+
+}  // namespace fig::classroom

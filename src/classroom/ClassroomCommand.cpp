@@ -1,0 +1,286 @@
+#include "classroom/ClassroomCommand.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "classroom/ClassApi.h"
+#include "classroom/ClassRoom.h"
+#include "classroom/ClassServer.h"
+#include "classroom/ClassStore.h"
+#include "classroom/QrCode.h"
+#include "classroom/Secrets.h"
+#include "classroom/StaticFiles.h"
+#include "platform/Messages.h"
+#include "platform/OptionTable.h"
+
+namespace fig {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace classroom;
+
+constexpr int usageStatus = 2;
+constexpr int failureStatus = 1;
+constexpr const char* commandName = "figurinhas classroom: ";
+constexpr std::size_t tokenBytes = 16;
+
+struct ClassroomOptions {
+    int port = 8080;
+    std::optional<std::string> listen;
+    std::optional<std::string> data;
+    std::optional<std::string> web;
+    bool help = false;
+};
+
+void declareOptions(OptionTable& table, ClassroomOptions& o) {
+    table.whole("--port", o.port, {0, 65535},
+                {"N", translate("port to listen on; 0: any free one (8080)")});
+    table.text("--listen", o.listen,
+               {translate("ADDRESS"), translate("address to listen on (all of this computer's)")});
+    table.text("--data", o.data,
+               {translate("FILE"),
+                translate("the class's data file ($XDG_DATA_HOME/figurinhas/classroom.sqlite)")});
+    table.text("--web", o.web,
+               {translate("DIR"), translate("folder of the page's files (found beside the "
+                                            "program)")});
+    table.flag("--help,-h", o.help, {"", translate("this text")});
+}
+
+std::string usageText() {
+    ClassroomOptions unused;
+    OptionTable table;
+    declareOptions(table, unused);
+    return translate(
+               "usage: figurinhas classroom [OPTIONS]\n"
+               "Serves the class: the pupils' pages send their runs to one pool, and the\n"
+               "teacher's board shows it growing beside the exact probabilities.\n") +
+           table.usageLines();
+}
+
+std::string defaultDataFile() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path folder = dataHome != nullptr && *dataHome == '/' ? fs::path(dataHome)
+                      : home != nullptr                       ? fs::path(home) / ".local/share"
+                                                              : fs::path(".");
+    return (folder / "figurinhas" / "classroom.sqlite").string();
+}
+
+// The page's files beside the program: the web build's folder in a build tree, the
+// installed folder otherwise.
+std::optional<std::string> defaultWebFolder() {
+    std::error_code failed;
+    const fs::path binary = fs::read_symlink("/proc/self/exe", failed);
+    if (failed) {
+        return std::nullopt;
+    }
+    const fs::path folder = binary.parent_path();
+    for (const fs::path& candidate : {folder / "web", folder / ".." / "build-web" / "site",
+                                      folder / ".." / "share" / "figurinhas" / "web"}) {
+        if (fs::is_regular_file(candidate / "index.html", failed)) {
+            return candidate.lexically_normal().string();
+        }
+    }
+    return std::nullopt;
+}
+
+// The machine's IPv4 addresses the pupils can reach, loopback only when there is no other.
+std::vector<std::string> reachableAddresses(const std::string& listen) {
+    if (listen != "0.0.0.0" && listen != "::" && !listen.empty()) {
+        return {listen.find(':') != std::string::npos ? "[" + listen + "]" : listen};
+    }
+    std::vector<std::string> found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+            if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) {
+                continue;
+            }
+            std::array<char, INET_ADDRSTRLEN> text{};
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size());
+            const std::string name = text.data();
+            if (name.rfind("127.", 0) != 0) {
+                found.push_back(name);
+            }
+        }
+        freeifaddrs(list);
+    }
+    if (found.empty()) {
+        found.emplace_back("127.0.0.1");
+    }
+    return found;
+}
+
+std::unique_ptr<ClassStore> openStore(const std::string& path) {
+    std::error_code failed;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, failed);
+    }
+    // The file lists the pupils' nicknames: the teacher's alone.
+    const mode_t before = umask(077);
+    try {
+        auto store = std::make_unique<ClassStore>(path);
+        umask(before);
+        return store;
+    } catch (...) {
+        umask(before);
+        throw;
+    }
+}
+
+void printStart(std::ostream& out, const std::vector<std::string>& pupils, const QrCode& qr,
+                const std::string& code, const std::string& board, const std::string& data) {
+    out << translate("The class server is running; the class is kept in %s.", {data}) << "\n\n";
+    out << translate("Pupils open, on the school's network:") << "\n";
+    for (const std::string& address : pupils) {
+        out << "    " << address << "\n";
+    }
+    if (qr.size > 0) {
+        out << "\n" << terminalQr(qr);
+    }
+    out << "\n" << translate("Class code: %s", {code}) << "\n\n";
+    out << translate("The teacher's board (keep this address to yourself):") << "\n    " << board
+        << "\n\n"
+        << translate("Ctrl+C stops the server.") << "\n"
+        << std::flush;
+}
+
+// Ctrl+C and SIGTERM go to one thread of ours that stops the server; every other thread,
+// the server's included, has them blocked.
+class StopSignals {
+  public:
+    StopSignals() {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &before_);
+    }
+    ~StopSignals() {
+        finish();
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    // Before the server goes: the waiting thread ends.
+    void finish() {
+        done_ = true;
+        if (waiter_.joinable()) {
+            waiter_.join();
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    void onStop(ClassServer& server) {
+        waiter_ = std::thread([this, &server] {
+            const timespec pause{0, 200'000'000};
+            while (!done_) {
+                if (sigtimedwait(&signals_, nullptr, &pause) > 0) {
+                    server.stop();
+                    return;
+                }
+            }
+        });
+    }
+
+  private:
+    sigset_t signals_{};
+    sigset_t before_{};
+    std::atomic<bool> done_{false};
+    std::thread waiter_;
+};
+
+int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string dataFile = options.data.value_or(defaultDataFile());
+    const auto webFolder = options.web ? options.web : defaultWebFolder();
+    if (!webFolder) {
+        err << commandName
+            << translate(
+                   "the page's files are not beside the program; build them (./dev web) "
+                   "or give --web DIR")
+            << "\n";
+        return failureStatus;
+    }
+    std::optional<StaticFiles> files;
+    std::unique_ptr<ClassStore> store;
+    try {
+        files.emplace(*webFolder);
+    } catch (const WebFolderError& error) {
+        err << commandName << translate("cannot read the page's files: %s", {error.what()}) << "\n";
+        return failureStatus;
+    }
+    try {
+        store = openStore(dataFile);
+    } catch (const StoreError& error) {
+        err << commandName
+            << translate("cannot use the data file %1$s: %2$s", {dataFile, error.what()}) << "\n";
+        return failureStatus;
+    }
+    StopSignals signals;
+    ClassRoom room(std::move(store));
+    const std::string listen = options.listen.value_or("0.0.0.0");
+    const std::string token = randomHex(tokenBytes);
+    ClassAddresses addresses;
+    ClassApi api(room, token);
+    auto server = std::make_unique<ClassServer>(room, api, *files);
+    if (!server->bind(listen, options.port)) {
+        err << commandName
+            << translate("cannot listen on %1$s port %2$s (in use, or not this computer's)",
+                         {listen, std::to_string(options.port)})
+            << "\n";
+        return failureStatus;
+    }
+    const std::string port = std::to_string(server->port());
+    for (const std::string& address : reachableAddresses(listen)) {
+        addresses.pupils.push_back("http://" + address + ":" + port + "/");
+    }
+    const QrCode qr = qrCodeOf(addresses.pupils.front());
+    addresses.qrSize = qr.size;
+    addresses.qrModules = qr.modules;
+    api.setAddresses(addresses);
+    printStart(out, addresses.pupils, qr, room.code(),
+               addresses.pupils.front() + "board.html#token=" + token, dataFile);
+    signals.onStop(*server);
+    const bool served = server->serve();
+    signals.finish();
+    room.close();
+    if (!served) {
+        err << commandName << translate("the server stopped on a fault") << "\n";
+        return failureStatus;
+    }
+    out << translate("The class server has stopped; the class is kept for the next start.") << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int runClassroomCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err) {
+    ClassroomOptions options;
+    try {
+        OptionTable table;
+        declareOptions(table, options);
+        table.parse(arguments);
+    } catch (const CommandLineError& error) {
+        err << commandName << translate("%s (see --help)", {error.what()}) << "\n";
+        return usageStatus;
+    }
+    if (options.help) {
+        out << usageText();
+        return 0;
+    }
+    return serveClass(options, out, err);
+}
+
+}  // namespace fig

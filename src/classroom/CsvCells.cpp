@@ -1,0 +1,35 @@
+#include "classroom/CsvCells.h"
+
+namespace fig::classroom {
+
+std::string safeCsvCell(std::string_view text) {
+    std::string cell;
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        cell.push_back('\'');
+    }
+    cell.append(text);
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        return cell;
+    }
+    std::string quoted = "\"";
+    for (const char c : cell) {
+        quoted.push_back(c);
+        if (c == '"') {
+            quoted.push_back('"');
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string hex64(std::uint64_t word) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = digits[word & 15U];
+        word >>= 4U;
+    }
+    return text;
+}
+
+}  // namespace fig::classroom

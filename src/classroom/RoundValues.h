@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "simulation/SharedRecords.h"
+
+namespace fig::classroom {
+
+// The five values every run of a round shares, as whole numbers (price in hundredths).
+struct RoundValues {
+    int albumSize = 102;
+    int packSize = 5;
+    int gluedCount = 0;
+    int packLimit = 500;
+    int packPrice = 100;
+    friend bool operator==(const RoundValues&, const RoundValues&) = default;
+};
+
+inline RoundValues defaultRoundValues() {
+    return {static_cast<int>(defaultParameters.albumSize),
+            static_cast<int>(defaultParameters.packSize),
+            static_cast<int>(defaultParameters.gluedCount),
+            static_cast<int>(defaultParameters.packLimit),
+            static_cast<int>(defaultParameters.packPrice)};
+}
+
+inline AlbumParameters parametersOf(const RoundValues& v) {
+    return {static_cast<double>(v.albumSize), static_cast<double>(v.packSize),
+            static_cast<double>(v.gluedCount), static_cast<double>(v.packLimit),
+            static_cast<double>(v.packPrice)};
+}
+
+// The form's own limits; nullopt when the values are fine, else the reason (Portuguese, for
+// the page).
+std::optional<std::string> roundValuesRefusal(const RoundValues& values);
+
+struct Round {
+    long long id = 0;
+    RoundValues values;
+    bool open = true;
+};
+
+}  // namespace fig::classroom

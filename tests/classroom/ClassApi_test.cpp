@@ -1,0 +1,465 @@
+// The class server over loopback with the HTTP library's own client: what a pupil's page
+// and the teacher's board send, what they get back, and what is refused.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassPosts.h"
+#include "ClassServerFixture.h"
+
+namespace fig::classroom::test {
+namespace {
+
+using nlohmann::json;
+
+httplib::Result postJson(httplib::Client& client, const std::string& path, const json& body,
+                         const httplib::Headers& headers = {}) {
+    return client.Post(path.c_str(), headers, body.dump(), "application/json");
+}
+
+json boardOf(const RunningClass& server, const std::string& query = "") {
+    auto client = server.client();
+    const auto answer = client.Get(("/api/board" + query).c_str(), server.teacher());
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    return json::parse(answer->body);
+}
+
+long long openRoundId(const RunningClass& server) {
+    return server.room().openRound()->id;
+}
+
+TEST(ClassApi, ThePageLearnsItIsServedByAClassAndNothingSecret) {
+    const RunningClass server;
+    auto client = server.client();
+    const auto answer = client.Get("/api/class");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    const json body = json::parse(answer->body);
+    EXPECT_EQ(body["classroom"], 1);
+    EXPECT_EQ(body["round"]["albumSize"], 102);
+    EXPECT_EQ(body["round"]["packSize"], 5);
+    EXPECT_EQ(body["round"]["gluedCount"], 0);
+    EXPECT_EQ(body["round"]["packLimit"], 500);
+    EXPECT_EQ(body["round"]["packPrice"], 100);
+    EXPECT_EQ(body["round"]["open"], true);
+    EXPECT_EQ(answer->body.find(server.room().code()), std::string::npos);
+    EXPECT_EQ(answer->body.find(teacherToken), std::string::npos);
+}
+
+TEST(ClassApi, JoiningNeedsTheCodeAndANickname) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    struct Case {
+        json body;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", "Ana"}}, 200},
+        {{{"code", "ZZZZ"}, {"pupil", pupilA}, {"nickname", "Ana"}}, 403},
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", "   "}}, 400},
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", "a\u0007b"}}, 400},
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", std::string(33, 'x')}}, 400},
+        {{{"code", code}, {"pupil", "short"}, {"nickname", "Ana"}}, 400},
+        {{{"code", code}, {"pupil", "pupil/../../../aaaaaa"}, {"nickname", "Ana"}}, 400},
+        {{{"code", code}, {"pupil", pupilA}}, 400},
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", "Ana"}, {"admin", true}}, 400},
+    };
+    for (const Case& c : cases) {
+        const auto answer = postJson(client, "/api/join", c.body);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status) << c.body.dump();
+        if (c.status != 200) {
+            EXPECT_TRUE(json::parse(answer->body).contains("error")) << answer->body;
+        }
+    }
+}
+
+TEST(ClassApi, TrueRunsArePooledAndShowOnTheBoard) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    const long long round = openRoundId(server);
+    const auto canvas = postJson(client, "/api/runs", canvasPost(code, round, 11));
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->status, 200) << canvas->body;
+    EXPECT_EQ(json::parse(canvas->body), (json{{"accepted", 1}, {"round", round}}));
+    const auto block = postJson(client, "/api/runs",
+                                blockPost(code, round, 5, 40, defaultRoundValues(), pupilB, "Bia"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->status, 200) << block->body;
+    EXPECT_EQ(json::parse(block->body)["accepted"], 40);
+
+    const json board = boardOf(server);
+    EXPECT_EQ(board["runs"], 41);
+    EXPECT_EQ(board["code"], code);
+    ASSERT_EQ(board["pupils"].size(), 2U);
+    std::uint64_t histogramRuns = 0;
+    for (const auto& bar : board["pooled"]["histogram"]) {
+        histogramRuns += bar[1].get<std::uint64_t>();
+    }
+    EXPECT_EQ(histogramRuns, 41U);
+    EXPECT_NEAR(board["pooled"]["exactMean"].get<double>(), 104.52, 0.01);
+    EXPECT_GT(board["pooled"]["standardError"].get<double>(), 0);
+    EXPECT_EQ(board["meanTrail"].size(), 2U);
+    EXPECT_EQ(board["meanTrail"].back()[0], 41);
+}
+
+TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    const long long round = openRoundId(server);
+    const auto altered = [&](const std::function<void(json&)>& change, bool block = false) {
+        json post = block ? blockPost(code, round, 3, 10) : canvasPost(code, round, 3);
+        change(post);
+        return post.dump();
+    };
+    RoundValues other = defaultRoundValues();
+    other.albumSize = 50;
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"wrong code", altered([](json& p) { p["code"] = "AAAA"; }), 403},
+        {"forged packs", altered([](json& p) { p["report"]["packsBought"] = 1; }), 422},
+        {"forged complete", altered([](json& p) { p["report"]["albumComplete"] = 0; }), 422},
+        {"forged block",
+         altered([](json& p) { p["packsTotal"] = p["packsTotal"].get<int>() - 1; }, true), 422},
+        {"forged state", altered([](json& p) { p["replayState"] = std::string(64, '1'); }), 422},
+        {"other values", canvasPost(code, round, 3, other).dump(), 409},
+        {"other block values",
+         altered(
+             [](json& p) {
+                 p["values"] = {{"albumSize", 50},
+                                {"packSize", 5},
+                                {"gluedCount", 0},
+                                {"packLimit", 500},
+                                {"packPrice", 100}};
+             },
+             true),
+         409},
+        {"no such round", altered([](json& p) { p["round"] = 99; }), 409},
+        {"unknown field", altered([](json& p) { p["bonus"] = 1; }), 400},
+        {"unknown report key", altered([](json& p) { p["report"]["cheat"] = 1; }), 400},
+        {"report key missing", altered([](json& p) { p["report"].erase("totalCost"); }), 400},
+        {"fractional packs", altered([](json& p) { p["report"]["packsBought"] = 1.5; }), 400},
+        {"packs as text", altered([](json& p) { p["report"]["packsBought"] = "90"; }), 400},
+        {"huge packs", altered([](json& p) { p["report"]["packsBought"] = 1e300; }), 400},
+        {"short state", altered([](json& p) { p["replayState"] = "abc"; }), 400},
+        {"state not hex", altered([](json& p) { p["replayState"] = std::string(64, 'g'); }), 400},
+        {"block fields in a canvas post", altered([](json& p) { p["seed"] = "1"; }), 400},
+        {"no runs", altered([](json& p) { p["runs"] = 0; }, true), 400},
+        {"too many runs", altered([](json& p) { p["runs"] = 100001; }, true), 400},
+        {"negative seed", altered([](json& p) { p["seed"] = "-1"; }, true), 400},
+        {"seed past 64 bits", altered([](json& p) { p["seed"] = "18446744073709551616"; }, true),
+         400},
+        {"unknown kind", altered([](json& p) { p["kind"] = "magic"; }), 400},
+        {"bad post id", altered([](json& p) { p["postId"] = "x"; }), 400},
+        {"nickname too long", altered([](json& p) { p["nickname"] = std::string(40, 'n'); }), 400},
+        {"malformed JSON", "{\"code\": ", 400},
+        {"not an object", "[1,2,3]", 400},
+        {"deep nesting", std::string(5000, '[') + std::string(5000, ']'), 400},
+        {"invalid UTF-8", "{\"code\":\"\xff\xfe\"}", 400},
+        {"oversize", altered([](json& p) { p["nickname"] = std::string(20000, 'n'); }), 413},
+    };
+    for (const Case& c : cases) {
+        const auto answer = client.Post("/api/runs", c.body, "application/json");
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
+        EXPECT_NE(answer->body.find("error"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(boardOf(server)["runs"], 0);
+}
+
+TEST(ClassApi, APupilPostingTooFastIsToldToWait) {
+    const RunningClass server(PostLimits{3, 50, 100});
+    auto client = server.client();
+    const std::string code = server.room().code();
+    const long long round = openRoundId(server);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        EXPECT_EQ(postJson(client, "/api/runs", canvasPost(code, round, seed))->status, 200);
+    }
+    EXPECT_EQ(postJson(client, "/api/runs", canvasPost(code, round, 4))->status, 429);
+    // Another pupil has a pace of their own; runs count too.
+    EXPECT_EQ(postJson(client, "/api/runs",
+                       blockPost(code, round, 9, 40, defaultRoundValues(), pupilB, "Bia"))
+                  ->status,
+              200);
+    EXPECT_EQ(postJson(client, "/api/runs",
+                       blockPost(code, round, 10, 11, defaultRoundValues(), pupilB, "Bia"))
+                  ->status,
+              429);
+    EXPECT_EQ(boardOf(server)["runs"], 43);
+}
+
+TEST(ClassApi, ARepeatedPostIsStoredOnce) {
+    const RunningClass server;
+    auto client = server.client();
+    json post = blockPost(server.room().code(), openRoundId(server), 77, 25);
+    post["postId"] = "post-0123456789abcdef";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto answer = postJson(client, "/api/runs", post);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(json::parse(answer->body)["accepted"], 25);
+    }
+    EXPECT_EQ(boardOf(server)["runs"], 25);
+}
+
+TEST(ClassApi, TheBoardAndItsControlsAreTheTeachers) {
+    const RunningClass server;
+    auto client = server.client();
+    const long long round = openRoundId(server);
+    const std::string id = std::to_string(round);
+    const std::vector<httplib::Headers> strangers{
+        {},
+        {{"Authorization", "Bearer 00112233445566778899aabbccddeefe"}},
+        {{"Authorization", "Bearer 00112233445566778899aabbccddeeff0"}},
+        {{"Authorization", std::string("Basic ") + teacherToken}},
+        {{"Authorization", "Bearer "}},
+    };
+    for (const auto& headers : strangers) {
+        EXPECT_EQ(client.Get("/api/board", headers)->status, 403);
+        EXPECT_EQ(client.Get("/api/events", headers)->status, 403);
+        EXPECT_EQ(client.Get(("/api/rounds/" + id + "/export.csv").c_str(), headers)->status, 403);
+        EXPECT_EQ(client.Get(("/api/rounds/" + id + "/plot.png").c_str(), headers)->status, 403);
+        EXPECT_EQ(client.Post(("/api/rounds/" + id + "/close").c_str(), headers, "", "text/plain")
+                      ->status,
+                  403);
+        EXPECT_EQ(client
+                      .Post("/api/rounds", headers, R"({"albumSize":10,"packSize":1,
+            "gluedCount":0,"packLimit":10,"packPrice":1})",
+                            "application/json")
+                      ->status,
+                  403);
+        EXPECT_EQ(
+            client.Delete(("/api/rounds/" + id + "/pupils/" + pupilA).c_str(), headers)->status,
+            403);
+    }
+    EXPECT_EQ(server.room().rounds().size(), 1U);
+    EXPECT_TRUE(server.room().openRound());
+}
+
+TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    const long long first = openRoundId(server);
+    ASSERT_EQ(postJson(client, "/api/runs", blockPost(code, first, 1, 30))->status, 200);
+    ASSERT_EQ(postJson(client, "/api/runs",
+                       blockPost(code, first, 2, 20, defaultRoundValues(), pupilB, "Bia"))
+                  ->status,
+              200);
+
+    const RoundValues big{640, 5, 0, 9999, 100};
+    const json values{{"albumSize", 640},
+                      {"packSize", 5},
+                      {"gluedCount", 0},
+                      {"packLimit", 9999},
+                      {"packPrice", 100}};
+    json wrong = values;
+    wrong["packSize"] = 700;
+    EXPECT_EQ(postJson(client, "/api/rounds", wrong, server.teacher())->status, 400);
+    wrong = values;
+    wrong["gluedCount"] = 641;
+    EXPECT_EQ(postJson(client, "/api/rounds", wrong, server.teacher())->status, 400);
+    const auto opened = postJson(client, "/api/rounds", values, server.teacher());
+    ASSERT_EQ(opened->status, 200) << opened->body;
+    const long long second = json::parse(opened->body)["id"];
+    EXPECT_NE(second, first);
+    EXPECT_EQ(json::parse(client.Get("/api/class")->body)["round"]["albumSize"], 640);
+
+    // The old round is closed: its values and id no longer take runs.
+    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 3, 5))->status, 409);
+    json smallAlbum = blockPost(code, second, 3, 5);
+    smallAlbum["values"] = {{"albumSize", 102},
+                            {"packSize", 5},
+                            {"gluedCount", 0},
+                            {"packLimit", 500},
+                            {"packPrice", 100}};
+    EXPECT_EQ(postJson(client, "/api/runs", smallAlbum)->status, 409);
+    // Without its values a block is replayed with the round's, and its figures do not match.
+    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, second, 3, 5))->status, 422);
+    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, second, 3, 5, big))->status, 200);
+
+    json board = boardOf(server);
+    EXPECT_EQ(board["round"]["id"], second);
+    EXPECT_EQ(board["runs"], 5);
+    EXPECT_EQ(board["rounds"].size(), 2U);
+    EXPECT_EQ(boardOf(server, "?round=" + std::to_string(first))["runs"], 50);
+    EXPECT_EQ(client.Get("/api/board?round=abc", server.teacher())->status, 400);
+    EXPECT_EQ(client.Get("/api/board?round=999", server.teacher())->status, 404);
+
+    const std::string firstPath = "/api/rounds/" + std::to_string(first);
+    EXPECT_EQ(client.Delete((firstPath + "/pupils/" + pupilB).c_str(), server.teacher())->status,
+              200);
+    board = boardOf(server, "?round=" + std::to_string(first));
+    EXPECT_EQ(board["runs"], 30);
+    EXPECT_EQ(board["pupils"].size(), 1U);
+
+    EXPECT_EQ(
+        client.Post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,
+        200);
+    EXPECT_EQ(json::parse(client.Get("/api/class")->body)["round"]["id"], first);
+    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 4, 5))->status, 200);
+    EXPECT_EQ(
+        client.Post((firstPath + "/close").c_str(), server.teacher(), "", "text/plain")->status,
+        200);
+    EXPECT_TRUE(json::parse(client.Get("/api/class")->body)["round"].is_null());
+    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 5, 5))->status, 409);
+    EXPECT_EQ(client.Post("/api/rounds/77/close", server.teacher(), "", "text/plain")->status, 404);
+}
+
+TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    const long long round = openRoundId(server);
+    const std::string html = "<img src=x onerror=alert(1)>";
+    ASSERT_EQ(postJson(client, "/api/runs",
+                       blockPost(code, round, 8, 3, defaultRoundValues(), pupilA, html))
+                  ->status,
+              200);
+    ASSERT_EQ(
+        postJson(client, "/api/runs",
+                 canvasPost(code, round, 8, defaultRoundValues(), pupilB, "=cmd|' /C calc'!A0"))
+            ->status,
+        200);
+
+    const json board = boardOf(server);
+    std::vector<std::string> nicknames;
+    for (const auto& pupil : board["pupils"]) {
+        nicknames.push_back(pupil["nickname"]);
+    }
+    EXPECT_NE(std::find(nicknames.begin(), nicknames.end(), html), nicknames.end());
+
+    const auto answer = client.Get(("/api/rounds/" + std::to_string(round) + "/export.csv").c_str(),
+                                   server.teacher());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->get_header_value("Content-Type").rfind("text/csv", 0), 0U);
+    std::istringstream lines(answer->body);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, csvColumns() + ",pupil,nickname,time");
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) {
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].rfind("102,5,0,500,100,", 0), 0U);
+    EXPECT_NE(rows[0].find(std::string(",") + pupilA + "," + html + ","), std::string::npos);
+    EXPECT_NE(rows[3].find(",'=cmd|' /C calc'!A0,"), std::string::npos) << rows[3];
+    EXPECT_EQ(answer->body.find(",=cmd"), std::string::npos);
+
+    const auto plot = client.Get(("/api/rounds/" + std::to_string(round) + "/plot.png").c_str(),
+                                 server.teacher());
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->status, 200);
+    EXPECT_EQ(plot->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(plot->body.substr(0, 4), "\x89PNG");
+}
+
+TEST(ClassApi, ThePagesFilesAndNothingElse) {
+    const RunningClass server;
+    auto client = server.client();
+    client.set_decompress(false);
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(page->body.find("<p>page</p>"), std::string::npos);
+    const std::string tag = page->get_header_value("ETag");
+    EXPECT_FALSE(tag.empty());
+    EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
+
+    const auto packed = client.Get("/page.js", {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->status, 200);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_LT(packed->body.size(), 1000U);
+    const auto plain = client.Get("/page.js");
+    EXPECT_GT(plain->body.size(), 3000U);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+
+    const auto again = client.Get("/", {{"If-None-Match", tag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->body.empty());
+
+    for (const char* path :
+         {"/../outside.txt", "/%2e%2e/outside.txt", "/..%2foutside.txt", "/.hidden", "/%2ehidden",
+          "//etc/passwd", "/./index.html", "/index.html/", "/nothing.js", "/..", "/%00index.html",
+          "/index.html%00.js"}) {
+        const auto refused = client.Get(path);
+        ASSERT_TRUE(refused) << path;
+        EXPECT_EQ(refused->status, 404) << path;
+        EXPECT_EQ(refused->body.find("outside"), std::string::npos) << path;
+        EXPECT_EQ(refused->body.find("secret"), std::string::npos) << path;
+    }
+    EXPECT_EQ(client.Post("/index.html", "x", "text/plain")->status, 404);
+
+    // The headers go with every answer, files, API and refusals alike.
+    for (const char* path : {"/", "/page.js", "/api/class", "/api/board", "/nothing"}) {
+        const auto answer = client.Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << path;
+        EXPECT_EQ(answer->get_header_value("Content-Security-Policy"), contentSecurityPolicy)
+            << path;
+        EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer") << path;
+    }
+}
+
+TEST(ClassApi, TheBoardHearsOfARunWithinASecond) {
+    const RunningClass server;
+    std::atomic<int> updates{0};
+    std::atomic<bool> stop{false};
+    std::string received;
+    std::thread listener([&] {
+        auto client = server.client();
+        client.Get("/api/events", server.teacher(), [&](const char* data, std::size_t length) {
+            received.append(data, length);
+            std::size_t count = 0;
+            for (std::size_t at = received.find("event: update"); at != std::string::npos;
+                 at = received.find("event: update", at + 1)) {
+                ++count;
+            }
+            updates = static_cast<int>(count);
+            return !stop;
+        });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (updates < 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(updates, 1) << "no first update";
+    auto client = server.client();
+    const auto posted = std::chrono::steady_clock::now();
+    ASSERT_EQ(
+        postJson(client, "/api/runs", canvasPost(server.room().code(), openRoundId(server), 21))
+            ->status,
+        200);
+    while (updates < 2 && std::chrono::steady_clock::now() < posted + std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto heard = std::chrono::steady_clock::now() - posted;
+    stop = true;
+    // The stream ends when the server stops, so the listener is never left waiting.
+    ASSERT_GE(updates, 2);
+    EXPECT_LT(heard, std::chrono::seconds(1));
+    EXPECT_NE(received.find("\"runs\":1"), std::string::npos) << received;
+    server.room().close();
+    listener.join();
+}
+
+}  // namespace
+}  // namespace fig::classroom::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "classroom/CsvCells.h"
+#include "classroom/RunReplay.h"
+
+namespace fig::classroom::test {
+
+inline constexpr const char* pupilA = "pupil-aaaaaaaaaaaaaaaa";
+inline constexpr const char* pupilB = "pupil-bbbbbbbbbbbbbbbb";
+
+inline nlohmann::json reportOf(const RoundValues& v, const SimulationResult& r) {
+    return {{"albumSize", v.albumSize},         {"packSize", v.packSize},
+            {"gluedCount", v.gluedCount},       {"packLimit", v.packLimit},
+            {"packPrice", v.packPrice},         {"packsBought", r.packsBought},
+            {"totalCost", r.totalCost},         {"newCount", r.newCount},
+            {"repeatedCount", r.repeatedCount}, {"missingCount", r.missingCount},
+            {"albumComplete", r.albumComplete}};
+}
+
+// A true canvas run of these values from the generator seeded with `seed`.
+inline nlohmann::json canvasPost(const std::string& code, long long round, std::uint64_t seed,
+                                 const RoundValues& values = defaultRoundValues(),
+                                 const std::string& pupil = pupilA,
+                                 const std::string& nickname = "Ana") {
+    const Random::State state = Random(seed).state();
+    std::string hex;
+    for (const std::uint64_t word : state) {
+        hex += hex64(word);
+    }
+    return {{"code", code},
+            {"pupil", pupil},
+            {"nickname", nickname},
+            {"round", round},
+            {"kind", "canvas"},
+            {"replayState", hex},
+            {"report", reportOf(values, replayCanvasRun(values, state))}};
+}
+
+// A true block of laboratory runs.
+inline nlohmann::json blockPost(const std::string& code, long long round, std::uint64_t seed,
+                                std::uint64_t runs,
+                                const RoundValues& values = defaultRoundValues(),
+                                const std::string& pupil = pupilA,
+                                const std::string& nickname = "Ana") {
+    std::uint64_t packs = 0;
+    std::uint64_t complete = 0;
+    replayBlock(values, seed, runs, [&](const SimulationResult& run) {
+        packs += static_cast<std::uint64_t>(run.packsBought);
+        complete += static_cast<std::uint64_t>(run.albumComplete);
+    });
+    return {{"code", code},   {"pupil", pupil},      {"nickname", nickname},
+            {"round", round}, {"kind", "block"},     {"seed", std::to_string(seed)},
+            {"runs", runs},   {"packsTotal", packs}, {"completeCount", complete}};
+}
+
+}  // namespace fig::classroom::test

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "classroom/ClassApi.h"
+#include "classroom/ClassRoom.h"
+#include "classroom/ClassServer.h"
+#include "classroom/StaticFiles.h"
+
+namespace fig::classroom::test {
+
+// A temporary folder of its own, removed at the end.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "figurinhas-classroom-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& content) const {
+        std::filesystem::create_directories((path_ / name).parent_path());
+        std::ofstream(path_ / name, std::ios::binary) << content;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline constexpr const char* teacherToken = "00112233445566778899aabbccddeeff";
+
+// The class server on 127.0.0.1 and a port of its own, in this process, with a web folder
+// and data file of its own.
+class RunningClass {
+  public:
+    explicit RunningClass(PostLimits limits = {}) {
+        web_.write("index.html", "<!doctype html><title>figurinhas</title>" +
+                                     std::string(4000, ' ') + "<p>page</p>\n");
+        web_.write("page.js", "console.log('page');\n" + std::string(3000, '/') + "\n");
+        web_.write(".hidden", "secret\n");
+        data_.write("outside.txt", "outside\n");
+        files_ = std::make_unique<StaticFiles>(web_.path().string());
+        room_ = std::make_unique<ClassRoom>(
+            std::make_unique<ClassStore>((data_.path() / "class.sqlite").string()), limits);
+        api_ = std::make_unique<ClassApi>(*room_, teacherToken);
+        api_->setAddresses({{"http://127.0.0.1:1/"}, 1, "1"});
+        server_ = std::make_unique<ClassServer>(*room_, *api_, *files_);
+        if (!server_->bind("127.0.0.1", 0)) {
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        }
+        serving_ = std::thread([this] { server_->serve(); });
+    }
+    ~RunningClass() {
+        server_->stop();
+        serving_.join();
+    }
+    RunningClass(const RunningClass&) = delete;
+    RunningClass& operator=(const RunningClass&) = delete;
+
+    [[nodiscard]] httplib::Client client() const {
+        httplib::Client c("127.0.0.1", server_->port());
+        c.set_read_timeout(10);
+        return c;
+    }
+    [[nodiscard]] httplib::Headers teacher() const {
+        return {{"Authorization", std::string("Bearer ") + teacherToken}};
+    }
+    [[nodiscard]] ClassRoom& room() const { return *room_; }
+    [[nodiscard]] int port() const { return server_->port(); }
+
+  private:
+    TemporaryFolder web_;
+    TemporaryFolder data_;
+    std::unique_ptr<StaticFiles> files_;
+    std::unique_ptr<ClassRoom> room_;
+    std::unique_ptr<ClassApi> api_;
+    std::unique_ptr<ClassServer> server_;
+    std::thread serving_;
+};
+
+}  // namespace fig::classroom::test
