@@ -36,6 +36,14 @@
   }
 
   const token = takeToken();
+  // A new address typed into the same tab changes only the fragment: the board starts over
+  // with the token it brings.
+  addEventListener('hashchange', () => {
+    if (/token=/.test(location.hash)) {
+      takeToken();
+      location.reload();
+    }
+  });
   const authorization = {Authorization: `Bearer ${token}`};
 
   function refuse(text) {

@@ -259,7 +259,7 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
     return true;
 }
 
-std::shared_ptr<const RunTheory> ClassRoom::theory(const RoundValues& values) const {
+std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const RoundValues& values) const {
     const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
                                values.packLimit};
     {
@@ -268,7 +268,7 @@ std::shared_ptr<const RunTheory> ClassRoom::theory(const RoundValues& values) co
             return found->second;
         }
     }
-    auto computed = std::make_shared<const RunTheory>(exactTheory(values));
+    auto computed = std::make_shared<const LoneRunTheory>(exactTheory(values));
     const std::lock_guard lock(mutex_);
     return theories_.emplace(key, std::move(computed)).first->second;
 }

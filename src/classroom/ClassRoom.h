@@ -14,8 +14,8 @@
 #include "classroom/ClassStore.h"
 #include "classroom/RoundTally.h"
 #include "classroom/RoundValues.h"
+#include "experiment/theory/LoneTheory.h"
 #include "platform/Random.h"
-#include "simulation/Theory.h"
 
 namespace fig::classroom {
 
@@ -67,7 +67,7 @@ struct RoundView {
     };
     std::vector<Pupil> pupils;
     std::vector<std::pair<std::uint64_t, double>> trail;
-    std::shared_ptr<const RunTheory> theory;
+    std::shared_ptr<const LoneRunTheory> theory;
 };
 
 // The class: its rounds, pupils and pooled runs, kept in the store and tallied in memory.
@@ -99,7 +99,7 @@ class ClassRoom {
     void close();
     [[nodiscard]] bool closed() const;
 
-    [[nodiscard]] std::shared_ptr<const RunTheory> theory(const RoundValues& values) const;
+    [[nodiscard]] std::shared_ptr<const LoneRunTheory> theory(const RoundValues& values) const;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -122,7 +122,7 @@ class ClassRoom {
     std::map<long long, RoundTally> tallies_;
     std::map<std::string, std::string> nicknames_;
     std::map<std::string, std::deque<Sent>> sent_;
-    mutable std::map<std::vector<int>, std::shared_ptr<const RunTheory>> theories_;
+    mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "experiment/ExperimentRunner.h"
+#include "experiment/runs/LoneRuns.h"
 
 namespace fig::classroom {
 

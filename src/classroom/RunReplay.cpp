@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "experiment/ExperimentCsv.h"
-#include "experiment/ExperimentRunner.h"
-#include "experiment/HistogramPlot.h"
+#include "experiment/output/Csv.h"
+#include "experiment/output/HistogramPlot.h"
+#include "experiment/runs/LoneRuns.h"
 #include "simulation/Album.h"
 #include "simulation/Simulation.h"
 #include "text/TextWriter.h"
@@ -34,30 +34,30 @@ void replayBlock(const RoundValues& values, std::uint64_t seed, std::uint64_t co
                  const std::function<void(const SimulationResult&)>& take) {
     const AlbumParameters parameters = parametersOf(values);
     for (std::uint64_t run = 0; run < count; ++run) {
-        take(playExperimentRun(parameters, seed, run));
+        take(playLoneRun(parameters, seed, run));
     }
 }
 
-RunTheory exactTheory(const RoundValues& values) {
-    return exactRunTheory(parametersOf(values));
+LoneRunTheory exactTheory(const RoundValues& values) {
+    return exactLoneRunTheory(parametersOf(values));
 }
 
 std::string csvColumns() {
-    std::string header = csvHeader();
+    std::string header = loneCsvHeader();
     header.pop_back();
     return header;
 }
 
 std::string csvCells(const RoundValues& values, const SimulationResult& run) {
     std::string row;
-    appendCsvRow(row, parametersOf(values), run);
+    appendLoneCsvRow(row, parametersOf(values), run);
     row.pop_back();
     return row;
 }
 
 std::string plotPng(const RoundValues& values, const std::vector<std::uint64_t>& packCounts,
                     std::uint64_t runs, double meanPacks, double packsDeviation,
-                    const RunTheory& theory) {
+                    const LoneRunTheory& theory) {
     // Sized as the experiment's own tallies are, whatever packs the runs bought.
     std::vector<std::uint64_t> counts = packCounts;
     counts.resize(std::max<std::size_t>(counts.size(), maxPacksBought + 1), 0);

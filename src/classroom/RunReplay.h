@@ -7,9 +7,9 @@
 #include <string>
 
 #include "classroom/RoundValues.h"
+#include "experiment/theory/LoneTheory.h"
 #include "platform/Random.h"
 #include "simulation/SharedRecords.h"
-#include "simulation/Theory.h"
 
 namespace fig::classroom {
 
@@ -22,7 +22,7 @@ SimulationResult replayCanvasRun(const RoundValues& values, const Random::State&
 void replayBlock(const RoundValues& values, std::uint64_t seed, std::uint64_t count,
                  const std::function<void(const SimulationResult&)>& take);
 
-RunTheory exactTheory(const RoundValues& values);
+LoneRunTheory exactTheory(const RoundValues& values);
 
 // The experiment's CSV columns and one run's cells, without the line's end.
 std::string csvColumns();
@@ -32,6 +32,6 @@ std::string csvCells(const RoundValues& values, const SimulationResult& run);
 // failure. packCounts[t]: runs that bought t packs.
 std::string plotPng(const RoundValues& values, const std::vector<std::uint64_t>& packCounts,
                     std::uint64_t runs, double meanPacks, double packsDeviation,
-                    const RunTheory& theory);
+                    const LoneRunTheory& theory);
 
 }  // namespace fig::classroom

@@ -103,8 +103,13 @@ export async function startClassServer(binary, site) {
   process.on('exit', kill);
   return {
     url,
-    token: current.token,
-    boardUrl: `${url}board.html#token=${current.token}`,
+    // As the server printed it last.
+    get token() {
+      return current.token;
+    },
+    get boardUrl() {
+      return `${url}board.html#token=${current.token}`;
+    },
     // Ctrl+C, as the teacher stops it.
     async stop() {
       await stopped(current.server, 'SIGINT');
