@@ -49,7 +49,10 @@ install_packages() {
     return 1
 }
 
-install_packages cmake g++ libpng-dev libcli11-dev gettext ||
+# The native program is the reference and, with its class server, the server of the class
+# pages' tests.
+install_packages cmake g++ pkg-config libpng-dev libcli11-dev gettext libcpp-httplib-dev \
+    nlohmann-json3-dev libsqlite3-dev libqrencode-dev ||
     skip "the native build tools cannot be installed"
 install_packages emscripten || skip "emscripten cannot be installed"
 install_packages chromium || skip "chromium cannot be installed"
