@@ -2,7 +2,7 @@
 // their own browser profiles and the teacher's board, live. And the page that is not served
 // by a class server, which must stay exactly as it was.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
@@ -266,6 +266,51 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
     await boardShows(board, runs - bia.runs);
     await board.click('#controls-title');
   });
+
+  test('the teacher downloads the round, opens a new one, and opens the old one again',
+       async () => {
+         await board.click('#controls-title');
+         const first = await boardApi(server);
+         const download = async (selector) => {
+           const [file] = await Promise.all([board.waitForEvent('download'), board.click(selector)]);
+           return {name: file.suggestedFilename(), content: readFileSync(await file.path())};
+         };
+         const csv = await download('#export-csv');
+         assert.equal(csv.name, `turma-rodada-${first.round.id}.csv`);
+         const [header, ...rows] = csv.content.toString().trim().split(/\r?\n/);
+         for (const column of ['packsBought', 'pupil', 'nickname', 'time']) {
+           assert.ok(header.split(',').includes(column), header);
+         }
+         assert.equal(rows.length, first.runs);
+         const png = await download('#export-png');
+         assert.equal(png.name, `turma-rodada-${first.round.id}.png`);
+         assert.equal(png.content.subarray(1, 4).toString(), 'PNG');
+
+         await board.fill('#new-album', '50');
+         await board.click('#round-new');
+         await board.waitForFunction(
+             () => /^Rodada \d+: álbum 50 /.test(document.getElementById('board-round').textContent));
+         const second = (await boardApi(server)).round;
+         assert.deepEqual([second.albumSize, second.open], [50, true]);
+         assert.equal(await board.textContent('#pool-runs'), '0');
+         // A pupil's page takes the new round when it asks again (it does on coming into view).
+         const [pupil] = pupils;
+         await pupil.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+         await pupil.waitForFunction((id) => window.figurinhas.classroom.round.id === id, second.id);
+         assert.equal(await pupil.textContent('#classroom-values dd'), '50');
+         assert.equal(await pupil.inputValue('#repeat-album'), '50');
+
+         // The old round shown again, then opened again.
+         await board.selectOption('#round-select', String(first.round.id));
+         await boardShows(board, first.runs);
+         assert.equal(await board.isDisabled('#round-open'), false);
+         await board.click('#round-open');
+         await board.waitForFunction((id) => window.figurinhasBoard.board?.round.id === id &&
+                                         window.figurinhasBoard.board.round.open,
+                                     first.round.id);
+         assert.equal((await boardApi(server)).round.id, first.round.id);
+         await board.click('#controls-title');
+       });
 });
 
 describe('a page without a class server', {skip: missing}, () => {
