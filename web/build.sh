@@ -29,7 +29,7 @@ fi
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_MODULE_PATH="$root/web/cmake" \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_FUZZ=OFF >/dev/null
-cmake --build "$build" -j4
+cmake --build "$build" -j"${JOBS:-4}"
 echo "web/build.sh: the page is in $build/site"
 $bundle || exit 0
 

@@ -1,33 +1,76 @@
 #!/usr/bin/env bash
-# Short libFuzzer runs of the drawing language, of whole headless sessions and of the
-# experiment's command line.
-# FUZZ_SECONDS sets the length of each run.
+# Short libFuzzer runs of every target in tests/fuzz (each NAME_fuzz.cpp there is the target
+# fuzz_NAME, its seeds in tests/fuzz/corpus/NAME), side by side, one per core at most.
+# A target fails the check when it finds a fault, exits non-zero or executes no input; each
+# prints how many inputs it ran and how many a second.
+# FUZZ_SECONDS sets the length of each run; JOBS caps how many run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/.ci/unavailable.sh"
 build="$root/build-fuzz"
 # A minute each in CI, a few seconds on a developer's machine.
 if [ "${CI:-}" = "true" ]; then default_seconds=60; else default_seconds=10; fi
 seconds=${FUZZ_SECONDS:-$default_seconds}
 
-if ! command -v clang++ >/dev/null; then
-    echo "fuzz: clang++ missing; install clang and libclang-rt-14-dev" >&2
-    exit 1
-fi
+command -v clang++ >/dev/null ||
+    unavailable fuzz "clang++ is missing; install clang and libclang-rt-14-dev"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFIG_FUZZ=ON -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_WINDOW=OFF >/dev/null
-targets=(macro session experiment)
+mapfile -t targets < <(cd "$root/tests/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz\.cpp$//')
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >/dev/null
 
-for target in "${targets[@]}"; do
-    work="$build/corpus-$target"
-    mkdir -p "$work" "$build/crashes"
+cores=$(nproc)
+at_once=${JOBS:-$cores}
+if [ "$at_once" -gt "$cores" ]; then at_once=$cores; fi
+logs="$build/logs"
+mkdir -p "$logs" "$build/crashes"
+
+fuzz_one() {  # TARGET: one run; its output goes to its log
+    local target=$1 seeds=()
+    mkdir -p "$build/corpus-$target"
     rm -f "$build/crashes/$target-"*
-    echo "fuzz: $target for ${seconds}s"
+    if [ -d "$root/tests/fuzz/corpus/$target" ]; then seeds=("$root/tests/fuzz/corpus/$target"); fi
     "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-        "$work" "$root/tests/fuzz/corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|==|SUMMARY)' || true
+        "$build/corpus-$target" "${seeds[@]}" >"$logs/$target.log" 2>&1
+}
+
+# What one finished run says; fails, with the reason, unless it ran inputs and found nothing.
+judge() {  # TARGET STATUS
+    local target=$1 status=$2 log="$logs/$1.log" executed per_second
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+    per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
     if ls "$build/crashes/$target-"* >/dev/null 2>&1; then
-        echo "fuzz: $target found a fault; inputs in $build/crashes" >&2
-        exit 1
+        grep -E '^(==|SUMMARY)' "$log" | head -20 >&2 || true
+        echo "fuzz: $target found a fault; inputs in $build/crashes, log $log" >&2
+        return 1
     fi
+    if [ "$status" -ne 0 ]; then
+        tail -n 20 "$log" >&2
+        echo "fuzz: $target exited with status $status (log $log)" >&2
+        return 1
+    fi
+    if [ -z "$executed" ] || [ "$executed" -eq 0 ]; then
+        tail -n 20 "$log" >&2
+        echo "fuzz: $target executed no input (log $log)" >&2
+        return 1
+    fi
+    echo "fuzz: $target ran $executed inputs in ${seconds} s, ${per_second:-?} a second"
+}
+
+echo "fuzz: ${targets[*]} for ${seconds} s each, $at_once at a time"
+failed=0
+for ((first = 0; first < ${#targets[@]}; first += at_once)); do
+    batch=("${targets[@]:first:at_once}")
+    pids=()
+    for target in "${batch[@]}"; do
+        fuzz_one "$target" &
+        pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+        status=0
+        wait "${pids[$i]}" || status=$?
+        judge "${batch[$i]}" "$status" || failed=1
+    done
 done
+exit "$failed"

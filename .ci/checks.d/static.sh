@@ -3,6 +3,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-tidy"
+source "$root/.ci/unavailable.sh"
+for tool in clang-tidy cppcheck; do
+    command -v "$tool" >/dev/null || unavailable static "$tool is missing; ./dev installs it"
+done
 
 cmake -S "$root" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DFIG_BENCH=OFF >/dev/null
 # Generated headers and test discovery are not needed: the compile database is enough.

@@ -6,7 +6,6 @@
 #include "app/LabWorkerEntry.h"
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -22,19 +21,13 @@
 #include "experiment/output/LoneSummary.h"
 #include "experiment/output/OrderTable.h"
 #include "experiment/runs/RunSession.h"
-#include "experiment/theory/LoneTheory.h"
-#include "experiment/theory/OrderLastTheory.h"
-#include "experiment/theory/ShareTheory.h"
+#include "experiment/theory/PlanTheory.h"
+#include "platform/NumberText.h"
 #include "platform/PageRgba.h"
 
 namespace {
 
 using fig::LoneTally;
-
-// The seed when the form gives none: the clock's, as the command takes it.
-std::uint64_t freshSeed() {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
 
 void appendJsonString(std::string& json, const std::string& text) {
     json.push_back('"');
@@ -45,9 +38,7 @@ void appendJsonString(std::string& json, const std::string& text) {
         } else if (c == '\n') {
             json += "\\n";
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
-            json += escaped.data();
+            json += fig::printed("\\u%04x", static_cast<unsigned>(c));
         } else {
             json.push_back(c);
         }
@@ -63,9 +54,7 @@ void appendJsonField(std::string& json, const char* name, const std::string& val
 }
 
 std::string twoDecimals(double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.2f", value);
-    return text.data();
+    return fig::printed("%.2f", value);
 }
 
 std::string rowJson(const fig::SummaryRow& row) {
@@ -92,9 +81,8 @@ struct LabRun {
     bool seedFromClock = false;
     std::optional<OrderTable> choices;
     std::optional<LoneTally> gathered;
-    std::optional<LoneRunTheory> theory;
-    std::optional<OrderLastTheory> orderTheory;
-    std::optional<ShareTheory> shareTheory;
+    std::optional<LonePlanTheory> theory;
+    std::optional<GroupPlanTheory> groupTheory;
     std::string csv;
     std::string json;
     std::vector<std::uint8_t> rgba;
@@ -126,24 +114,16 @@ void appendParameters(std::string& json, const fig::AlbumParameters& p) {
 
 // A group's summary is the command's text.
 void appendGroupSummary(std::string& json, const LabRun& run) {
-    const fig::GroupPlan& plan = run.group->plan();
-    const fig::AlbumParameters& p = plan.lone.parameters;
-    const fig::LoneRunTheory lone = fig::exactLoneRunTheory(p);
     std::ostringstream text;
-    fig::writeGroupSummary(text, {plan, run.group->tally(), *run.shareTheory, lone,
-                                  fig::expectedPacksToComplete(p), run.seedFromClock});
+    fig::writeGroupSummary(text, fig::groupReport(run.group->plan(), run.group->tally(),
+                                                  *run.groupTheory, run.seedFromClock));
     appendJsonField(json, "text", text.str());
 }
 
 void appendLoneSummary(std::string& json, const LabRun& run) {
     const fig::LonePlan& plan = run.session->plan();
-    const fig::LoneReport report{plan,
-                                 run.tally(),
-                                 *run.theory,
-                                 fig::expectedPacksToComplete(plan.parameters),
-                                 run.seedFromClock,
-                                 run.orderTheory ? &*run.orderTheory : nullptr};
-    const fig::SummaryTable table = fig::loneSummaryTable(report);
+    const fig::SummaryTable table =
+        fig::loneSummaryTable(fig::loneReport(plan, run.tally(), *run.theory, run.seedFromClock));
     if (plan.order) {
         json += ",\"order\":{";
         appendJsonField(json, "lastStickers", std::to_string(plan.order->lastStickers));
@@ -172,12 +152,12 @@ void appendLoneSummary(std::string& json, const LabRun& run) {
 fig::HistogramPlotData plotData(const LabRun& run) {
     const fig::LonePlan& plan = run.plan();
     if (run.group) {
-        return fig::histogramPlotData(run.group->plan(), run.group->tally(), *run.shareTheory,
+        return fig::histogramPlotData(run.group->plan(), run.group->tally(), run.groupTheory->share,
                                       plan.seed);
     }
     const std::optional<std::uint64_t> seed =
         run.gathered ? std::nullopt : std::optional(plan.seed);
-    return fig::histogramPlotData(plan, run.tally(), *run.theory, seed);
+    return fig::histogramPlotData(plan, run.tally(), run.theory->run, seed);
 }
 
 // Plays a stretch of a session; with `withCsv`, its rows are appended to `csv`, after the
@@ -209,17 +189,14 @@ LabRun* figLabStart(int argc, const char* const* argv) {
         const std::vector<std::string> arguments(argv, argv + argc);
         const fig::ExperimentOptions options = fig::parseLabOptions(arguments);
         run->seedFromClock = !options.seed.has_value();
-        const fig::LonePlan plan{options.parameters, options.runs,
-                                 options.seed.value_or(freshSeed()), 1, fig::stickerOrder(options)};
+        // The worker's runs go on one thread, a stretch at a time.
         if (options.friends > 1) {
-            run->group.emplace(fig::GroupPlan{
-                plan, {options.friends, options.swap.value_or(fig::SwapRule::share)}});
+            run->group.emplace(fig::groupPlanOf(options, 1));
         } else {
-            run->session.emplace(plan);
+            run->session.emplace(fig::lonePlanOf(options, 1));
         }
         if (options.orderBest) {
-            run->choices = fig::buildOrderTable(
-                options.parameters, options.orderPrice.value_or(fig::defaultOrderPrice));
+            run->choices = fig::orderTableOf(options);
         }
     } catch (const fig::ExperimentUsageError& error) {
         run->refusal = error.what();
@@ -291,15 +268,11 @@ void figLabGather(LabRun* run, const std::int32_t* packs, int count) {
 void figLabTheory(LabRun* run) {
     const fig::LonePlan& plan = run->plan();
     if (run->group) {
-        const fig::GroupRules& rules = run->group->plan().rules;
-        run->shareTheory = rules.swap == fig::SwapRule::share
-                               ? fig::shareTheory(plan.parameters, rules.friends)
-                               : fig::ShareTheory{};
-    } else if (plan.order && !run->gathered) {
-        run->orderTheory = fig::exactOrderLastTheory(plan.parameters, *plan.order);
-        run->theory = run->orderTheory->run;
+        run->groupTheory = fig::groupPlanTheory(plan.parameters, run->group->plan().rules);
     } else {
-        run->theory = fig::exactLoneRunTheory(plan.parameters);
+        // Runs gathered elsewhere bought packs alone.
+        run->theory =
+            fig::lonePlanTheory(plan.parameters, run->gathered ? std::nullopt : plan.order);
     }
 }
 

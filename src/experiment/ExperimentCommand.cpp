@@ -24,8 +24,7 @@
 #include "experiment/output/TextHistogram.h"
 #include "experiment/runs/GroupRuns.h"
 #include "experiment/runs/LoneRuns.h"
-#include "experiment/theory/OrderLastTheory.h"
-#include "experiment/theory/ShareTheory.h"
+#include "experiment/theory/PlanTheory.h"
 #include "platform/Messages.h"
 #include "text/TextWriter.h"
 
@@ -37,14 +36,9 @@ constexpr int usageStatus = 2;
 constexpr int fileStatus = 1;
 constexpr const char* commandName = "figurinhas experiment: ";
 
-LonePlan planOf(const ExperimentOptions& options) {
-    const auto clockSeed = [] {
-        return static_cast<std::uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
-    };
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
-            options.threads.value_or(cores), stickerOrder(options)};
+// All cores when --threads is not given.
+unsigned everyCore() {
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 // The progress line belongs on a terminal only; anything else reading stderr gets none.
@@ -86,10 +80,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 void writeTiming(std::ostream& out, const LonePlan& plan, double seconds) {
     const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
-    out << translatePlural("Time: %1$s s on %2$s thread (%3$s runs/s)",
-                           "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
-                           {summary::printed("%.2f", seconds), std::to_string(plan.threads),
-                            summary::printed("%.0f", rate)})
+    out << translatePlural(
+               "Time: %1$s s on %2$s thread (%3$s runs/s)",
+               "Time: %1$s s on %2$s threads (%3$s runs/s)", plan.threads,
+               {printed("%.2f", seconds), std::to_string(plan.threads), printed("%.0f", rate)})
         << "\n";
 }
 
@@ -171,7 +165,7 @@ auto runStreaming(const ExperimentOptions& options, std::uint64_t runs, std::ost
 }
 
 int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const LonePlan plan = planOf(options);
+    const LonePlan plan = lonePlanOf(options, everyCore());
     double seconds = 0;
     const auto tally = runStreaming<SimulationResult>(
         options, plan.runs, err, loneCsvHeader(plan.order),
@@ -182,28 +176,21 @@ int runLone(const ExperimentOptions& options, std::ostream& out, std::ostream& e
     if (!tally) {
         return fileStatus;
     }
-    std::optional<OrderLastTheory> orderTheory;
-    if (plan.order) {
-        orderTheory = exactOrderLastTheory(plan.parameters, *plan.order);
-    }
-    const LoneRunTheory theory =
-        orderTheory ? orderTheory->run : exactLoneRunTheory(plan.parameters);
-    writeLoneSummary(out, {plan, *tally, theory, expectedPacksToComplete(plan.parameters),
-                           !options.seed.has_value(), orderTheory ? &*orderTheory : nullptr});
+    const LonePlanTheory theory = lonePlanTheory(plan.parameters, plan.order);
+    writeLoneSummary(out, loneReport(plan, *tally, theory, !options.seed.has_value()));
     int status = 0;
     if (options.plotPath) {
-        status = writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory, plan.seed),
-                           out, err);
+        status = writePlot(*options.plotPath,
+                           histogramPlotData(plan, *tally, theory.run, plan.seed), out, err);
     } else {
-        writeTextHistogram(out, tally->packCounts(), theory.packsDistribution);
+        writeTextHistogram(out, tally->packCounts(), theory.run.packsDistribution);
     }
     writeTiming(out, plan, seconds);
     return status;
 }
 
 int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const GroupPlan plan{planOf(options),
-                         {options.friends, options.swap.value_or(SwapRule::share)}};
+    const GroupPlan plan = groupPlanOf(options, everyCore());
     const LonePlan& e = plan.lone;
     double seconds = 0;
     const auto tally = runStreaming<GroupResult>(
@@ -215,18 +202,15 @@ int runGroup(const ExperimentOptions& options, std::ostream& out, std::ostream& 
     if (!tally) {
         return fileStatus;
     }
-    const ShareTheory theory = plan.rules.swap == SwapRule::share
-                                   ? shareTheory(e.parameters, plan.rules.friends)
-                                   : ShareTheory{};
-    const LoneRunTheory lone = exactLoneRunTheory(e.parameters);
-    writeGroupSummary(out, {plan, *tally, theory, lone, expectedPacksToComplete(e.parameters),
-                            !options.seed.has_value()});
+    const GroupPlanTheory theory = groupPlanTheory(e.parameters, plan.rules);
+    writeGroupSummary(out, groupReport(plan, *tally, theory, !options.seed.has_value()));
     const std::vector<double> none;
-    const std::vector<double>& distribution = theory.run ? theory.run->mostPacksDistribution : none;
+    const std::vector<double>& distribution =
+        theory.share.run ? theory.share.run->mostPacksDistribution : none;
     int status = 0;
     if (options.plotPath) {
-        status =
-            writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory, e.seed), out, err);
+        status = writePlot(*options.plotPath, histogramPlotData(plan, *tally, theory.share, e.seed),
+                           out, err);
     } else {
         writeTextHistogram(out, tally->mostPacksCounts(), distribution, PacksOf::mostBuyingFriend);
     }
@@ -241,8 +225,7 @@ int runPlanned(const ExperimentOptions& options, std::ostream& out, std::ostream
 
 // --order-last best: the exact table of every choice; no run is simulated.
 int writeOrderChoices(const ExperimentOptions& options, std::ostream& out, std::ostream& err) {
-    const OrderTable table =
-        buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
+    const OrderTable table = orderTableOf(options);
     if (options.csvPath) {
         std::ofstream file(*options.csvPath, std::ios::binary);
         file << orderTableCsv(table);

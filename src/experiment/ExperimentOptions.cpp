@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -132,6 +134,24 @@ std::string labRunsRefusal(std::uint64_t runs) {
 
 }  // namespace
 
+LonePlan lonePlanOf(const ExperimentOptions& options, unsigned threads) {
+    const auto clockSeed = [] {
+        return static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    };
+    return {options.parameters, options.runs, options.seed.value_or(clockSeed()),
+            options.threads.value_or(threads), stickerOrder(options)};
+}
+
+GroupPlan groupPlanOf(const ExperimentOptions& options, unsigned threads) {
+    return {lonePlanOf(options, threads),
+            {options.friends, options.swap.value_or(SwapRule::share)}};
+}
+
+OrderTable orderTableOf(const ExperimentOptions& options) {
+    return buildOrderTable(options.parameters, options.orderPrice.value_or(defaultOrderPrice));
+}
+
 std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options) {
     if (!options.orderLast) {
         return std::nullopt;
@@ -165,7 +185,16 @@ std::string experimentUsageText() {
 ExperimentOptions parseLabOptions(const std::vector<std::string>& arguments) {
     // A count outside the laboratory's bounds is brought within them for the command's own
     // checks, so that its refusals of other values still come first, in their order.
-    std::vector<std::string> bounded = arguments;
+    std::vector<std::string> bounded;
+    for (const std::string& word : arguments) {
+        constexpr std::string_view joined = "--runs=";
+        if (word.starts_with(joined)) {
+            bounded.emplace_back("--runs");
+            bounded.push_back(word.substr(joined.size()));
+        } else {
+            bounded.push_back(word);
+        }
+    }
     std::optional<std::string> refusal;
     for (std::size_t i = 0; i + 1 < bounded.size(); ++i) {
         const auto runs = bounded[i] == "--runs" ? parseWholeNumber(bounded[i + 1]) : std::nullopt;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "experiment/output/OrderTable.h"
+#include "experiment/runs/GroupRuns.h"
+#include "experiment/runs/LoneRuns.h"
 #include "experiment/strategies/GroupRules.h"
 #include "experiment/strategies/OrderLast.h"
 #include "platform/OptionTable.h"
@@ -34,6 +37,15 @@ struct ExperimentOptions {
 
 // The strategy of --order-last M at its price; none without it or with best.
 std::optional<StickerOrder> stickerOrder(const ExperimentOptions& options);
+
+// The runs the options ask for: their seed, the clock's when none is given, and their
+// threads, `threads` when none is given.
+LonePlan lonePlanOf(const ExperimentOptions& options, unsigned threads);
+// A group's runs, for more than one friend: sharing unless --swap says otherwise.
+GroupPlan groupPlanOf(const ExperimentOptions& options, unsigned threads);
+
+// --order-last best: every choice's exact figures at the order's price.
+OrderTable orderTableOf(const ExperimentOptions& options);
 
 using ExperimentUsageError = CommandLineError;
 

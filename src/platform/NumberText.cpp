@@ -25,7 +25,7 @@ std::string formatNumber(double value) {
         const auto end = std::to_chars(digits, digits + sizeof digits - 1, whole).ptr;
         *end = '\0';
     } else {
-        std::snprintf(digits, sizeof digits, "%.15g", std::fabs(value));
+        return (std::signbit(value) ? "-" : " ") + printed("%.15g", std::fabs(value));
     }
     std::string text(1, std::signbit(value) && value != 0 ? '-' : ' ');
     text += digits;

@@ -51,11 +51,8 @@ std::string wholeText(std::uint64_t number) {
 }
 
 std::string amountText(std::uint64_t hundredths) {
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%llu.%02llu",
-                  static_cast<unsigned long long>(hundredths / 100),
-                  static_cast<unsigned long long>(hundredths % 100));
-    return text.data();
+    return printed("%llu.%02llu", static_cast<unsigned long long>(hundredths / 100),
+                   static_cast<unsigned long long>(hundredths % 100));
 }
 
 // A number as read from its word, and as a refusal of its range quotes it.
@@ -159,28 +156,40 @@ void OptionTable::addNumber(const std::string& name, NumberForm form, WholeRange
     });
 }
 
-void OptionTable::checkWords(const std::vector<std::string>& arguments) const {
+std::vector<std::string> OptionTable::checkedWords(
+    const std::vector<std::string>& arguments) const {
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
+        // "--name=value" gives an option its value in the same word, as GNU tools take it.
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
         const CLI::Option* option =
-            word.starts_with('-') ? parts_->app.get_option_no_throw(word) : nullptr;
-        if (option == nullptr) {
+            name.starts_with('-') ? parts_->app.get_option_no_throw(name) : nullptr;
+        const bool takesValue = option != nullptr && option->get_items_expected_max() > 0;
+        if (option == nullptr || (equals != std::string::npos && !takesValue)) {
             refuse(translate("unknown option '%s'", {word}));
         }
-        if (option->get_items_expected_max() > 0) {
-            if (i + 1 == arguments.size()) {
-                refuse(translate("option %s needs a value", {word}));
-            }
-            ++i;  // the value, whatever it looks like
+        words.push_back(name);
+        if (!takesValue) {
+            continue;
+        }
+        if (equals != std::string::npos) {
+            words.push_back(word.substr(equals + 1));
+        } else if (i + 1 == arguments.size()) {
+            refuse(translate("option %s needs a value", {word}));
+        } else {
+            words.push_back(arguments[++i]);  // the value, whatever it looks like
         }
     }
+    return words;
 }
 
 void OptionTable::parse(const std::vector<std::string>& arguments) {
-    checkWords(arguments);
+    const std::vector<std::string> words = checkedWords(arguments);
     try {
         // CLI11 takes the words last first.
-        parts_->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+        parts_->app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
     } catch (const CLI::Error& error) {
         refuse(error.what());
     }

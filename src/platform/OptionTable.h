@@ -29,10 +29,15 @@ struct WholeRange {
     std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
 };
 
-// A command's options, declared one call each and read by CLI11 in the one form this
-// program has always taken: each option spelled out on its own and its value the next word,
-// whatever that looks like (so no --name=value, no bundled short flags, no "--"). When an
-// option is repeated its last value counts, and every value it was given must be well-formed.
+// A command's options, declared one call each and read by CLI11: each option spelled out on
+// its own, its value either the next word, whatever that looks like, or joined to it as
+// --name=value (no bundled short flags, no "--"). When an option is repeated its last value
+// counts, and every value it was given must be well-formed.
+//
+// CLI11 finds the options and their values; this table keeps what the program's users and
+// tests have always read, which CLI11's validators and formatter would change: its own
+// refusals (translated, one line, the first fault in the order below rather than in the order
+// of declaration), a value that may start with '-', and its usage lines.
 //
 // parse() refuses with CommandLineError, in this order: the words (an unknown option or any
 // other word, a value missing at the end) in the order they come; then the values' forms,
@@ -88,7 +93,9 @@ class OptionTable {
     void addNumber(const std::string& name, NumberForm form, WholeRange range,
                    const OptionHelp& help, std::function<void(std::uint64_t)> store);
     void remember(const std::string& names, const OptionHelp& help);
-    void checkWords(const std::vector<std::string>& arguments) const;
+    // The words checked, each option and its value apart.
+    [[nodiscard]] std::vector<std::string> checkedWords(
+        const std::vector<std::string>& arguments) const;
 
     std::unique_ptr<Parts> parts_;
 };

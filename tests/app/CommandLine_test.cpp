@@ -12,6 +12,7 @@
 #include "app/ProgramEntry.h"
 #include "platform/Png.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -27,6 +28,11 @@ TEST(CommandLine, OptionsAndTheirValues) {
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_EQ(o.speed, Speed::max);
     EXPECT_TRUE(o.fullscreen);
+    const ProgramOptions joined =
+        parseCommandLine({"--headless", "--keys=ENTER ESC", "--seed=42", "--speed=fast"});
+    EXPECT_EQ(joined.keys, "ENTER ESC");
+    EXPECT_EQ(joined.seed, 42U);
+    EXPECT_EQ(joined.speed, Speed::fast);
     const ProgramOptions none = parseCommandLine({});
     EXPECT_FALSE(none.headless);
     EXPECT_EQ(none.speed, Speed::classic);
@@ -55,11 +61,11 @@ std::string refusalOf(const std::vector<std::string>& arguments) {
     return "accepted";
 }
 
-// Each option stands alone and takes the next word as its value, as the program always has;
-// the joined and bundled forms other parsers read are refused, naming the word.
+// Each option stands alone and takes the next word as its value, or the rest of its own word
+// after '='; bundled short options, and a value joined to a flag, are refused, naming the word.
 TEST(CommandLine, OneFormOfEachOptionAndTheFirstFaultNamed) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--seed=5"}, "unknown option '--seed=5'"},
+        {{"--seed=x"}, "--seed needs a whole number, not 'x'"},
         {{"--headless=1"}, "unknown option '--headless=1'"},
         {{"-hv"}, "unknown option '-hv'"},
         {{"-hh"}, "unknown option '-hh'"},
@@ -110,7 +116,7 @@ struct Outcome {
 Outcome runBinary(const std::string& arguments) {
     // One file per test process: ctest runs the tests side by side.
     const std::string errFile =
-        testing::TempDir() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
+        test::scratchFolder() + "figurinhas-stderr-" + std::to_string(getpid()) + ".txt";
     // English messages, whatever the language of the one who runs the tests.
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C ") +
                                 FIG_BINARY + " " + arguments + " >/dev/null 2>" + errFile;
@@ -154,7 +160,7 @@ TEST(ProgramBinary, ExitStatusesAndMessages) {
 }
 
 TEST(ProgramBinary, ScreenshotIsAPalettePngOfThePage) {
-    const std::string path = testing::TempDir() + "figurinhas-shot.png";
+    const std::string path = test::scratchFolder() + "figurinhas-shot.png";
     std::filesystem::remove(path);
     ASSERT_EQ(runBinary("--headless --keys ENTER --seed 1 --screenshot " + path).status, 0);
     const auto image = readPng(path);

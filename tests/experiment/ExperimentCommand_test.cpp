@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "experiment/strategies/GroupRun.h"
 #include "platform/Png.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -142,7 +144,7 @@ TEST(ExperimentCommand, ASeedFromTheClockIsPrintedSoTheRunsCanBeRepeated) {
 }
 
 TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
-    const std::string path = testing::TempDir() + "experiment-runs.csv";
+    const std::string path = test::scratchFolder() + "experiment-runs.csv";
     const AlbumParameters p{25, 4, 3, 30, 150};
     const Outcome o =
         experiment({"--runs", "1234", "--seed", "11", "--album", "25", "--pack", "4", "--glued",
@@ -168,7 +170,7 @@ TEST(ExperimentCommand, CsvHasOneRowPerRunWithTheReportKeys) {
 }
 
 TEST(ExperimentCommand, PlotIsAPalettePageAndReplacesTheTextHistogram) {
-    const std::string path = testing::TempDir() + "experiment-plot.png";
+    const std::string path = test::scratchFolder() + "experiment-plot.png";
     std::filesystem::remove(path);
     const Outcome o = experiment({"--runs", "1000", "--seed", "2", "--plot", path});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -214,8 +216,8 @@ TEST(ExperimentCommand, RefusalsAndFilesThatCannotBeWritten) {
 
 // The outputs are proved writable before any run, and a refusal leaves the disk as it was.
 TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
-    const std::string fresh = testing::TempDir() + "experiment-fresh.csv";
-    const std::string kept = testing::TempDir() + "experiment-kept.csv";
+    const std::string fresh = test::scratchFolder() + "experiment-fresh.csv";
+    const std::string kept = test::scratchFolder() + "experiment-kept.csv";
     std::filesystem::remove(fresh);
     std::ofstream(kept) << "kept\n";
     const std::string badPlot = "/nonexistent-dir/h.png";
@@ -230,7 +232,7 @@ TEST(ExperimentCommand, OutputFilesAreCheckedBeforeTheRunsAndLeftAsTheyWere) {
     std::ifstream file(kept);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept\n");
 
-    const std::string folder = testing::TempDir();
+    const std::string folder = test::scratchFolder();
     const Outcome o = experiment({"--runs", "10", "--csv", folder}, "C");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "figurinhas experiment: cannot write " + folder + ": Is a directory\n");
@@ -248,7 +250,7 @@ TEST(ExperimentCommand, OneFriendIsTheLoneCollectorWhateverTheRule) {
     const auto run = [&](std::vector<std::string> extra, const std::string& csvName) {
         std::vector<std::string> arguments = base;
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const std::string path = testing::TempDir() + csvName;
+        const std::string path = test::scratchFolder() + csvName;
         arguments.insert(arguments.end(), {"--csv", path});
         const Outcome o = experiment(arguments);
         EXPECT_EQ(o.status, 0) << o.err;
@@ -305,6 +307,75 @@ TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
     }
 }
 
+// The words of a line, from its end: the figures of a summary row.
+std::vector<std::string> lastWords(const std::string& line, std::size_t count) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    if (words.size() < count) {
+        return {};
+    }
+    return {words.end() - static_cast<std::ptrdiff_t>(count), words.end()};
+}
+
+// A difference is the measured figure less the exact one, in standard errors of the mean of
+// that many runs: for the share of complete albums, of a proportion; for the packs, the
+// exact standard deviation over the square root of the runs.
+TEST(ExperimentCommand, DifferencesAreInStandardErrorsOfTheRuns) {
+    for (const char* runs : {"10", "37", "400"}) {
+        const Outcome o = experiment(
+            {"--runs", runs, "--seed", "3", "--album", "40", "--pack", "3", "--limit", "40"}, "C");
+        ASSERT_EQ(o.status, 0) << o.err;
+        const double n = std::stod(runs);
+        const std::vector<std::string> complete =
+            lastWords(lineStarting(o.out, "Complete albums (%)"), 4);
+        ASSERT_EQ(complete.size(), 4U) << o.out;
+        const double share = std::stod(complete[0]) / 100;
+        const double p = std::stod(complete[1]) / 100;
+        EXPECT_NEAR(std::stod(complete[2]), (share - p) / std::sqrt(p * (1 - p) / n), 0.006)
+            << runs << " runs: " << lineStarting(o.out, "Complete albums (%)");
+
+        std::vector<std::string> mean;
+        std::vector<std::string> deviation;
+        bool packs = false;
+        for (const std::string& line : linesOf(o.out)) {
+            packs = packs || line == "Packs bought";
+            if (packs && mean.empty() && line.rfind("  mean", 0) == 0) {
+                mean = lastWords(line, 4);
+            } else if (packs && deviation.empty() && line.rfind("  standard deviation", 0) == 0) {
+                deviation = lastWords(line, 2);
+            }
+        }
+        ASSERT_EQ(mean.size(), 4U) << o.out;
+        ASSERT_EQ(deviation.size(), 2U) << o.out;
+        EXPECT_NEAR(
+            std::stod(mean[2]),
+            (std::stod(mean[0]) - std::stod(mean[1])) / (std::stod(deviation[1]) / std::sqrt(n)),
+            0.006)
+            << runs << " runs";
+    }
+}
+
+// Without an exact theory, the share of runs that complete every album has Wilson's 95 %
+// interval, which at 0 % and 100 % of 100 runs reaches 3.7 % into the range.
+TEST(ExperimentCommand, AGroupsShareOfCompleteRunsHasWilsonsInterval) {
+    const std::vector<std::string> trade = {"--runs", "100",       "--seed", "3",      "--pack",
+                                            "2",      "--friends", "3",      "--swap", "trade"};
+    const auto row = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> arguments = trade;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const Outcome o = experiment(arguments, "C");
+        EXPECT_EQ(o.status, 0) << o.err;
+        return lineStarting(o.out, "  all (% of the runs)");
+    };
+    EXPECT_TRUE(contains(row({"--album", "10", "--limit", "500"}), " 100.0000       96.3 to 100.0"))
+        << row({"--album", "10", "--limit", "500"});
+    EXPECT_TRUE(contains(row({"--album", "100", "--limit", "1"}), " 0.0000          0.0 to 3.7"))
+        << row({"--album", "100", "--limit", "1"});
+}
+
 TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
     const AlbumParameters p{25, 4, 3, 30, 150};
     const std::vector<std::string> base = {"--runs",  "1234",   "--seed",  "11",      "--album",
@@ -316,7 +387,7 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
         std::string shown[2];
         for (const int threads : {1, 4}) {
             const std::string path =
-                testing::TempDir() + "friends-" + std::to_string(threads) + ".csv";
+                test::scratchFolder() + "friends-" + std::to_string(threads) + ".csv";
             std::vector<std::string> arguments = base;
             arguments.insert(arguments.end(), {"--friends", "4", "--swap", rule, "--threads",
                                                std::to_string(threads), "--csv", path});
@@ -348,7 +419,7 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
 }
 
 TEST(ExperimentCommand, AGroupsPlotReplacesItsTextHistogram) {
-    const std::string path = testing::TempDir() + "friends-plot.png";
+    const std::string path = test::scratchFolder() + "friends-plot.png";
     std::filesystem::remove(path);
     const Outcome o = experiment(
         {"--runs", "500", "--seed", "2", "--friends", "5", "--swap", "trade", "--plot", path});
@@ -371,8 +442,8 @@ TEST(ExperimentCommand, Help) {
 }
 
 TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {
-    const std::string errFile = testing::TempDir() + "experiment-stderr.txt";
-    const std::string outFile = testing::TempDir() + "experiment-stdout.txt";
+    const std::string errFile = test::scratchFolder() + "experiment-stderr.txt";
+    const std::string outFile = test::scratchFolder() + "experiment-stdout.txt";
     const std::string command =
         std::string(FIG_BINARY) + " experiment --runs 300 --seed 5 >" + outFile + " 2>" + errFile;
     const int raw = std::system(command.c_str());

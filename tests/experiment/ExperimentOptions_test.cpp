@@ -42,6 +42,30 @@ TEST(ExperimentOptions, EveryOptionAndItsValue) {
     EXPECT_TRUE(o.help);
 }
 
+// As GNU tools take them: --name=value is --name value, and the value may hold '=' or look
+// like an option.
+TEST(ExperimentOptions, AValueJoinedToItsOptionByAnEqualsSign) {
+    const ExperimentOptions joined = parseExperimentOptions(
+        {"--album=640", "--pack", "6", "--price=2.5", "--runs=500", "--seed=7", "--csv=a=b.csv",
+         "--plot=--h.png", "--friends=3", "--swap=trade"});
+    EXPECT_EQ(joined.parameters.albumSize, 640);
+    EXPECT_EQ(joined.parameters.packSize, 6);
+    EXPECT_EQ(joined.parameters.packPrice, 250);
+    EXPECT_EQ(joined.runs, 500U);
+    EXPECT_EQ(joined.seed, 7U);
+    EXPECT_EQ(joined.csvPath, "a=b.csv");
+    EXPECT_EQ(joined.plotPath, "--h.png");
+    EXPECT_EQ(joined.friends, 3);
+    EXPECT_EQ(joined.swap, SwapRule::trade);
+    const ExperimentOptions order =
+        parseExperimentOptions({"--order-last=4", "--order-price=0.30"});
+    EXPECT_EQ(order.orderLast, 4U);
+    EXPECT_EQ(order.orderPrice, 30);
+    EXPECT_EQ(parseExperimentOptions({"--order-last=best"}).orderBest, true);
+    EXPECT_EQ(parseExperimentOptions({"--runs=5", "--runs", "6"}).runs, 6U);
+    EXPECT_EQ(parseExperimentOptions({"--runs", "5", "--runs=6"}).runs, 6U);
+}
+
 TEST(ExperimentOptions, PricesInHundredths) {
     const std::vector<std::pair<std::string, double>> prices = {
         {"1.00", 100}, {"0", 0}, {"0.00", 0}, {"2", 200}, {"2.5", 250}, {"0.05", 5}, {"9.99", 999},
@@ -109,12 +133,18 @@ TEST(ExperimentOptions, RefusalsNameTheOptionInTheFormsOrder) {
     }
 }
 
-// Each option stands alone and takes the next word as its value; the joined and bundled forms
-// other parsers read are refused. The words are checked first, then the values' forms in the
-// order they come, then the ranges.
+// Each option stands alone and takes the next word as its value, or the rest of its own word
+// after '='; bundled short options are refused. The words are checked first, then the values'
+// forms in the order they come, then the ranges.
 TEST(ExperimentOptions, OneFormOfEachOptionAndTheFirstFaultNamed) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--runs=5"}, "unknown option '--runs=5'"},
+        {{"--help=1"}, "unknown option '--help=1'"},
+        {{"-h=1"}, "unknown option '-h=1'"},
+        {{"--runs=x"}, "--runs needs a whole number, not 'x'"},
+        {{"--runs="}, "--runs needs a whole number, not ''"},
+        {{"--runs=5", "--seed=", "--album", "9"}, "--seed needs a whole number, not ''"},
+        {{"--runs=0"}, "--runs must be from 1"},
+        {{"--nope=5"}, "unknown option '--nope=5'"},
         {{"-hx"}, "unknown option '-hx'"},
         {{"--", "--runs", "5"}, "unknown option '--'"},
         {{"--runs", "5", "extra"}, "unknown option 'extra'"},
@@ -184,6 +214,8 @@ TEST(LabOptions, TheLabTakesTheCommandsOptionsWithinItsOwnBoundsOnRuns) {
         {{"--runs", "10"}, nullptr},
         {{"--runs", "1000000", "--seed", "3"}, nullptr},
         {{"--runs", "9"}, "--runs must be from 10 to 1000000, not 9"},
+        {{"--runs=9"}, "--runs must be from 10 to 1000000, not 9"},
+        {{"--runs=2000000", "--album=2000"}, "--album must be from 0 to 1000, not 2000"},
         {{"--runs", "0"}, "--runs must be from 10 to 1000000, not 0"},
         {{"--runs", "20000000"}, "--runs must be from 10 to 1000000, not 20000000"},
         // The command's refusals of other values come first, in its order.
@@ -206,6 +238,7 @@ TEST(LabOptions, TheLabTakesTheCommandsOptionsWithinItsOwnBoundsOnRuns) {
         }
     }
     EXPECT_EQ(parseLabOptions({"--runs", "1000000"}).runs, 1000000U);
+    EXPECT_EQ(parseLabOptions({"--runs=20"}).runs, 20U);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "experiment/ExperimentCommand.h"
 #include "experiment/output/OrderTable.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -78,8 +80,8 @@ std::vector<std::string> with(std::vector<std::string> arguments,
 }
 
 TEST(OrderLastCommand, OrderingNoStickerGivesTheSameRowsAsThePlainExperiment) {
-    const std::string plainPath = testing::TempDir() + "order-plain.csv";
-    const std::string orderPath = testing::TempDir() + "order-zero.csv";
+    const std::string plainPath = test::scratchFolder() + "order-plain.csv";
+    const std::string orderPath = test::scratchFolder() + "order-zero.csv";
     ASSERT_EQ(experiment(with(smallAlbum, {"--csv", plainPath})).status, 0);
     ASSERT_EQ(experiment(with(smallAlbum,
                               {"--order-last", "0", "--order-price", "0.70", "--csv", orderPath}))
@@ -134,7 +136,7 @@ TEST(OrderLastCommand, TheSameFiguresOnOneAndFourThreads) {
 }
 
 TEST(OrderLastCommand, BestIsTheExactTableWithTheCheapestChoice) {
-    const std::string path = testing::TempDir() + "order-best.csv";
+    const std::string path = test::scratchFolder() + "order-best.csv";
     const Outcome o = experiment({"--order-last", "best", "--album", "60", "--pack", "4", "--limit",
                                   "9999", "--order-price", "0.60", "--csv", path});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -219,6 +221,55 @@ TEST(OrderLastCommand, Refusals) {
         EXPECT_TRUE(contains(o.err, c.named)) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
+}
+
+// Each row read back by its header's names: every column holds what its name says.
+TEST(OrderLastCommand, EveryCsvColumnHoldsWhatItsNameSays) {
+    const std::string path = test::scratchPath("order-columns.csv");
+    ASSERT_EQ(experiment(with(smallAlbum, {"--glued", "4", "--price", "1.30", "--order-last", "6",
+                                           "--order-price", "0.35", "--csv", path}))
+                  .status,
+              0);
+    const std::vector<std::string> lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 3001U);
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> values;
+        std::istringstream in(line);
+        for (std::string value; std::getline(in, value, ',');) {
+            values.push_back(value);
+        }
+        return values;
+    };
+    const std::vector<std::string> names = cells(lines[0]);
+    int rowsThatOrder = 0;
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        const std::vector<std::string> values = cells(lines[row]);
+        ASSERT_EQ(values.size(), names.size()) << row;
+        const auto field = [&](const std::string& name) {
+            const auto at = std::find(names.begin(), names.end(), name);
+            EXPECT_NE(at, names.end()) << name;
+            return at == names.end()
+                       ? -1
+                       : std::stoll(values[static_cast<std::size_t>(at - names.begin())]);
+        };
+        const long long ordered = field("orderedCount");
+        const long long packs = field("packsBought");
+        ASSERT_EQ(std::vector({field("albumSize"), field("packSize"), field("gluedCount"),
+                               field("packLimit"), field("packPrice"), field("orderLast"),
+                               field("orderPrice")}),
+                  std::vector<long long>({40, 3, 4, 80, 130, 6, 35}))
+            << row;
+        EXPECT_GE(ordered, 0) << row;
+        EXPECT_LE(ordered, field("orderLast")) << row;
+        EXPECT_EQ(field("orderCost"), ordered * field("orderPrice")) << row;
+        EXPECT_EQ(field("totalCost"), packs * field("packPrice") + field("orderCost")) << row;
+        EXPECT_EQ(field("newCount") + field("repeatedCount"), packs * field("packSize")) << row;
+        EXPECT_EQ(field("missingCount"), 40 - 4 - field("newCount") - ordered) << row;
+        EXPECT_EQ(field("albumComplete"), field("missingCount") == 0 ? 1 : 0) << row;
+        rowsThatOrder += ordered > 0 ? 1 : 0;
+    }
+    // Enough rows order stickers for a swap of the order's columns to show.
+    EXPECT_GT(rowsThatOrder, 1000);
 }
 
 TEST(OrderLastCommand, HelpNamesTheOptions) {

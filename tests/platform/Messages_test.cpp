@@ -11,6 +11,7 @@
 
 #include "platform/MessageCatalogue.h"
 #include "support/Language.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
@@ -57,7 +58,7 @@ std::vector<unsigned char> bytesOf(const std::filesystem::path& path) {
 // A catalogue compiled by msgfmt from .po text, without its checks, as a careless
 // translator's could be, placed where gettext looks for pt_BR.
 std::string compiledCatalogue(const std::string& name, const std::string& entries) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / name;
+    const auto folder = std::filesystem::path(test::scratchFolder()) / name;
     std::filesystem::create_directories(folder / "pt_BR/LC_MESSAGES");
     const auto po = folder / "pt_BR.po";
     std::ofstream(po) << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n"

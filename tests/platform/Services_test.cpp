@@ -21,6 +21,11 @@ TEST(FormatNumber, BlankOrMinusThenTheDigits) {
         {9999, " 9999"},
         {-0.0, " 0"},
         {123456789012345, " 123456789012345"},
+        // Fractions and numbers past 10^15: fifteen significant digits.
+        {1.0 / 3, " 0.333333333333333"},
+        {-2.5, "-2.5"},
+        {2.0 / 3 * 1e6, " 666666.666666667"},
+        {1e15, " 1e+15"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(formatNumber(value), text) << value;

@@ -28,15 +28,25 @@ fail() {
     exit 1
 }
 
-# Only a missing X server that cannot be installed is a reason to skip.
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+# The X server, the keys, the window's picture and the scripts that read it; what is
+# missing is installed. Under CI=true one that cannot be had fails the test, elsewhere it is
+# skipped with ctest's skip status (77), never passed.
+source "$(dirname "${BASH_SOURCE[0]}")/../../.ci/unavailable.sh"
+tools_missing() {  # prints the tools not on PATH; fails when there are none
+    local tool missing=""
+    for tool in Xvfb xdotool xwd python3; do
+        command -v "$tool" >/dev/null || missing+="$tool "
+    done
+    [ -n "$missing" ] && echo "$missing"
+}
+if tools_missing >/dev/null; then
     as_root=()
     if [ "$(id -u)" -ne 0 ]; then as_root=(sudo -n); fi
-    "${as_root[@]}" apt-get install -y xvfb xdotool >/dev/null 2>&1 || true
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y xvfb xdotool x11-apps python3 >/dev/null 2>&1 || true
 fi
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "window test skipped: Xvfb and xdotool are not installed and cannot be installed"
-    exit 0
+if missing=$(tools_missing); then
+    unavailable "window test" "needs ${missing% }: not installed and cannot be installed here" 77
 fi
 
 # The server picks a free display itself and writes its number when it is ready.
@@ -83,6 +93,17 @@ settle() {
     fail "the program never became idle"
 }
 
+# Waits until the program works on what it was given (a run drawing): its CPU time grows.
+wait_busy() {
+    local before
+    before=$(cpu_ticks) || fail "the program ended early"
+    for _ in $(seq 200); do
+        sleep 0.05
+        [ "$(cpu_ticks)" -gt "$before" ] && return
+    done
+    fail "the program never started working"
+}
+
 press() {
     xdotool key --delay 60 "$@"
     settle
@@ -118,10 +139,6 @@ window_size() {
 # 4:3 box; outside the box everything is black.
 compare_with_page() {
     local keys=$1 shot="$work/window.xwd" page="$work/page.png"
-    command -v xwd >/dev/null && command -v python3 >/dev/null || {
-        echo "window test: xwd or python3 missing, picture not compared"
-        return
-    }
     "$binary" --headless --seed 1 --keys "$keys" --screenshot "$page" ||
         fail "headless run of '$keys' failed"
     xwd -silent -id "$window" -out "$shot"
@@ -285,13 +302,8 @@ press_last Escape
 # 5. The close button ends the program with status 0.
 start_program
 press a
-if command -v python3 >/dev/null; then
-    close_window
-    expect_end "close button"
-else
-    kill -TERM "$program_pid"
-    expect_end "termination request"
-fi
+close_window
+expect_end "close button"
 
 # 6. Window faults the logic never notices: during a run at the classic pace the window is
 #    hidden and shown again (as when minimised or covered), squeezed to a sliver, stretched
@@ -322,7 +334,7 @@ press_last Escape Escape
 start_program --speed classic
 press a
 xdotool key Return
-sleep 0.5
+wait_busy
 expect_running "close during a run"
 close_window
 expect_end "close during a run"
@@ -348,6 +360,13 @@ start_program
 press Num_Lock KP_Delete space KP_End KP_Next KP_Right space KP_Home
 press Num_Lock KP_Begin KP_Insert KP_Prior KP_Left
 compare_with_page ". SPACE 1 3 RIGHT SPACE 7 LEFT"
+press_last Escape Escape
+
+# 11. With Num Lock off the keypad's 8 and 2 are Up and Down: on the form they leave the
+#     selection where Up and Down leave it, while its 6 moves it as Right does.
+start_program
+press a KP_Right KP_Right KP_Up KP_Down KP_Down
+compare_with_page "A RIGHT RIGHT UP DOWN DOWN"
 press_last Escape Escape
 
 echo "window test: passed on display $DISPLAY"

@@ -37,6 +37,11 @@ bool soak(const char* name, const std::string& keys, std::size_t slack) {
         return false;
     }
     const std::size_t warm = s[10];
+    // A heap that reads empty while the program runs is a reading that measures nothing.
+    if (warm == 0) {
+        std::printf("%s: the heap in use reads 0 bytes: nothing measured\n", name);
+        return false;
+    }
     std::size_t peak = warm;
     for (std::size_t i = 10; i < s.size(); ++i) {
         peak = std::max(peak, s[i]);

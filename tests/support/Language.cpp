@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Messages.h"
+#include "support/TempFolder.h"
 
 namespace fig::test {
 
@@ -41,7 +42,7 @@ std::string contentsOf(const std::string& path) {
 
 BinaryRun runBinary(const std::string& environment, const std::string& arguments) {
     // One pair of files per test process: ctest runs the tests side by side.
-    const std::string stem = testing::TempDir() + "figurinhas-" + std::to_string(getpid());
+    const std::string stem = test::scratchFolder() + "figurinhas-" + std::to_string(getpid());
     const std::string command = "env -i LOCPATH=" + std::string(FIG_TEST_LOCALES) + " " +
                                 environment + " " + FIG_BINARY + " " + arguments + " >" + stem +
                                 ".out 2>" + stem + ".err";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Probe.h"
+#include "text/Glyph.h"
 
 namespace fig {
 namespace {
@@ -114,22 +115,51 @@ TEST(SmallFont, EveryGlyphCoversWhatItsStrokesDraw) {
     }
 }
 
-TEST(LargeFont, CapitalsReachSixUnitsUpDigitsSeven) {
-    for (const GlyphBox& glyph : largeGlyphBoxes) {
-        if (glyph.code >= 'A' && glyph.code <= 'Z') {
-            EXPECT_EQ(glyph.box.y0, -6) << glyph.code;
-        } else if (glyph.code >= '0' && glyph.code <= '9') {
-            EXPECT_EQ(glyph.box.y0, -7) << glyph.code;
+// The boxes above name every glyph each font has, and no other.
+TEST(Fonts, TheBoxesNameEveryGlyphOfTheFont) {
+    const auto codesOf = [](const auto& boxes) {
+        std::string codes;
+        for (const GlyphBox& glyph : boxes) {
+            codes += glyph.code;
+        }
+        return codes;
+    };
+    for (const auto& [font, named] : {std::pair{&largeFont(), codesOf(largeGlyphBoxes)},
+                                      std::pair{&smallFont(), codesOf(smallGlyphBoxes)}}) {
+        for (int code = 0; code < 256; ++code) {
+            const char c = static_cast<char>(code);
+            EXPECT_EQ(font->find(c) != nullptr, named.find(c) != std::string::npos) << code;
         }
     }
 }
 
+// How far up from the baseline the font draws `code` at scale 4 (one unit a pixel).
+int heightWritten(Font font, char code) {
+    const auto box = boundingBox(written(font, std::string(1, code)), wholePage, 15);
+    return box ? origin.y - box->y0 : 0;
+}
+
+std::string capitalsAndDigits() {
+    std::string codes;
+    for (char code = 'A'; code <= 'Z'; ++code) {
+        codes += code;
+    }
+    for (char code = '0'; code <= '9'; ++code) {
+        codes += code;
+    }
+    return codes;
+}
+
+TEST(LargeFont, CapitalsReachSixUnitsUpDigitsSeven) {
+    for (const char code : capitalsAndDigits()) {
+        EXPECT_EQ(heightWritten(Font::large, code), code <= '9' ? 7 : 6) << code;
+    }
+}
+
 TEST(SmallFont, CapitalsReachFourUnitsUpButWAndYSix) {
-    for (const GlyphBox& glyph : smallGlyphBoxes) {
-        const bool tall = glyph.code == 'W' || glyph.code == 'Y';
-        if ((glyph.code >= 'A' && glyph.code <= 'Z') || (glyph.code >= '0' && glyph.code <= '9')) {
-            EXPECT_EQ(glyph.box.y0, tall ? -6 : -4) << glyph.code;
-        }
+    for (const char code : capitalsAndDigits()) {
+        const bool tall = code == 'W' || code == 'Y';
+        EXPECT_EQ(heightWritten(Font::small, code), tall ? 6 : 4) << code;
     }
 }
 

@@ -9,6 +9,7 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 import {canvasPicture, findChromium, launchBrowser, openProgram, outsideThePage, playScript} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
 import {playNative, seed} from './support/native.mjs';
+import {skipWhen} from './support/skip.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const nativeBinary = process.env.FIG_NATIVE_BINARY ?? path.join(root, 'build-webnative/figurinhas');
@@ -16,15 +17,16 @@ const outputDir = path.join(root, 'build-web/test-output');
 // The built site, or the folder FIG_WEB_SITE names (web/test.sh: the unpacked bundle).
 const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
 const chromiumPath = findChromium();
-const missing = !chromiumPath ? 'chromium is not on PATH' :
+const absent = !chromiumPath ? 'chromium is not on PATH' :
     !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
     !existsSync(path.join(site, 'index.html')) ? 'the web edition is not built' :
                                                  false;
+const missing = skipWhen(absent);
 
 let browser;
 
 before(async () => {
-  if (!missing) {
+  if (!absent) {
     browser = await launchBrowser(chromiumPath);
   }
 });

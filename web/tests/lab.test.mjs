@@ -10,6 +10,7 @@ import vm from 'node:vm';
 
 import {openProgram, outsideThePage, playScript, waitUntilIdle} from './support/browser.mjs';
 import {assertSamePicture} from './support/compare.mjs';
+import {labHooks, openLab as openLabPage, runLab} from './support/lab.mjs';
 import {playNative, runNativeExperiment, seed, summaryRows} from './support/native.mjs';
 import {decodePng} from './support/png.mjs';
 import {missing, nativeBinary, outputDir, servedPage, site} from './support/suite.mjs';
@@ -23,17 +24,7 @@ function pageRefusals() {
   return (message) => ({...context.figurinhasLab.describeRefusal(message)});
 }
 
-// A page with an empty record and the laboratory ready.
-async function openLab(query = {}) {
-  const page = await openProgram(shared.browser.context, shared.server.url,
-                                 {seed, speed: 'max', ...query});
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
-  return page;
-}
-
-const labHooks = (page) => page.evaluate(() => ({...window.figurinhas.lab}));
+const openLab = (query) => openLabPage(shared, query);
 
 async function recordTable(page) {
   return page.$$eval('#record-rows tr', (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
@@ -55,22 +46,6 @@ function expectedRecordRows(reportLines) {
 async function download(page, selector) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
   return {name: file.suggestedFilename(), content: readFileSync(await file.path())};
-}
-
-// Fills the form's fields (by option) and runs; resolves once the worker answered.
-async function runLab(page, values, {wait = true} = {}) {
-  for (const [option, value] of Object.entries(values)) {
-    await page.fill(`[data-option="${option}"]`, value);
-  }
-  const before = await labHooks(page);
-  await page.click('#repeat-run');
-  if (wait) {
-    await page.waitForFunction(
-        ({finished, refused}) => window.figurinhas.lab.finished > finished ||
-            window.figurinhas.lab.refused > refused,
-        before, {timeout: 60_000});
-  }
-  return labHooks(page);
 }
 
 const optionArguments = (values) => Object.entries(values).flat();
@@ -254,43 +229,31 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
-  test('speed: 100,000 runs in under 2 s while the page and the canvas keep their pace',
-       async (t) => {
-         const page = await openLab({speed: 'classic'});
-         await page.evaluate(() => {
-           window.longTasks = [];
-           new PerformanceObserver((list) => {
-             for (const entry of list.getEntries()) {
-               window.longTasks.push({start: entry.startTime, duration: entry.duration});
-             }
-           }).observe({type: 'longtask'});
-         });
-         // A long run of the largest album on the canvas, paced classic, meanwhile.
-         await playScript(page, 'SPACE SPACE 1 0 0 0');
-         await page.keyboard.press('Enter');
-         await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
-         const start = await page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
-         const hooks = await runLab(page, {'--runs': '100000', '--seed': '7'});
-         const end = await page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
-         const longTasks = await page.evaluate(
-             ({from, to}) => window.longTasks.filter((task) => task.start + task.duration > from && task.start < to),
-             {from: start.at, to: end.at});
-         const pace = (end.points - start.points) / ((end.at - start.at) / 1000);
-         t.diagnostic(`100000 runs: ${hooks.lastRun.timings.runsMs.toFixed(0)} ms in the worker; ` +
-                      `canvas ${pace.toFixed(0)} poll points/s; long tasks ${JSON.stringify(longTasks)}`);
-         assert.equal(hooks.finished, 1);
-         assert.ok(hooks.lastRun.timings.runsMs < 2000, `${hooks.lastRun.timings.runsMs} ms`);
-         assert.deepEqual(longTasks, []);
-         assert.ok(pace > 0.8 * 20_000, `the canvas went ${pace} poll points a second`);
-         assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
+  // How fast they go is for web/bench.sh (./dev bench) to measure: here, that they finish.
+  test('100,000 runs finish while the canvas goes on with its run', async () => {
+    const page = await openLab({speed: 'classic'});
+    // A long run of the largest album on the canvas, paced classic, meanwhile.
+    await playScript(page, 'SPACE SPACE 1 0 0 0');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
+    const pollPoints = () => page.evaluate(() => window.figurinhas.pollPoints);
+    const before = await pollPoints();
+    const hooks = await runLab(page, {'--runs': '100000', '--seed': '7'});
+    assert.equal(hooks.finished, 1);
+    assert.match(await page.textContent('#repeat-caption'), /^Experimento com 100\.000 execuções/);
+    assert.ok(await pollPoints() > before, 'the canvas stood still while the worker ran');
+    assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
 
-         // The exact theory of the largest album, with the most packs.
-         const largest = await runLab(page, {'--album': '1000', '--pack': '1', '--limit': '9999', '--runs': '10'});
-         t.diagnostic(`theory of album 1000, pack 1, limit 9999: ${largest.lastRun.timings.theoryMs.toFixed(1)} ms`);
-         assert.equal(largest.finished, 2);
-         assert.ok(largest.lastRun.timings.theoryMs < 500, `${largest.lastRun.timings.theoryMs} ms`);
-         await page.close();
-       });
+    // The exact theory of the largest album, with the most packs, is the command's.
+    const largestAlbum = {'--album': '1000', '--pack': '1', '--limit': '9999', '--runs': '10'};
+    const largest = await runLab(page, largestAlbum);
+    assert.equal(largest.finished, 2);
+    const native = runNativeExperiment(
+        nativeBinary, optionArguments({...largestAlbum, '--seed': '7'}));
+    assert.equal(await page.textContent('#repeat-unlimited'),
+                 /^Pacotes para completar.*$/m.exec(native.stdout)[0]);
+    await page.close();
+  });
 
   test('memory stays flat for a million runs, the CSV streamed', async (t) => {
     const page = await openLab();

@@ -69,6 +69,11 @@ const pressed = [
     script: 'SPACE RIGHT RIGHT LEFT',
   },
   {
+    name: 'keypad 8 and 2 are Up and Down: the selection stays where the arrows leave it',
+    keys: ['Space', 'Numpad6', 'Numpad6', 'Numpad8', 'Numpad2', 'Numpad2'],
+    script: 'SPACE RIGHT RIGHT UP DOWN DOWN',
+  },
+  {
     name: 'with Num Lock off the keypad\'s digits are dropped, keypad Enter is ENTER',
     keys: ['Space', 'Space', 'Numpad3', 'Numpad7', 'Numpad0', 'NumpadDecimal', 'NumpadEnter'],
     script: 'SPACE SPACE ENTER',

@@ -8,6 +8,7 @@
 
 #include "experiment/output/SummaryText.h"
 #include "platform/Messages.h"
+#include "platform/Percentile.h"
 
 namespace fig {
 
@@ -203,18 +204,15 @@ void writeMostPacks(std::ostream& out, const Context& c) {
     writeRow(out, {"  " + translate("standard deviation"),
                    measured(t.standardDeviation(GroupFigure::mostPacks)),
                    theory ? exact(theory->mostPacksStandardDeviation) : "", ""});
-    const auto percentileRow = [&](int percent) {
-        writeRow(out, {percentileLabel(percent), std::to_string(t.mostPacksPercentile(percent)),
-                       theory ? std::to_string(distributionPercentile(theory->mostPacksDistribution,
-                                                                      percent / 100.0))
-                              : "",
-                       ""});
-    };
-    percentileRow(0);
-    for (const int percent : percentiles) {
-        percentileRow(percent);
+    for (const SummaryRow& row : percentileRows(
+             [&](int percent) { return std::to_string(t.mostPacksPercentile(percent)); },
+             [&](int percent) {
+                 return theory ? std::to_string(percentileOf<double>(theory->mostPacksDistribution,
+                                                                     1.0, percentShare(percent)))
+                               : std::string();
+             })) {
+        writeRow(out, row);
     }
-    percentileRow(100);
 }
 
 void writeLoneCost(std::ostream& out, const Context& c) {

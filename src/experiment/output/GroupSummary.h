@@ -4,6 +4,7 @@
 
 #include "experiment/runs/GroupRuns.h"
 #include "experiment/theory/LoneTheory.h"
+#include "experiment/theory/PlanTheory.h"
 #include "experiment/theory/ShareTheory.h"
 
 namespace fig {
@@ -16,6 +17,12 @@ struct GroupReport {
     double loneToComplete = 0;  // a lone collector's packs with no limit
     bool seedFromClock = false;
 };
+
+// The report of a group's runs beside the plan's theory.
+inline GroupReport groupReport(const GroupPlan& plan, const GroupTally& tally,
+                               const GroupPlanTheory& theory, bool seedFromClock) {
+    return {plan, tally, theory.share, theory.lone, theory.loneToComplete, seedFromClock};
+}
 
 // The group's figures per friend, each beside its exact value where one is known and beside
 // the simulation's 95 % interval where none is, then a lone collector's cost, in Portuguese.

@@ -8,6 +8,7 @@
 
 #include "experiment/output/SummaryText.h"
 #include "experiment/theory/LoneTheory.h"
+#include "platform/Percentile.h"
 
 namespace fig {
 
@@ -72,12 +73,6 @@ double roundStep(double wanted) {
     return step * 10;
 }
 
-std::string fixed(double value, int decimals) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-    return text.data();
-}
-
 // 1000000 as 1.000.000, as the pages' Portuguese writes it.
 std::string grouped(std::uint64_t value) {
     std::string digits = std::to_string(value);
@@ -109,7 +104,7 @@ void drawFrame(Platform& platform) {
 // The strategy in the small font's letters (e is É): "order of up to M at X.YY".
 std::string orderCaption(const StickerOrder& order) {
     return "ENCOMENDA DE ATe " + std::to_string(order.lastStickers) + " A " +
-           fixed(order.price / 100.0, 2);
+           moneyText(order.price);
 }
 
 const PageTexts& textsOf(const HistogramPlotData& d) {
@@ -126,7 +121,7 @@ void drawHeadings(Platform& platform, const ColourTable& colours, const Histogra
     writeCentred(platform, colours, Font::small,
                  "aLBUM: " + whole(p.albumSize) + "   PACOTE: " + whole(p.packSize) +
                      "   COLADAS: " + whole(p.gluedCount) + "   LIMITE: " + whole(p.packLimit) +
-                     "   PREcO: " + fixed(p.packPrice / 100, 2) +
+                     "   PREcO: " + moneyText(p.packPrice) +
                      (d.order ? "   " + orderCaption(*d.order) : ""),
                  320, 46, captionColour);
     std::string runs = (d.strategy.empty() ? "" : d.strategy + "   ") + grouped(d.runs) +
@@ -149,7 +144,7 @@ void drawLegend(Platform& platform, const ColourTable& colours, const HistogramP
         platform.drawLine(x, 67 + row, x + 8, 67 + row, barColour);
     }
     const auto figures = [](double mean, double deviation) {
-        return "MeDIA " + fixed(mean, 2) + "  DP " + fixed(deviation, 2);
+        return "MeDIA " + printed("%.2f", mean) + "  DP " + printed("%.2f", deviation);
     };
     writeAt(platform, colours, Font::small,
             "EXPERIMENTO: " + figures(d.observedMean, d.observedDeviation), x + 14, 72,
@@ -181,7 +176,7 @@ double drawShareAxis(Platform& platform, const ColourTable& colours, const PackB
             }
         }
         platform.drawLine(left - 3, y, left, y, axisColour);
-        const std::string label = fixed(k * step * 100, decimals);
+        const std::string label = printed("%.*f", decimals, k * step * 100);
         writeAt(platform, colours, Font::small, label,
                 left - 5 - static_cast<double>(label.size() * smallCell), y + 2, tickLabelColour);
     }
@@ -317,9 +312,9 @@ HistogramPlotData histogramPlotData(const GroupPlan& plan, const GroupTally& tal
                                     const ShareTheory& theory, std::optional<std::uint64_t> seed) {
     const GroupRunTheory* run = theory.run ? &*theory.run : nullptr;
     const std::string strategy =
-        summary::printed(plan.rules.swap == SwapRule::share ? "%d AMIGOS JUNTAM AS FIGURINHAS"
-                                                            : "%d AMIGOS TROCAM FIGURINHAS",
-                         plan.rules.friends);
+        printed(plan.rules.swap == SwapRule::share ? "%d AMIGOS JUNTAM AS FIGURINHAS"
+                                                   : "%d AMIGOS TROCAM FIGURINHAS",
+                plan.rules.friends);
     return {plan.lone.parameters,
             tally.runs(),
             seed,
@@ -339,8 +334,8 @@ PackBins binPacks(std::span<const std::uint64_t> packCounts, std::span<const dou
     std::uint64_t runs = 0;
     // Without a distribution the runs alone set the range.
     int low = distribution.empty() ? std::numeric_limits<int>::max()
-                                   : distributionPercentile(distribution, shownShare);
-    int high = distribution.empty() ? 0 : distributionPercentile(distribution, 1 - shownShare);
+                                   : percentileOf(distribution, 1.0, shownShare);
+    int high = distribution.empty() ? 0 : percentileOf(distribution, 1.0, 1 - shownShare);
     for (std::size_t t = 0; t < packCounts.size(); ++t) {
         if (packCounts[t] > 0) {
             low = runs == 0 ? std::min(low, static_cast<int>(t)) : low;

@@ -6,6 +6,7 @@
 
 #include "experiment/output/SummaryText.h"
 #include "platform/Messages.h"
+#include "platform/Percentile.h"
 
 namespace fig {
 
@@ -53,6 +54,10 @@ void writeHeading(std::ostream& out, const LoneReport& r) {
     out << "  " << seedText(r.plan.seed, r.seedFromClock) << "\n\n";
 }
 
+int exactPacksPercentile(const LoneRunTheory& theory, int percent) {
+    return percentileOf<double>(theory.packsDistribution, 1.0, percentShare(percent));
+}
+
 void writeCompleteShare(SummaryTable& out, const LoneReport& r) {
     const double runs = static_cast<double>(r.tally.runs());
     const double p = r.theory.completeProbability;
@@ -72,17 +77,12 @@ void writePacks(SummaryTable& out, const LoneReport& r) {
                          theory.packsStandardDeviation / std::sqrt(runs))});
     writeRow(out, {indented(translate("standard deviation")), measured(t.packsStandardDeviation()),
                    exact(theory.packsStandardDeviation), ""});
-    const auto percentileRow = [&](int percent) {
-        writeRow(out,
-                 {percentileLabel(percent), std::to_string(t.packsPercentile(percent)),
-                  std::to_string(distributionPercentile(theory.packsDistribution, percent / 100.0)),
-                  ""});
-    };
-    percentileRow(0);
-    for (const int percent : percentiles) {
-        percentileRow(percent);
+    const auto exactAt = [&](int percent) { return exactPacksPercentile(theory, percent); };
+    for (const SummaryRow& row :
+         percentileRows([&](int percent) { return std::to_string(t.packsPercentile(percent)); },
+                        [&](int percent) { return std::to_string(exactAt(percent)); })) {
+        writeRow(out, row);
     }
-    percentileRow(100);
 }
 
 void writeCost(SummaryTable& out, const LoneReport& r) {
@@ -92,16 +92,13 @@ void writeCost(SummaryTable& out, const LoneReport& r) {
     section(out, translate("Cost"));
     writeRow(out, {indented(translate("mean")), moneyText(price * t.meanPacks()),
                    exact(price * theory.expectedPacks / 100), ""});
-    const auto percentileRow = [&](int percent) {
-        const int expected = distributionPercentile(theory.packsDistribution, percent / 100.0);
-        writeRow(out, {percentileLabel(percent), moneyText(price * t.packsPercentile(percent)),
-                       moneyText(price * expected), ""});
-    };
-    percentileRow(0);
-    for (const int percent : percentiles) {
-        percentileRow(percent);
+    for (const SummaryRow& row :
+         percentileRows([&](int percent) { return moneyText(price * t.packsPercentile(percent)); },
+                        [&](int percent) {
+                            return moneyText(price * exactPacksPercentile(theory, percent));
+                        })) {
+        writeRow(out, row);
     }
-    percentileRow(100);
 }
 
 void writeOrdered(SummaryTable& out, const LoneReport& r, const OrderLastTheory& theory) {
@@ -132,17 +129,17 @@ void writeOrderCost(SummaryTable& out, const LoneReport& r, const OrderLastTheor
     writeRow(out, {indented(translate("standard deviation")),
                    moneyText(t.costStandardDeviation(packPrice, orderPrice)),
                    exact(theory.costStandardDeviation / 100), ""});
-    const auto percentileRow = [&](int percent) {
-        const auto expected =
-            static_cast<double>(costPercentile(theory.costDistribution, percent / 100.0));
-        writeRow(out, {percentileLabel(percent), moneyText(t.costPercentile(percent)),
-                       moneyText(expected), ""});
+    const auto exactAt = [&](int percent) {
+        return percentileOf(
+            theory.costDistribution, 1.0, percentShare(percent),
+            [](const CostProbability& c) { return static_cast<double>(c.cost); },
+            [](const CostProbability& c) { return c.probability; });
     };
-    percentileRow(0);
-    for (const int percent : percentiles) {
-        percentileRow(percent);
+    for (const SummaryRow& row :
+         percentileRows([&](int percent) { return moneyText(t.costPercentile(percent)); },
+                        [&](int percent) { return moneyText(exactAt(percent)); })) {
+        writeRow(out, row);
     }
-    percentileRow(100);
 }
 
 void writeStickers(SummaryTable& out, const LoneReport& r) {

@@ -8,6 +8,7 @@
 #include "experiment/runs/LoneRuns.h"
 #include "experiment/theory/LoneTheory.h"
 #include "experiment/theory/OrderLastTheory.h"
+#include "experiment/theory/PlanTheory.h"
 
 namespace fig {
 
@@ -29,6 +30,14 @@ struct SummaryTable {
     std::string unlimited;
     std::string note;
 };
+
+// The report of a plan's runs beside the plan's theory.
+inline LoneReport loneReport(const LonePlan& plan, const LoneTally& tally,
+                             const LonePlanTheory& theory, bool seedFromClock) {
+    return {plan,          tally,
+            theory.run,    theory.packsToComplete,
+            seedFromClock, theory.order ? &*theory.order : nullptr};
+}
 
 SummaryTable loneSummaryTable(const LoneReport& report);
 // The figures of the runs, each beside its exact value, in the user's language.

@@ -11,7 +11,6 @@
 
 namespace fig {
 
-using summary::printed;
 using summary::whole;
 
 namespace {

@@ -25,7 +25,7 @@ std::string padded(const std::string& text, std::size_t width, bool alignRight) 
 }  // namespace
 
 std::string moneyText(double hundredths) {
-    return summary::printed("%.2f", hundredths / 100);
+    return printed("%.2f", hundredths / 100);
 }
 
 std::size_t shownWidth(const std::string& text) {

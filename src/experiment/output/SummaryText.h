@@ -1,13 +1,13 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "platform/NumberText.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
@@ -31,19 +31,9 @@ struct SummaryRow {
 // The pieces of the experiment's summaries: the figures as text and the rows of their table.
 namespace summary {
 
-// The percentiles every summary shows, between the minimum and the maximum.
-inline constexpr std::array percentiles{5, 25, 50, 75, 95};
+// The percentiles every summary shows: 0 is the minimum and 100 the maximum.
+inline constexpr std::array percentiles{0, 5, 25, 50, 75, 95, 100};
 
-// A text with its figures put in, printf style (texts pass as C strings), so that every
-// message stays one whole literal.
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-    const int size = std::snprintf(nullptr, 0, format, values...);
-    std::string text(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, values...);
-    text.pop_back();
-    return text;
-}
 std::string measured(double value);
 // Twelve significant digits: what the chain gives, short of the last rounding noise.
 std::string exact(double value);
@@ -61,6 +51,17 @@ std::string standardErrorNote();
 std::string percentileLabel(int percent);
 
 void writeRow(std::ostream& out, const SummaryRow& row);
+
+// A row for each of the percentiles, with the runs' figure and the exact one (empty where
+// none is known) that measuredAt(percent) and exactAt(percent) give.
+template <typename MeasuredAt, typename ExactAt>
+std::vector<SummaryRow> percentileRows(MeasuredAt measuredAt, ExactAt exactAt) {
+    std::vector<SummaryRow> rows;
+    for (const int percent : percentiles) {
+        rows.push_back({percentileLabel(percent), measuredAt(percent), exactAt(percent), ""});
+    }
+    return rows;
+}
 
 }  // namespace summary
 

@@ -9,6 +9,7 @@
 
 #include "experiment/output/HistogramPlot.h"
 #include "platform/Messages.h"
+#include "platform/NumberText.h"
 
 namespace fig {
 
@@ -20,19 +21,11 @@ constexpr int longestBar = 40;
 std::string packsRange(const PackBins& bins, std::size_t bin) {
     const int low = bins.lowestPacks(bin);
     const int high = std::min(low + bins.width - 1, bins.lastPacks);
-    std::array<char, 32> text{};
-    if (high == low) {
-        std::snprintf(text.data(), text.size(), "%11d", low);
-    } else {
-        std::snprintf(text.data(), text.size(), "%5d-%5d", low, high);
-    }
-    return text.data();
+    return high == low ? printed("%11d", low) : printed("%5d-%5d", low, high);
 }
 
 std::string percent(double share) {
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%9.3f%%", 100 * share);
-    return text.data();
+    return printed("%9.3f%%", 100 * share);
 }
 
 std::string bar(double observed, double expected, double highest) {

@@ -8,6 +8,7 @@
 #include "experiment/runs/LoneRuns.h"
 #include "experiment/runs/RunHooks.h"
 #include "experiment/strategies/GroupRun.h"
+#include "platform/Percentile.h"
 
 namespace fig {
 
@@ -49,7 +50,8 @@ class GroupTally {
         return mostPacksCounts_;
     }
     [[nodiscard]] int mostPacksPercentile(int percent) const {
-        return countsPercentile(mostPacksCounts_, runs_, percent);
+        return percentileOf<std::uint64_t>(mostPacksCounts_, static_cast<double>(runs_),
+                                           percentShare(percent));
     }
     [[nodiscard]] const Sum& sum(GroupFigure figure) const {
         return sums_[static_cast<std::size_t>(figure)];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "experiment/runs/ParallelRuns.h"
+#include "platform/Percentile.h"
 #include "simulation/Simulation.h"
 
 namespace fig {
@@ -85,19 +86,15 @@ double LoneTally::costStandardDeviation(double packPrice, double orderPrice) con
 }
 
 int LoneTally::costPercentile(int percent) const {
-    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs_;
-    std::uint64_t cumulative = 0;
-    for (const auto& [cost, runs] : costCounts_) {
-        cumulative += runs;
-        if (cumulative * 100 >= wanted) {
-            return cost;
-        }
-    }
-    return 0;
+    return percentileOf(
+        costCounts_, static_cast<double>(runs_), percentShare(percent),
+        [](const auto& entry) { return entry.first; },
+        [](const auto& entry) { return entry.second; });
 }
 
 int LoneTally::packsPercentile(int percent) const {
-    return countsPercentile(packCounts_, runs_, percent);
+    return percentileOf<std::uint64_t>(packCounts_, static_cast<double>(runs_),
+                                       percentShare(percent));
 }
 
 double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs) {
@@ -108,18 +105,6 @@ double sampleStandardDeviation(long double sum, long double squareSum, std::uint
     const auto n = static_cast<long double>(runs);
     const long double spread = squareSum - sum * sum / n;
     return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
-}
-
-int countsPercentile(std::span<const std::uint64_t> counts, std::uint64_t runs, int percent) {
-    const auto wanted = static_cast<std::uint64_t>(std::clamp(percent, 0, 100)) * runs;
-    std::uint64_t cumulative = 0;
-    for (std::size_t t = 0; t < counts.size(); ++t) {
-        cumulative += counts[t];
-        if (counts[t] > 0 && cumulative * 100 >= wanted) {
-            return static_cast<int>(t);
-        }
-    }
-    return 0;
 }
 
 SimulationResult playLoneRun(const AlbumParameters& parameters, Random& random,

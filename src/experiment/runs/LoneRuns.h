@@ -80,9 +80,6 @@ class LoneTally {
 // The spread of n runs' values from their sum and sum of squares, with n - 1 in the
 // denominator; 0 for fewer than two runs.
 double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs);
-// The smallest value that at least `percent` % of the runs did not exceed, counts[v] being
-// the runs that gave v; 0 gives the minimum and 100 the maximum.
-int countsPercentile(std::span<const std::uint64_t> counts, std::uint64_t runs, int percent);
 
 // One lone collector's run from `random` as it stands: the glued stickers, then the packs,
 // with nothing drawn, and the order of the last stickers when there is one. A run replayed

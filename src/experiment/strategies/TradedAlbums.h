@@ -32,6 +32,14 @@ class TradedAlbums {
     [[nodiscard]] int newCount() const { return newCount_; }
     [[nodiscard]] int swappedCount() const { return swappedCount_; }
     [[nodiscard]] int missingCount() const;
+    // What a friend holds of a sticker: whether it is in his album, and his spares of it.
+    [[nodiscard]] bool has(int friendIndex, int sticker) const {
+        return friends_[static_cast<std::size_t>(friendIndex)].has.contains(sticker);
+    }
+    [[nodiscard]] int spares(int friendIndex, int sticker) const {
+        return friends_[static_cast<std::size_t>(friendIndex)]
+            .spareCount[static_cast<std::size_t>(sticker)];
+    }
 
   private:
     struct Friend {

@@ -35,7 +35,4 @@ double expectedPacksToComplete(const AlbumParameters& parameters);
 // albumSize stickers still missing.
 std::vector<double> newStickerProbabilities(int albumSize, int packSize, int missing);
 
-// The smallest t whose cumulative probability reaches `share` (0..1).
-int distributionPercentile(std::span<const double> distribution, double share);
-
 }  // namespace fig

@@ -1,147 +1,14 @@
 #include "experiment/theory/OrderLastTheory.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "experiment/theory/MissingChain.h"
+#include "experiment/theory/Moments.h"
 
 namespace fig {
 
 namespace {
-
-// Probabilities below this add nothing at double precision to any figure of a run, and
-// keeping them would only fill the chain with slow subnormal numbers.
-constexpr double negligible = 1e-300;
-
-// A pack's new-sticker probabilities with `missing` missing, for j = low.. new stickers,
-// without the zero ends.
-struct PackRow {
-    int low = 0;
-    std::vector<double> probabilities;
-
-    // Probability that a pack opened with `from` missing leaves `to` missing.
-    [[nodiscard]] double leaves(int from, int to) const {
-        const int k = from - to - low;
-        return k >= 0 && k < static_cast<int>(probabilities.size())
-                   ? probabilities[static_cast<std::size_t>(k)]
-                   : 0.0;
-    }
-};
-
-PackRow packRow(int albumSize, int packSize, int missing) {
-    const std::vector<double> all = newStickerProbabilities(albumSize, packSize, missing);
-    const auto nonZero = [](double p) { return p != 0; };
-    const auto first = std::find_if(all.begin(), all.end(), nonZero);
-    const auto last = std::find_if(all.rbegin(), all.rend(), nonZero).base();
-    return {static_cast<int>(first - all.begin()), {first, std::max(first, last)}};
-}
-
-struct Counts {
-    int albumSize;
-    int packSize;
-    int startMissing;
-    int lastPack;  // max(packLimit, 1)
-    int packPrice;
-};
-
-Counts countsOf(const AlbumParameters& parameters) {
-    const auto whole = [](double value) { return static_cast<int>(value); };
-    return {whole(parameters.albumSize), whole(parameters.packSize),
-            whole(parameters.albumSize - parameters.gluedCount),
-            std::max(whole(parameters.packLimit), 1), whole(parameters.packPrice)};
-}
-
-// The distribution over missing counts of the runs still buying, pack after pack.
-class MissingCountChain {
-  public:
-    explicit MissingCountChain(const Counts& c)
-        : now_(static_cast<std::size_t>(c.startMissing + 1), 0.0),
-          next_(now_.size(), 0.0),
-          highest_(c.startMissing) {
-        rows_.reserve(now_.size());
-        for (int m = 0; m <= c.startMissing; ++m) {
-            rows_.push_back(packRow(c.albumSize, c.packSize, m));
-        }
-        now_.back() = 1;
-    }
-
-    // Opens a pack in every run still buying. A run left with at most `stopAt` missing stops:
-    // its probability leaves the chain through stopped(missing, probability). With stopAt
-    // below 0 no run stops and a complete album stays in state 0.
-    template <typename Stopped>
-    void openPack(int stopAt, Stopped&& stopped) {
-        std::fill(next_.begin(), next_.begin() + highest_ + 1, 0.0);
-        for (int m = 0; m <= highest_; ++m) {
-            const double mass = now_[static_cast<std::size_t>(m)];
-            if (mass == 0) {
-                continue;
-            }
-            const PackRow& row = rows_[static_cast<std::size_t>(m)];
-            int target = m - row.low;
-            for (const double p : row.probabilities) {
-                if (target <= stopAt) {
-                    stopped(target, mass * p);
-                } else {
-                    next_[static_cast<std::size_t>(target)] += mass * p;
-                }
-                --target;
-            }
-        }
-        std::swap(now_, next_);
-        dropNegligible();
-    }
-
-    // Entry m: probability of being still buying with m missing; empty when no run is.
-    [[nodiscard]] std::span<const double> buying() const {
-        return {now_.data(), static_cast<std::size_t>(highest_ + 1)};
-    }
-    [[nodiscard]] const PackRow& row(int missing) const {
-        return rows_[static_cast<std::size_t>(missing)];
-    }
-
-  private:
-    void dropNegligible() {
-        while (highest_ >= 0 && now_[static_cast<std::size_t>(highest_)] < negligible) {
-            now_[static_cast<std::size_t>(highest_)] = 0;
-            --highest_;
-        }
-        for (int m = 0; m < highest_; ++m) {
-            double& p = now_[static_cast<std::size_t>(m)];
-            p = p < negligible ? 0.0 : p;
-        }
-    }
-
-    std::vector<PackRow> rows_;
-    std::vector<double> now_;
-    std::vector<double> next_;
-    int highest_;  // the largest missing count still held; -1 when none is
-};
-
-struct Moments {
-    double mean = 0;
-    double standardDeviation = 0;
-};
-
-// Two passes, so that a nearly fixed value keeps a precise spread.
-template <typename ValueAt, typename ProbabilityAt>
-Moments momentsOf(std::size_t count, ValueAt valueAt, ProbabilityAt probabilityAt) {
-    Moments moments;
-    for (std::size_t i = 0; i < count; ++i) {
-        moments.mean += valueAt(i) * probabilityAt(i);
-    }
-    double variance = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double deviation = valueAt(i) - moments.mean;
-        variance += deviation * deviation * probabilityAt(i);
-    }
-    moments.standardDeviation = std::sqrt(variance);
-    return moments;
-}
-
-Moments momentsOf(std::span<const double> distribution) {
-    return momentsOf(
-        distribution.size(), [](std::size_t i) { return static_cast<double>(i); },
-        [&](std::size_t i) { return distribution[i]; });
-}
 
 // Sorted by cost with the probabilities of equal costs added up.
 std::vector<CostProbability> mergedCosts(std::vector<CostProbability> costs) {
@@ -171,9 +38,9 @@ void addCostFigures(OrderLastTheory& theory, std::vector<CostProbability> costs)
 }  // namespace
 
 OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const StickerOrder& order) {
-    const Counts c = countsOf(parameters);
+    const RunCounts c = runCounts(parameters);
     const int stopAt = std::max(order.lastStickers, 0);
-    MissingCountChain chain(c);
+    MissingChain chain(c);
     OrderLastTheory theory;
     LoneRunTheory& run = theory.run;
     run.packsDistribution.assign(static_cast<std::size_t>(c.lastPack) + 1, 0.0);
@@ -209,24 +76,6 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
     return theory;
 }
 
-long long costPercentile(std::span<const CostProbability> costs, double share) {
-    // A hair of slack so that rounding in the sum does not push a percentile one step on.
-    constexpr double slack = 1e-12;
-    double cumulative = 0;
-    long long last = 0;
-    for (const CostProbability& c : costs) {
-        if (c.probability <= 0) {
-            continue;
-        }
-        cumulative += c.probability;
-        last = c.cost;
-        if (cumulative >= share - slack) {
-            return c.cost;
-        }
-    }
-    return last;
-}
-
 namespace {
 
 // Sums over the first packLimit packs of the chain that never stops.
@@ -235,7 +84,7 @@ struct UnstoppedChain {
     std::vector<double> atLimit;  // entry m: probability of m missing after the last pack
 };
 
-UnstoppedChain unstoppedChain(const Counts& c, MissingCountChain& chain) {
+UnstoppedChain unstoppedChain(const RunCounts& c, MissingChain& chain) {
     UnstoppedChain sums{std::vector<double>(static_cast<std::size_t>(c.startMissing + 1), 0.0),
                         std::vector<double>(static_cast<std::size_t>(c.startMissing + 1), 0.0)};
     const auto ignore = [](int /*missing*/, double /*p*/) {};
@@ -258,7 +107,7 @@ UnstoppedChain unstoppedChain(const Counts& c, MissingCountChain& chain) {
 
 // A run stops on the pack that takes it from above `stopAt` missing to `b` <= stopAt; the
 // expected number of such steps within the limit is the chance of ordering b stickers.
-double expectedOrdered(const Counts& c, const MissingCountChain& chain,
+double expectedOrdered(const RunCounts& c, const MissingChain& chain,
                        const std::vector<double>& visits, int stopAt) {
     double sum = 0;
     for (int b = std::max(0, stopAt - c.packSize + 1); b <= stopAt; ++b) {
@@ -274,8 +123,8 @@ double expectedOrdered(const Counts& c, const MissingCountChain& chain,
 }  // namespace
 
 std::vector<OrderChoice> orderChoices(const AlbumParameters& parameters, int orderPrice) {
-    const Counts c = countsOf(parameters);
-    MissingCountChain chain(c);
+    const RunCounts c = runCounts(parameters);
+    MissingChain chain(c);
     // With at most lastStickers missing from the start, the single pack decides.
     double afterFirstPack = 0;
     const PackRow& first = chain.row(c.startMissing);
@@ -333,7 +182,7 @@ std::size_t cheapestOf(std::span<const OrderChoice> choices, Counts counts) {
 
 std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
                                 const AlbumParameters& parameters, int orderPrice) {
-    const Counts c = countsOf(parameters);
+    const RunCounts c = runCounts(parameters);
     if (orderingIsCheap(parameters, orderPrice)) {
         // The fewest new stickers a pack can bring: then one pack always suffices.
         const int fewestNew = std::max(0, c.packSize - (c.albumSize - c.startMissing));

@@ -35,9 +35,6 @@ struct OrderLastTheory {
 // Parameters as the form accepts them; order.lastStickers from 0 to albumSize.
 OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const StickerOrder& order);
 
-// The smallest cost whose cumulative probability reaches `share` (0..1).
-long long costPercentile(std::span<const CostProbability> costs, double share);
-
 // What ordering the last `lastStickers` stickers gives on average.
 struct OrderChoice {
     int lastStickers = 0;

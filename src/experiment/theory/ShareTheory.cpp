@@ -6,15 +6,12 @@
 #include <limits>
 
 #include "experiment/theory/LoneTheory.h"
+#include "experiment/theory/MissingChain.h"
 #include "experiment/theory/ProfileChain.h"
 
 namespace fig {
 
 namespace {
-
-// As in the lone collector's chain: probabilities below this change no figure at double
-// precision, and keeping them would fill the chain with slow subnormal numbers.
-constexpr double negligible = 1e-300;
 
 // Work that takes about a tenth of a second, so that even a build with sanitizers, some
 // fifty times slower, ends in seconds: pack outcomes visited by the backward method (a few
@@ -103,11 +100,11 @@ class RoundChain {
         std::swap(now_, stage_);
     }
 
-    // Mass below `negligible` is dropped; true while any is left.
+    // Mass below negligibleProbability is dropped; true while any is left.
     bool dropNegligible() {
         bool left = false;
         for (Mass& m : now_) {
-            if (m.p < negligible) {
+            if (m.p < negligibleProbability) {
                 m = {};
             }
             left = left || m.p != 0;
@@ -123,20 +120,6 @@ class RoundChain {
     std::vector<int> missing_;
     std::vector<Mass> now_, stage_, next_;
 };
-
-// Two passes, so that a nearly fixed number keeps a precise spread.
-void distributionMoments(const std::vector<double>& distribution, double& mean, double& sd) {
-    mean = 0;
-    for (std::size_t t = 1; t < distribution.size(); ++t) {
-        mean += static_cast<double>(t) * distribution[t];
-    }
-    double variance = 0;
-    for (std::size_t t = 1; t < distribution.size(); ++t) {
-        const double deviation = static_cast<double>(t) - mean;
-        variance += deviation * deviation * distribution[t];
-    }
-    sd = std::sqrt(variance);
-}
 
 GroupRunTheory RoundChain::run(std::size_t start, int lastRound, int packSize, int stickers) {
     now_.assign(first_.size() - 1, Mass{});
@@ -165,7 +148,9 @@ GroupRunTheory RoundChain::run(std::size_t start, int lastRound, int packSize, i
         completeAlbums += now_[i].p * completeAlbums_[i];
     }
     rounds.back() += stopped.p;
-    distributionMoments(rounds, theory.expectedMostPacks, theory.mostPacksStandardDeviation);
+    const Moments most = momentsOf(rounds);
+    theory.expectedMostPacks = most.mean;
+    theory.mostPacksStandardDeviation = most.standardDeviation;
     const double packs = ended.s1 + stopped.s1;
     const double squares = ended.s2 + stopped.s2;
     theory.expectedPacks = packs;
@@ -221,7 +206,7 @@ GroupRunTheory fromLoneRun(const LoneRunTheory& single) {
 
 // A run that certainly completes every album and whose packs are the unlimited ones.
 GroupRunTheory fromUnlimited(const AlbumParameters& parameters, int friends,
-                             const PacksMoments& unlimited) {
+                             const Moments& unlimited) {
     GroupRunTheory theory;
     theory.expectedPacks = unlimited.mean;
     theory.packsStandardDeviation = unlimited.standardDeviation;
@@ -241,7 +226,7 @@ GroupRunTheory forwardShareTheory(const AlbumParameters& parameters, int friends
                       stickersOf(parameters));
 }
 
-PacksMoments backwardShareMoments(const AlbumParameters& parameters, int friends) {
+Moments backwardShareMoments(const AlbumParameters& parameters, int friends) {
     if (stickersOf(parameters) == 0) {
         return {static_cast<double>(friends), 0};  // the first round, which everybody buys
     }
@@ -282,8 +267,7 @@ PacksMoments backwardShareMoments(const AlbumParameters& parameters, int friends
     return {m, std::sqrt(std::max(0.0, square[chain.start()] - m * m))};
 }
 
-bool limitIsNegligible(const AlbumParameters& parameters, int friends,
-                       const PacksMoments& unlimited) {
+bool limitIsNegligible(const AlbumParameters& parameters, int friends, const Moments& unlimited) {
     if (!std::isfinite(unlimited.mean)) {
         return false;
     }

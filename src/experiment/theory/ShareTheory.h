@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "experiment/theory/Moments.h"
 #include "simulation/SharedRecords.h"
 
 namespace fig {
@@ -24,17 +25,13 @@ struct GroupRunTheory {
     double expectedCompleteAlbums = 0;
 };
 
-// The group's packs until every album is complete, with no limit.
-struct PacksMoments {
-    double mean = 0;  // infinite when the albums can never be completed
-    double standardDeviation = 0;
-};
-
 // What is known exactly about a sharing group, each part only where its method finishes
 // well within a second (an estimate of the work, made before any is done, decides).
 struct ShareTheory {
     std::optional<GroupRunTheory> run;
-    std::optional<PacksMoments> unlimited;
+    // The group's packs until every album is complete, with no limit: the mean is infinite
+    // when the albums can never be completed.
+    std::optional<Moments> unlimited;
 };
 
 ShareTheory shareTheory(const AlbumParameters& parameters, int friends);
@@ -44,12 +41,11 @@ ShareTheory shareTheory(const AlbumParameters& parameters, int friends);
 GroupRunTheory forwardShareTheory(const AlbumParameters& parameters, int friends);
 // Backward on the profile chain: the group buys packs until every sticker has come out
 // `friends` times, and the rounds end exactly there, so the rounds need no part in it.
-PacksMoments backwardShareMoments(const AlbumParameters& parameters, int friends);
+Moments backwardShareMoments(const AlbumParameters& parameters, int friends);
 // True when the limit changes no figure of the run beyond 1e-13 of it (mean, spread and
 // the probability of completing), from a union bound on the packs after the limit: the
 // friend who buys most buys in every round, so the limit can only matter once some
 // sticker has come out fewer than `friends` times in packLimit packs.
-bool limitIsNegligible(const AlbumParameters& parameters, int friends,
-                       const PacksMoments& unlimited);
+bool limitIsNegligible(const AlbumParameters& parameters, int friends, const Moments& unlimited);
 
 }  // namespace fig

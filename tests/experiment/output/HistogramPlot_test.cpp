@@ -10,6 +10,7 @@
 #include "platform/Png.h"
 #include "support/Golden.h"
 #include "support/Probe.h"
+#include "support/TempFolder.h"
 #include "text/TextWriter.h"
 
 namespace fig {
@@ -299,7 +300,7 @@ TEST(HistogramPlot, TheSeedIsNamedOnlyWhenThereIsOne) {
 }
 
 TEST(HistogramPlot, WrittenAsAPalettePng) {
-    const std::string path = testing::TempDir() + "histogram-plot.png";
+    const std::string path = test::scratchFolder() + "histogram-plot.png";
     const auto counts = countsAt({{5, 1000}});
     const auto distribution = distributionAt({{5, 1}});
     std::string error;

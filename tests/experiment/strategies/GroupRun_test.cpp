@@ -148,6 +148,18 @@ TEST(GroupRun, TheRulesOnAShortScript) {
     }
 }
 
+// Whether `from` has a spare of a sticker `to` lacks.
+bool hasSpareFor(const TradedAlbums& albums, int from, int to, int albumSize) {
+    for (int sticker = 1; sticker <= albumSize; ++sticker) {
+        if (albums.spares(from, sticker) > 0 && !albums.has(to, sticker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// After each round's trading no two friends remain who each have a spare the other lacks,
+// whoever of them got new spares that round.
 TEST(GroupRun, TradingLeavesNoPairThatCouldStillTrade) {
     const AlbumParameters p{40, 4, 3, 9999, 100};
     for (const int friends : {2, 5, 12}) {
@@ -157,14 +169,19 @@ TEST(GroupRun, TradingLeavesNoPairThatCouldStillTrade) {
         placeGluedStickers(glued, p, random);
         TradedAlbums albums(p, friends, glued);
         for (int round = 0; round < 20; ++round) {
-            for (int f = 0; f < friends; ++f) {
+            // Some friends sit a round out, so that pairs meet with new spares on one side.
+            for (int f = round % 3 == 0 ? 0 : round % 2; f < friends; f += round % 3 == 0 ? 1 : 2) {
                 drawPack(pack, p, random);
                 albums.open(f, {pack.currentPack.data() + 1, 4});
             }
             albums.endRound();
-            const int swapped = albums.swappedCount();
-            albums.endRound();
-            EXPECT_EQ(albums.swappedCount(), swapped) << friends << " friends, round " << round;
+            for (int a = 0; a < friends; ++a) {
+                for (int b = a + 1; b < friends; ++b) {
+                    EXPECT_FALSE(hasSpareFor(albums, a, b, 40) && hasSpareFor(albums, b, a, 40))
+                        << friends << " friends, round " << round << ": " << a << " and " << b
+                        << " could still trade";
+                }
+            }
         }
         EXPECT_GT(albums.swappedCount(), 0);
     }

@@ -205,16 +205,5 @@ TEST(Theory, LargestAlbumStaysAProbabilityDistribution) {
     }
 }
 
-TEST(Theory, PercentilesOfADistribution) {
-    const std::vector<double> d = {0, 0, 0.25, 0.25, 0, 0.5};
-    EXPECT_EQ(distributionPercentile(d, 0), 2);
-    EXPECT_EQ(distributionPercentile(d, 0.05), 2);
-    EXPECT_EQ(distributionPercentile(d, 0.25), 2);
-    EXPECT_EQ(distributionPercentile(d, 0.3), 3);
-    EXPECT_EQ(distributionPercentile(d, 0.5), 3);
-    EXPECT_EQ(distributionPercentile(d, 0.75), 5);
-    EXPECT_EQ(distributionPercentile(d, 1), 5);
-}
-
 }  // namespace
 }  // namespace fig

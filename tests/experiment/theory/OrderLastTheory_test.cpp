@@ -182,16 +182,6 @@ TEST(OrderLastTheory, OrderingTheWholeAlbumBuysOnePack) {
     }
 }
 
-TEST(OrderLastTheory, CostPercentiles) {
-    const std::vector<CostProbability> costs = {{100, 0.25}, {150, 0.25}, {400, 0.5}};
-    EXPECT_EQ(costPercentile(costs, 0), 100);
-    EXPECT_EQ(costPercentile(costs, 0.25), 100);
-    EXPECT_EQ(costPercentile(costs, 0.26), 150);
-    EXPECT_EQ(costPercentile(costs, 0.5), 150);
-    EXPECT_EQ(costPercentile(costs, 0.95), 400);
-    EXPECT_EQ(costPercentile(costs, 1), 400);
-}
-
 void expectChoiceIsTheTheory(const AlbumParameters& p, int orderPrice, const OrderChoice& choice,
                              const std::string& what) {
     const OrderLastTheory theory = exactOrderLastTheory(p, {choice.lastStickers, orderPrice});

@@ -122,7 +122,7 @@ TEST(ShareTheory, BothMethodsAgreeWithoutALimit) {
          {Tiny{"2 friends", {40, 4, 3, 9999, 100}, 2}, Tiny{"3 friends", {25, 3, 0, 9999, 100}, 3},
           Tiny{"5 friends", {8, 2, 0, 9999, 100}, 5}}) {
         const GroupRunTheory forward = forwardShareTheory(t.parameters, t.friends);
-        const PacksMoments backward = backwardShareMoments(t.parameters, t.friends);
+        const Moments backward = backwardShareMoments(t.parameters, t.friends);
         EXPECT_NEAR(forward.completeProbability, 1, 1e-13) << t.name;
         EXPECT_NEAR(backward.mean, forward.expectedPacks, 1e-11 * backward.mean) << t.name;
         EXPECT_NEAR(backward.standardDeviation, forward.packsStandardDeviation,
@@ -136,7 +136,7 @@ TEST(ShareTheory, BothMethodsAgreeWithoutALimit) {
 
 TEST(ShareTheory, TheLimitMattersOnlyWhereTheBoundSaysSo) {
     const AlbumParameters p{102, 5, 0, 500, 100};
-    const PacksMoments moments = backwardShareMoments(p, 2);
+    const Moments moments = backwardShareMoments(p, 2);
     EXPECT_FALSE(limitIsNegligible(p, 2, moments));  // a few runs in 10^9 need more rounds
     AlbumParameters longer = p;
     longer.packLimit = 2000;

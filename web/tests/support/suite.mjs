@@ -1,6 +1,6 @@
 // What every browser test file shares: the built page served from web/serve.sh, Debian's
-// chromium on a fresh profile, the native program to hold the page against, and the reason
-// to skip when one of them is missing.
+// chromium on a fresh profile, the native program to hold the page against, and what to do
+// when one of them is missing.
 import {existsSync} from 'node:fs';
 import path from 'node:path';
 import {after, before} from 'node:test';
@@ -8,6 +8,7 @@ import {fileURLToPath} from 'node:url';
 
 import {findChromium, launchBrowser} from './browser.mjs';
 import {startServer} from './server.mjs';
+import {skipWhen} from './skip.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const nativeBinary =
@@ -17,18 +18,20 @@ export const outputDir = path.join(root, 'build-web/test-output');
 export const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
 const chromiumPath = findChromium();
 
-export const missing = !chromiumPath ? 'chromium is not on PATH' :
+const absent = !chromiumPath ? 'chromium is not on PATH' :
     !existsSync(nativeBinary) ? `no native program at ${nativeBinary}` :
     !existsSync(path.join(site, 'figurinhas.js')) ?
                                        'the web edition is not built' :
                                        false;
+
+export const missing = skipWhen(absent);
 
 // Starts the server and the browser before the file's tests and ends them after; the
 // returned object's `server` and `browser` are set once they run.
 export function servedPage() {
   const shared = {server: null, browser: null};
   before(async () => {
-    if (missing) {
+    if (absent) {
       return;
     }
     shared.server = await startServer(path.join(root, 'web/serve.sh'), site);

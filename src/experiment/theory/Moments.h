@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+namespace fig {
+
+// The mean and standard deviation of a distribution.
+struct Moments {
+    double mean = 0;
+    double standardDeviation = 0;
+};
+
+// Two passes, so that a nearly fixed value keeps a precise spread: valueAt(i) has
+// probability probabilityAt(i), i = 0..count-1.
+template <typename ValueAt, typename ProbabilityAt>
+Moments momentsOf(std::size_t count, ValueAt valueAt, ProbabilityAt probabilityAt) {
+    Moments moments;
+    for (std::size_t i = 0; i < count; ++i) {
+        moments.mean += valueAt(i) * probabilityAt(i);
+    }
+    double variance = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double deviation = valueAt(i) - moments.mean;
+        variance += deviation * deviation * probabilityAt(i);
+    }
+    moments.standardDeviation = std::sqrt(variance);
+    return moments;
+}
+
+// Entry t of `distribution` is the probability of the value t.
+inline Moments momentsOf(std::span<const double> distribution) {
+    return momentsOf(
+        distribution.size(), [](std::size_t i) { return static_cast<double>(i); },
+        [&](std::size_t i) { return distribution[i]; });
+}
+
+}  // namespace fig

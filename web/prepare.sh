@@ -1,0 +1,81 @@
+# Sourced by web/test.sh and web/bench.sh, with CHECK set to the caller's name: installs what
+# is missing (Debian's emscripten and chromium, the playwright-core npm package, never a
+# browser of its own), builds the web edition and its bundle (build-web/,
+# build/figurinhas-web-VERSION.zip) and unpacks the bundle; FIG_WEB_SITE names its folder.
+# A tool that cannot be had fails under CI=true and skips, noted, elsewhere.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/.ci/unavailable.sh"
+
+# Installs the Debian packages not yet there; waits out a busy package lock.
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local runner=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo -n true 2>/dev/null || return 1
+        runner=(sudo -n)
+    fi
+    echo "$CHECK: installing ${missing[*]}"
+    local attempt log updated=false
+    log="$(mktemp)"
+    for attempt in $(seq 30); do
+        if "${runner[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q "${missing[@]}" >"$log" 2>&1; then
+            rm -f "$log"
+            return 0
+        fi
+        if grep -q "Could not get lock" "$log"; then
+            sleep 10
+        elif ! $updated; then
+            "${runner[@]}" apt-get update -q >/dev/null 2>&1 || true
+            updated=true
+        else
+            break
+        fi
+    done
+    tail -3 "$log" >&2
+    rm -f "$log"
+    return 1
+}
+
+# Installed when missing; its command must be there afterwards.
+need() {  # COMMAND PACKAGE...
+    local command=$1
+    shift
+    command -v "$command" >/dev/null || install_packages "$@" || true
+    command -v "$command" >/dev/null ||
+        unavailable "$CHECK" "$command is missing and ${*} cannot be installed here"
+}
+
+need cmake cmake
+need g++ g++
+# The native program with its class server, which the class pages' tests start.
+install_packages pkg-config libpng-dev libcli11-dev gettext libcpp-httplib-dev nlohmann-json3-dev \
+    libsqlite3-dev libqrencode-dev ||
+    unavailable "$CHECK" "the native build's libraries cannot be installed here"
+need emcmake emscripten
+need chromium chromium
+need node nodejs
+need npm nodejs npm
+
+cd "$root/web"
+# playwright-core has no dependencies of its own; package.json pins its exact version.
+wanted="$(node -p 'require("./package.json").devDependencies["playwright-core"]')"
+installed="$(node -p 'try { require("./node_modules/playwright-core/package.json").version }
+                      catch { "" }')"
+if [ "$installed" != "$wanted" ]; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --loglevel=error ||
+        unavailable "$CHECK" "the npm package playwright-core $wanted cannot be installed"
+fi
+
+"$root/web/build.sh" --bundle >/dev/null
+
+# The page as a teacher gets it: the bundle unpacked.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-web/CMakeCache.txt")"
+unpacked="$root/build-web/bundle/unpacked"
+rm -rf "$unpacked"
+python3 -m zipfile -e "$root/build/figurinhas-web-$version.zip" "$unpacked"
+export FIG_WEB_SITE="$unpacked/figurinhas-web-$version"
