@@ -109,6 +109,10 @@
       ++this.#hooks.finished;
       this.#hooks.lastRun = {timings: answer.timings, memoryBytes: answer.memoryBytes};
       this.#showResult(answer);
+      if (answer.summary) {
+        // For the class (classroom-client.js), when the page has one.
+        document.dispatchEvent(new CustomEvent('figurinhas:block', {detail: answer.summary}));
+      }
     }
 
     #setRunning(running) {

@@ -52,7 +52,9 @@ need() {  # COMMAND PACKAGE...
 
 need cmake cmake
 need g++ g++
-install_packages libpng-dev libcli11-dev nlohmann-json3-dev gettext ||
+# The native program with its class server, which the class pages' tests start.
+install_packages pkg-config libpng-dev libcli11-dev gettext libcpp-httplib-dev nlohmann-json3-dev \
+    libsqlite3-dev libqrencode-dev ||
     unavailable "$CHECK" "the native build's libraries cannot be installed here"
 need emcmake emscripten
 need chromium chromium

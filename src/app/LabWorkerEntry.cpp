@@ -216,6 +216,16 @@ const char* figLabSummary(LabRun* run) {
         summary["order"] = {{"lastStickers", std::to_string(plan.order->lastStickers)},
                             {"price", fig::moneyText(plan.order->price)}};
     }
+    if (!run->group) {
+        // Exact totals, for a class server that replays the block and compares.
+        std::uint64_t packsTotal = 0;
+        const auto packCounts = run->tally().packCounts();
+        for (std::size_t packs = 0; packs < packCounts.size(); ++packs) {
+            packsTotal += packs * packCounts[packs];
+        }
+        summary["packsTotal"] = std::to_string(packsTotal);
+        summary["completeCount"] = std::to_string(run->tally().completeRuns());
+    }
     run->json = summary.dump();
     return run->json.c_str();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,6 +84,9 @@ TEST_F(LabWorkerEntry, StretchesGiveTheCommandsRowsSummaryAndPlot) {
     EXPECT_EQ(parsed.at("table"),
               figureTableJson(loneFigureTable(loneReport(plan, tally, planTheory, false))));
     EXPECT_EQ(parsed.at("table").at("rows").at(0).at("title"), "Álbuns completos (%)");
+    // The totals a class server checks a block against: the packs of the 1000 runs summed.
+    EXPECT_EQ(parsed.at("packsTotal"), std::to_string(std::llround(tally.meanPacks() * 1000)));
+    EXPECT_EQ(parsed.at("completeCount"), std::to_string(tally.completeRuns()));
 
     const Canvas::Pixels pixels =
         histogramPlotPixels(buildColourTable(), histogramPlotData(plan, tally, theory, plan.seed));

@@ -27,11 +27,16 @@ const quietBrowser = [
   '--disable-sync',
 ];
 
+// Chromium's options for the tests: quiet, and without the sandbox that root cannot have.
+export function browserArguments() {
+  return process.getuid?.() === 0 ? [...quietBrowser, '--no-sandbox'] : quietBrowser;
+}
+
 // A fresh profile in a temporary folder; close() removes it. `device` adds to the context's
 // options (a phone: {hasTouch: true, isMobile: true, viewport}).
 export async function launchBrowser(executablePath, device = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'figurinhas-chromium-'));
-  const args = process.getuid?.() === 0 ? [...quietBrowser, '--no-sandbox'] : quietBrowser;
+  const args = browserArguments();
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,

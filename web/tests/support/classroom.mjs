@@ -1,0 +1,126 @@
+// The real class server (`figurinhas classroom`) for the browser tests: on 127.0.0.1 only,
+// a free port, its own SQLite file in a temporary folder, the site under test as its web
+// folder. It can be stopped and started again on the same port and file, as a teacher's
+// computer that lost the network; whatever happens it goes when the tests go.
+import {spawn, spawnSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+
+const startWithinMs = 20_000;
+
+// Whether this build of the program has the class server.
+export function hasClassroom(binary) {
+  const result = spawnSync(binary, ['classroom', '--help'], {encoding: 'utf8', timeout: 10_000});
+  return result.status === 0;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function answersClass(url) {
+  try {
+    const response = await fetch(new URL('api/class', url));
+    return response.status === 200 && (await response.json()).classroom === 1;
+  } catch {
+    return false;
+  }
+}
+
+// Runs the server until it answers GET /api/class; resolves with the process and the
+// board's token that it printed.
+function run(binary, args) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(binary, args, {
+      stdio: ['ignore', 'pipe', 'pipe'],
+      env: {...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'pt_BR'},
+    });
+    let said = '';
+    let settled = false;
+    const give = (error, value) => {
+      if (!settled) {
+        settled = true;
+        clearTimeout(timer);
+        error ? reject(error) : resolve(value);
+      }
+    };
+    const timer = setTimeout(() => {
+      server.kill('SIGKILL');
+      give(new Error(`the class server did not start: ${said}`));
+    }, startWithinMs);
+    const note = (data) => {
+      said += data;
+    };
+    server.stdout.on('data', note);
+    server.stderr.on('data', note);
+    server.on('exit', (code, signal) => give(
+        new Error(`the class server stopped (${code ?? signal}) before it served: ${said}`)));
+    const url = `http://127.0.0.1:${args[args.indexOf('--port') + 1]}/`;
+    (async () => {
+      while (!settled) {
+        const token = /#token=([0-9a-fA-F]{32,})/.exec(said)?.[1];
+        if (token && await answersClass(url)) {
+          give(null, {server, token, said});
+          return;
+        }
+        await new Promise((wait) => setTimeout(wait, 100));
+      }
+    })();
+  });
+}
+
+function stopped(server, signal) {
+  return new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) {
+      resolve();
+      return;
+    }
+    server.once('exit', () => resolve());
+    server.kill(signal);
+  });
+}
+
+// {url, boardUrl, token, stop(), restart()} for a server on a fresh data file.
+export async function startClassServer(binary, site) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'figurinhas-classroom-'));
+  const port = await freePort();
+  const args = [
+    'classroom', '--listen', '127.0.0.1', '--port', String(port), '--data',
+    path.join(folder, 'classroom.sqlite'), '--web', site,
+  ];
+  let current = await run(binary, args);
+  const url = `http://127.0.0.1:${port}/`;
+  const kill = () => current?.server.kill('SIGKILL');
+  process.on('exit', kill);
+  return {
+    url,
+    // As the server printed it last.
+    get token() {
+      return current.token;
+    },
+    get boardUrl() {
+      return `${url}board.html#token=${current.token}`;
+    },
+    // Ctrl+C, as the teacher stops it.
+    async stop() {
+      await stopped(current.server, 'SIGINT');
+    },
+    async restart() {
+      current = await run(binary, args);
+    },
+    async close() {
+      await stopped(current.server, 'SIGINT');
+      process.off('exit', kill);
+      rmSync(folder, {recursive: true, force: true});
+    },
+  };
+}
