@@ -20,9 +20,9 @@
   ];
   // The round's five values, the lab's option for each, and the words the page shows.
   const values = [
-    {key: 'albumSize', option: '--album', label: 'Cromos no álbum', short: 'álbum'},
-    {key: 'packSize', option: '--pack', label: 'Cromos no pacote', short: 'pacote'},
-    {key: 'gluedCount', option: '--glued', label: 'Cromos já colados', short: 'colados'},
+    {key: 'albumSize', option: '--album', label: 'Figurinhas no álbum', short: 'álbum'},
+    {key: 'packSize', option: '--pack', label: 'Figurinhas no pacote', short: 'pacote'},
+    {key: 'gluedCount', option: '--glued', label: 'Figurinhas já coladas', short: 'colados'},
     {key: 'packLimit', option: '--limit', label: 'Limite de pacotes', short: 'limite'},
     {key: 'packPrice', option: '--price', label: 'Preço do pacote', short: 'preço'},
   ];
