@@ -9,7 +9,7 @@ CHECK=web/test.sh
 source "$(dirname "$0")/prepare.sh"
 native="$root/build-webnative"
 
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF >/dev/null
 cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 
