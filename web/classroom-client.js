@@ -376,7 +376,7 @@
       ]));
       const seedKey = `${this.#round.id}:${summary.seed}`;
       const why = this.#differs(parameters) ||
-          (!summary.rows || summary.order ?
+          (summary.group || summary.order ?
                'a turma junta só as execuções de um colecionador sozinho, sem encomenda' :
                '') ||
           (runs > maxBlockRuns ? `a turma recebe no máximo ${grouped(maxBlockRuns)} ` +

@@ -14,10 +14,18 @@
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
       `encomenda da última figurinha, a R$ ${figureText(price)}` :
       `encomenda das últimas ${lastStickers} figurinhas, a R$ ${figureText(price)} cada`);
-  // A summary's figure in pt-BR; a row of percentages says so in its label (its difference
-  // is in standard errors).
-  const figureOf = (row, text) =>
-      figureText(text, {percent: row.title.includes('%') && !text.includes('ep')});
+  // A summary's cell in pt-BR: a figure, a range ("22.29 a 23.46") or a bound
+  // ("> 99.999999"); a row of percentages says so in its label (its difference is in
+  // standard errors).
+  const figureOf = (row, text) => {
+    const figure = (part) =>
+        figureText(part, {percent: row.title.includes('%') && !text.includes('ep')});
+    const range = /^(\S+) a (\S+)$/.exec(text);
+    if (range) {
+      return `${figure(range[1])} a ${figure(range[2])}`;
+    }
+    return text.startsWith('> ') ? `> ${figure(text.slice(2))}` : figure(text);
+  };
 
   class Repeat {
     #elements;

@@ -44,10 +44,7 @@ function assertSameSummary(pageRows, nativeRows) {
         assert.equal(cell, native[c]);
         return;
       }
-      const shown = ptFigure(cell);
-      const [digits, ...rest] = native[c].split(' ');
-      assert.ok(Math.abs(shown.value - Number(digits)) <= shown.tolerance, `${cell} for ${native[c]}`);
-      assert.equal(shown.rest.trim(), rest.join(' '));
+      assert.ok(sameFigures(cell, native[c]), `${cell} for ${native[c]}`);
     });
   });
 }
@@ -86,15 +83,8 @@ function nativeTableRows(text) {
       .filter((cells) => cells.length >= 2);
 }
 
-// A page's cell (pt-BR) shows the command's: the same text, or the same figure at the
-// page's precision with the same words after it.
-function sameCell(cell, native, column) {
-  if (cell === native) {
-    return true;
-  }
-  if (column === 0) {
-    return false;
-  }
+// One figure of the page (pt-BR) for the command's, with the same words after it.
+function sameFigure(cell, native) {
   try {
     const shown = ptFigure(cell);
     const [digits, ...rest] = native.split(' ');
@@ -103,6 +93,28 @@ function sameCell(cell, native, column) {
   } catch {
     return false;
   }
+}
+
+// A cell's figures: one, a range ("22,29 a 23,46") or a bound ("> 99,999999").
+function sameFigures(cell, native) {
+  const range = (text) => /^(\S+) a (\S+)$/.exec(text);
+  const [shown, printed] = [range(cell), range(native)];
+  if (shown && printed) {
+    return sameFigure(shown[1], printed[1]) && sameFigure(shown[2], printed[2]);
+  }
+  if (cell.startsWith('> ') && native.startsWith('> ')) {
+    return sameFigure(cell.slice(2), native.slice(2));
+  }
+  return sameFigure(cell, native);
+}
+
+// A page's cell shows the command's: the same words (with no decimal point left), or the
+// same figures at the page's precision.
+function sameCell(cell, native, column) {
+  if (cell === native && !/\d\.\d/.test(cell)) {
+    return true;
+  }
+  return column !== 0 && sameFigures(cell, native);
 }
 
 // The page's table holds the command's figure rows, in the command's order.
