@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/OneProcessor.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -32,19 +33,6 @@ std::string fileText(const fs::path& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-struct Folder {
-    fs::path path = fs::path(testing::TempDir()) /
-                    ("experiment-" + std::to_string(getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    Folder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-};
 
 // The binary with `arguments` in English, its standard error into `errPath`.
 pid_t start(const std::vector<std::string>& arguments, const fs::path& errPath) {
@@ -90,7 +78,7 @@ bool runsUnderWay(const fs::path& target) {
 
 TEST(ExperimentInterruption, ASignalKeepsTheRowsSoFarApartAndTheEarlierFileWhole) {
     for (const int signal : {SIGINT, SIGTERM}) {
-        const Folder folder;
+        const test::TestFolder folder;
         const fs::path csv = folder.path / "runs.csv";
         std::ofstream(csv) << "earlier\n";
         const fs::path err = folder.path / "err.txt";
@@ -130,7 +118,7 @@ TEST(ExperimentInterruption, ASignalKeepsTheRowsSoFarApartAndTheEarlierFileWhole
 }
 
 TEST(ExperimentInterruption, ThreadsFollowTheProcessorsTheProcessMayUse) {
-    const Folder folder;
+    const test::TestFolder folder;
     const fs::path out = folder.path / "out.txt";
     const std::string command = "LANGUAGE=en LC_ALL=C " + std::string(FIG_BINARY) +
                                 " experiment --runs 2000 --seed 1 >" + out.string();

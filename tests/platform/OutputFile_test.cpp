@@ -14,29 +14,17 @@
 #include <string>
 
 #include "platform/DescriptorStream.h"
+#include "support/TempFolder.h"
 
 namespace fig {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-    fs::path path = fs::temp_directory_path() /
-                    ("output-file-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Folder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    [[nodiscard]] std::string file(const std::string& name) const { return (path / name).string(); }
-    [[nodiscard]] std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), {}));
-    }
-};
+// How many files the test's folder holds.
+std::size_t entriesIn(const test::TestFolder& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder.path), {}));
+}
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +38,7 @@ void put(const std::string& path, const std::string& text) {
 }
 
 TEST(OutputFile, TheTargetKeepsItsContentUntilTheCommitReplacesIt) {
-    const Folder folder;
+    const test::TestFolder folder;
     const std::string target = folder.file("table.csv");
     put(target, "earlier\n");
     ::chmod(target.c_str(), 0640);
@@ -59,18 +47,18 @@ TEST(OutputFile, TheTargetKeepsItsContentUntilTheCommitReplacesIt) {
         ASSERT_TRUE(file.write("a,b\n"));
         ASSERT_TRUE(file.write("1,2\n"));
         EXPECT_EQ(contentOf(target), "earlier\n");
-        EXPECT_EQ(folder.entries(), 2U);
+        EXPECT_EQ(entriesIn(folder), 2U);
         ASSERT_TRUE(file.commit()) << file.error();
     }
     EXPECT_EQ(contentOf(target), "a,b\n1,2\n");
-    EXPECT_EQ(folder.entries(), 1U);
+    EXPECT_EQ(entriesIn(folder), 1U);
     struct stat status {};
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640U);
 }
 
 TEST(OutputFile, AFileNeverCommittedLeavesNothingBehind) {
-    const Folder folder;
+    const test::TestFolder folder;
     const std::string target = folder.file("plot.png");
     put(target, "earlier");
     {
@@ -78,17 +66,17 @@ TEST(OutputFile, AFileNeverCommittedLeavesNothingBehind) {
         file.write("half a pic");
     }
     EXPECT_EQ(contentOf(target), "earlier");
-    EXPECT_EQ(folder.entries(), 1U);
+    EXPECT_EQ(entriesIn(folder), 1U);
     {
         OutputFile file(folder.file("new.png"));
         file.write("half");
         file.abandon();
     }
-    EXPECT_EQ(folder.entries(), 1U);
+    EXPECT_EQ(entriesIn(folder), 1U);
 }
 
 TEST(OutputFile, KeepsRowsUnderAnotherNameWithoutTouchingTheTarget) {
-    const Folder folder;
+    const test::TestFolder folder;
     const std::string target = folder.file("runs.csv");
     put(target, "earlier");
     OutputFile file(target);
@@ -101,7 +89,7 @@ TEST(OutputFile, KeepsRowsUnderAnotherNameWithoutTouchingTheTarget) {
 // A link stays a link to the file now replaced; a pipe has nothing to replace and takes the
 // bytes as they come.
 TEST(OutputFile, FollowsLinksAndWritesPipesDirectly) {
-    const Folder folder;
+    const test::TestFolder folder;
     const std::string real = folder.file("real.csv");
     const std::string link = folder.file("link.csv");
     put(real, "earlier");
@@ -111,7 +99,7 @@ TEST(OutputFile, FollowsLinksAndWritesPipesDirectly) {
     ASSERT_TRUE(linked.commit()) << linked.error();
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(contentOf(real), "new");
-    EXPECT_EQ(folder.entries(), 2U);
+    EXPECT_EQ(entriesIn(folder), 2U);
 
     const std::string pipe = folder.file("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -128,11 +116,11 @@ TEST(OutputFile, FollowsLinksAndWritesPipesDirectly) {
     EXPECT_EQ(std::string(bytes), "rows\n");
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_EQ(folder.entries(), 3U);
+    EXPECT_EQ(entriesIn(folder), 3U);
 }
 
 TEST(OutputFile, FailuresNameTheFileAndTheSystemsReason) {
-    const Folder folder;
+    const test::TestFolder folder;
     const std::string missing = folder.file("no-such-folder/table.csv");
     OutputFile file(missing);
     EXPECT_FALSE(file.good());
@@ -146,7 +134,7 @@ TEST(OutputFile, FailuresNameTheFileAndTheSystemsReason) {
     EXPECT_FALSE(onFolder.commit());
     EXPECT_NE(onFolder.error().find("cannot write " + folder.file("a-folder") + ": "),
               std::string::npos);
-    EXPECT_EQ(folder.entries(), 1U);
+    EXPECT_EQ(entriesIn(folder), 1U);
 }
 
 TEST(DescriptorBuffer, KeepsTheReasonOfTheFirstFailedWrite) {

@@ -44,4 +44,19 @@ std::string scratchPath(std::string_view name) {
     return scratchFolder() + std::string(name);
 }
 
+TestFolder::TestFolder()
+    : path(scratchPath(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+}
+
+TestFolder::~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TestFolder::file(std::string_view name) const {
+    return (path / name).string();
+}
+
 }  // namespace fig::test

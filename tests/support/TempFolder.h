@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,19 @@ const std::string& scratchFolder();
 
 // The path of `name` in the scratch folder.
 std::string scratchPath(std::string_view name);
+
+// An empty folder of the running test's own in the scratch folder, removed with what it
+// holds when the test is done with it.
+struct TestFolder {
+    TestFolder();
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    // The path of `name` in the folder.
+    [[nodiscard]] std::string file(std::string_view name) const;
+
+    const std::filesystem::path path;
+};
 
 }  // namespace fig::test
