@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Browser tests of the web edition: web/prepare.sh installs what is missing and builds the
-# bundle; the native headless program the canvas is compared with is built into
+# bundle; the native headless program the canvas is compared with is build/'s (./dev test has
+# just built and tested it there) or, where build/ is not configured, one built into
 # build-webnative/; then web/tests run in headless chromium on the unpacked bundle. A tool
 # that cannot be had fails under CI=true; elsewhere the tests are skipped, and ./dev test
 # says so in its last line.
 set -euo pipefail
 CHECK=web/test.sh
 source "$(dirname "$0")/prepare.sh"
-native="$root/build-webnative"
-
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF >/dev/null
+native="$root/build"
+if [ ! -f "$native/CMakeCache.txt" ]; then
+    native="$root/build-webnative"
+    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF >/dev/null
+fi
 cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 
 # One file at a time, each starting its own server and browser.
