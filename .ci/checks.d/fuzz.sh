@@ -25,14 +25,20 @@ if [ "$at_once" -gt "$cores" ]; then at_once=$cores; fi
 logs="$build/logs"
 mkdir -p "$logs" "$build/crashes"
 
+# A target's own libFuzzer options. The session's inputs (two bytes a key) may grow to 2000
+# bytes, long enough for whole runs and what comes after them; libFuzzer would otherwise
+# grow them only slowly from its seeds' length.
+declare -A target_options=([session]="-max_len=2000")
+
 fuzz_one() {  # TARGET: one run; its output goes to its log
-    local target=$1 seeds=()
+    local target=$1 seeds=() options
+    read -r -a options <<<"${target_options[$target]:-}"
     mkdir -p "$build/corpus-$target"
     rm -f "$build/crashes/$target-"*
     if [ -d "$root/tests/fuzz/corpus/$target" ]; then seeds=("$root/tests/fuzz/corpus/$target"); fi
     "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-        "$build/corpus-$target" "${seeds[@]}" >"$logs/$target.log" 2>&1
+        "${options[@]}" "$build/corpus-$target" "${seeds[@]}" >"$logs/$target.log" 2>&1
 }
 
 # What one finished run says; fails, with the reason, unless it ran inputs and found nothing.
