@@ -25,9 +25,9 @@ if [ "$at_once" -gt "$cores" ]; then at_once=$cores; fi
 logs="$build/logs"
 mkdir -p "$logs" "$build/crashes"
 
-# A target's own libFuzzer options. The session's inputs (two bytes a key) may grow to 2000
-# bytes, long enough for whole runs and what comes after them; libFuzzer would otherwise
-# grow them only slowly from its seeds' length.
+# A target's own libFuzzer options. The session's inputs (two bytes a key) are bounded at
+# 2000 bytes, a thousand keys: whole runs and what comes after them (libFuzzer's own bound
+# is 4096 bytes; it lengthens its inputs step by step towards either).
 declare -A target_options=([session]="-max_len=2000")
 
 fuzz_one() {  # TARGET: one run; its output goes to its log
