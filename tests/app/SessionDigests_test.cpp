@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Probe.h"
 #include "support/Session.h"
 
 namespace fig {
@@ -86,20 +87,11 @@ std::string pupil(ScriptRandom& random) {
     return script;
 }
 
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 0xCBF29CE484222325ULL) {
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-    }
-    return hash;
-}
-
 std::string digestOf(const std::string& script) {
     const test::Session s = test::playSession(script);
-    const auto& pixels = s.page.pixels();
-    const std::string_view page(reinterpret_cast<const char*>(pixels.data()), pixels.size());
     std::ostringstream line;
     line << s.pollPoints << ' ' << s.status << ' ' << s.endedByProgram << ' ' << std::hex
-         << fnv1a(s.report) << ' ' << fnv1a(page);
+         << test::fnv1a(s.report) << ' ' << test::pageHash(s.page);
     return line.str();
 }
 
