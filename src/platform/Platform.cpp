@@ -15,6 +15,11 @@ void Platform::waitForInput() {
         return;
     }
     display_.waitForInput(canvas_, keyboard_, pollPoints_);
+    // The key waits poll again at once and find nothing until something is due: those poll
+    // points pass here, in one step.
+    if (!keyboard_.hasWaitingKey()) {
+        pollPoints_ += quietPollPoints();
+    }
 }
 
 void Platform::openGraphicsPage() {

@@ -62,6 +62,7 @@ class Platform {
     // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
     void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }
     // Called by the key waits after readKey gave nothing: yields until input may be there.
+    // The waits are loops of a poll point, readKey and this, and nothing else.
     void waitForInput();
 
     void openGraphicsPage();
