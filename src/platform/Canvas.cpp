@@ -184,15 +184,30 @@ void Canvas::drawCircle(double x, double y, double r, int colour) {
 namespace {
 
 // Where the run of row pixels around x (not of colour border) begins and ends: the region a
-// fill paints is made of whole runs, so each is found with two searches of the row.
+// fill paints is made of whole runs, so each is found with two searches of the row. Most
+// runs are short (boxes, letters): the nearest pixels are looked at one by one first.
+constexpr int nearPixels = 8;
+
 int runLeft(const std::uint8_t* row, int x, std::uint8_t border) {
-    const void* before = memrchr(row, border, static_cast<std::size_t>(x));
+    const int near = std::max(0, x - nearPixels);
+    for (int at = x - 1; at >= near; --at) {
+        if (row[at] == border) {
+            return at + 1;
+        }
+    }
+    const void* before = memrchr(row, border, static_cast<std::size_t>(near));
     return before == nullptr ? 0
                              : static_cast<int>(static_cast<const std::uint8_t*>(before) - row) + 1;
 }
 
 int runRight(const std::uint8_t* row, int x, std::uint8_t border) {
-    const void* after = std::memchr(row + x, border, static_cast<std::size_t>(pageWidth - x));
+    const int near = std::min(pageWidth, x + nearPixels);
+    for (int at = x; at < near; ++at) {
+        if (row[at] == border) {
+            return at - 1;
+        }
+    }
+    const void* after = std::memchr(row + near, border, static_cast<std::size_t>(pageWidth - near));
     return after == nullptr ? pageWidth - 1
                             : static_cast<int>(static_cast<const std::uint8_t*>(after) - row) - 1;
 }
@@ -228,7 +243,8 @@ void Canvas::fill(Point start, int paint, int border) {
     int top = start.y;
     int bottom = top;
     std::vector<FillRun>& stack = fillStack_;
-    stack.assign(1, discover(start.y, start.x));
+    stack.clear();
+    stack.push_back(discover(start.y, start.x));
     while (!stack.empty()) {
         const FillRun run = stack.back();
         stack.pop_back();

@@ -84,28 +84,6 @@ void Platform::poll(std::uint64_t count) {
     }
 }
 
-void Platform::runIn(Mode mode, const std::function<void()>& draw) {
-    const Mode before = mode_;
-    mode_ = mode;
-    try {
-        draw();
-    } catch (...) {
-        mode_ = before;
-        throw;
-    }
-    mode_ = before;
-}
-
-std::uint64_t Platform::pollPointsOf(const std::function<void()>& draw) {
-    const std::uint64_t start = passedUnseen_;
-    runIn(Mode::counting, draw);
-    return passedUnseen_ - start;
-}
-
-void Platform::drawUncounted(const std::function<void()>& draw) {
-    runIn(Mode::uncounted, draw);
-}
-
 void Platform::trapKey(int keyNumber, Keyboard::Handler handler) {
     keyboard_.trapKey(keyNumber, std::move(handler));
 }

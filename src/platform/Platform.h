@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ struct RestartSignal {};
 // played out); the main cycle lets it through to program entry, which returns its status.
 struct EndSignal {
     int status = 0;
+};
+
+// What a screen drawn on a cleared page left the first time: its page and drawing state,
+// the state it began in and the poll points it passed. Kept by the caller, one per screen.
+struct ScreenMemo {
+    DrawingState entryState;
+    std::unique_ptr<Canvas> page;
+    std::uint64_t pollPoints = 0;
 };
 
 // The services every drawing and logic routine uses. Each drawing operation is a poll point:
@@ -54,10 +63,39 @@ class Platform {
     }
     // How many poll points `draw` passes, found by running it with nothing drawn and no
     // poll point counted.
-    std::uint64_t pollPointsOf(const std::function<void()>& draw);
+    template <typename Draw>
+    std::uint64_t pollPointsOf(Draw&& draw) {
+        const std::uint64_t start = passedUnseen_;
+        const ModeFor counting(*this, Mode::counting);
+        draw();
+        return passedUnseen_ - start;
+    }
     // Runs `draw` on the page without counting its poll points (counted before) and
     // without calling the display or a handler at them.
-    void drawUncounted(const std::function<void()>& draw);
+    template <typename Draw>
+    void drawUncounted(Draw&& draw) {
+        const ModeFor uncounted(*this, Mode::uncounted);
+        draw();
+    }
+    // Clears the page and runs `draw`, a screen that depends on nothing but the drawing
+    // state it begins in. While nobody can see the page as it draws, the screen comes from
+    // the memo of the first time it was drawn so: the same page, state and poll points.
+    template <typename Draw>
+    void drawOnClearedPage(ScreenMemo& memo, Draw&& draw) {
+        if (memo.page && memo.entryState == canvas_.state && quietFor(memo.pollPoints)) {
+            canvas_ = *memo.page;
+            pollPoints_ += memo.pollPoints;
+            return;
+        }
+        const DrawingState entry = canvas_.state;
+        const std::uint64_t start = pollPoints_;
+        const std::uint64_t attended = attended_;
+        clearPage();
+        draw();
+        if (mode_ == Mode::live && attended_ == attended) {
+            memo = {entry, std::make_unique<Canvas>(canvas_), pollPoints_ - start};
+        }
+    }
     // Called before the display or a key handler is given a poll point: whoever holds back
     // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
     void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }
@@ -101,6 +139,7 @@ class Platform {
     // are only tallied; uncounted: drawing happens, poll points pass unseen.
     enum class Mode { live, counting, uncounted };
     void beforeAttention() {
+        ++attended_;
         if (beforeAttention_) {
             beforeAttention_();
         }
@@ -111,7 +150,20 @@ class Platform {
         return keyboard_.hasPendingMark() || due <= pollPoints_ + 1 ? 0 : due - pollPoints_ - 1;
     }
     [[nodiscard]] bool drawing() const { return mode_ != Mode::counting; }
-    void runIn(Mode mode, const std::function<void()>& draw);
+    // The mode for as long as it lives, the one before after that (exceptions included).
+    class ModeFor {
+      public:
+        ModeFor(Platform& platform, Mode mode) : platform_(platform), before_(platform.mode_) {
+            platform.mode_ = mode;
+        }
+        ModeFor(const ModeFor&) = delete;
+        ModeFor& operator=(const ModeFor&) = delete;
+        ~ModeFor() { platform_.mode_ = before_; }
+
+      private:
+        Platform& platform_;
+        Mode before_;
+    };
 
     Display& display_;
     Canvas canvas_;
@@ -121,6 +173,8 @@ class Platform {
     std::uint64_t pollPoints_ = 0;
     Mode mode_ = Mode::live;
     std::uint64_t passedUnseen_ = 0;
+    // Poll points at which the display or a handler was called.
+    std::uint64_t attended_ = 0;
     std::function<void()> beforeAttention_;
 };
 

@@ -100,6 +100,7 @@ constexpr int scriptCount = 500;
 std::vector<std::string> scripts() {
     ScriptRandom random(20261226);
     std::vector<std::string> all;
+    all.reserve(scriptCount);
     for (int i = 0; i < scriptCount; ++i) {
         all.push_back(i % 2 == 0 ? mashing(random) : pupil(random));
     }
