@@ -80,18 +80,15 @@ void MainCycle::restartPoint() {
 }
 
 void MainCycle::formStart() {
-    // Set before the page is cleared rather than after: no handler that could run at that
-    // poll point reads them (only F1 is armed, and it unwinds).
+    platform_.clearPage();
     state_.parameters = AlbumParameters{};
     state_.form.currentField = 1;
     state_.form.editEnabled = 0;
     state_.result = SimulationResult{};
     state_.form.busyFlag = 0;
     state_.form.messageCode = 0;
-    platform_.drawOnClearedPage(formScreen_, [this] {
-        drawScreenFrame(platform_, 7);
-        drawFormScreen(platform_, state_.colourTable);
-    });
+    drawScreenFrame(platform_, 7);
+    drawFormScreen(platform_, state_.colourTable);
     FormContext context = form();
     showStatusMessage(context);
     // Arrows pressed before the form was there are dropped; from here on each press counts.
@@ -234,11 +231,10 @@ void MainCycle::closing() {
     // Disarmed before the page is touched: an arrow handler would draw the form's field
     // into the closing screen.
     disarmArrowTraps();
-    platform_.drawOnClearedPage(closingScreen_, [this] {
-        platform_.runDrawMacro("s4");
-        drawScreenFrame(platform_, 15);
-        showClosingScreen(platform_, state_.colourTable);
-    });
+    platform_.clearPage();
+    platform_.runDrawMacro("s4");
+    drawScreenFrame(platform_, 15);
+    showClosingScreen(platform_, state_.colourTable);
     int code = 0;
     while (code != codeEnter && code != codeEscape) {
         code = waitForKeyCode();

@@ -50,9 +50,6 @@ class MainCycle {
     Platform& platform_;
     CycleOptions options_;
     ProgramState state_;
-    // The form's and the closing screen's fixed drawings, as first drawn.
-    ScreenMemo formScreen_;
-    ScreenMemo closingScreen_;
 };
 
 }  // namespace fig

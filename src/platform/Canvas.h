@@ -24,7 +24,6 @@ struct DrawingState {
     Point current{pageWidth / 2, pageHeight / 2};
     int penColour = 15;
     int scale = defaultScale;
-    friend bool operator==(const DrawingState&, const DrawingState&) = default;
 };
 
 // The 640x350 page of colour indices 0..15 with its drawing state. Pure pixels: it knows

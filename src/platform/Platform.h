@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +20,6 @@ struct RestartSignal {};
 // played out); the main cycle lets it through to program entry, which returns its status.
 struct EndSignal {
     int status = 0;
-};
-
-// What a screen drawn on a cleared page left the first time: its page and drawing state,
-// the state it began in and the poll points it passed. Kept by the caller, one per screen.
-struct ScreenMemo {
-    DrawingState entryState;
-    std::unique_ptr<Canvas> page;
-    std::uint64_t pollPoints = 0;
 };
 
 // The services every drawing and logic routine uses. Each drawing operation is a poll point:
@@ -77,25 +68,6 @@ class Platform {
         const ModeFor uncounted(*this, Mode::uncounted);
         draw();
     }
-    // Clears the page and runs `draw`, a screen that depends on nothing but the drawing
-    // state it begins in. While nobody can see the page as it draws, the screen comes from
-    // the memo of the first time it was drawn so: the same page, state and poll points.
-    template <typename Draw>
-    void drawOnClearedPage(ScreenMemo& memo, Draw&& draw) {
-        if (memo.page && memo.entryState == canvas_.state && quietFor(memo.pollPoints)) {
-            canvas_ = *memo.page;
-            pollPoints_ += memo.pollPoints;
-            return;
-        }
-        const DrawingState entry = canvas_.state;
-        const std::uint64_t start = pollPoints_;
-        const std::uint64_t attended = attended_;
-        clearPage();
-        draw();
-        if (mode_ == Mode::live && attended_ == attended) {
-            memo = {entry, std::make_unique<Canvas>(canvas_), pollPoints_ - start};
-        }
-    }
     // Called before the display or a key handler is given a poll point: whoever holds back
     // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
     void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }
@@ -139,7 +111,6 @@ class Platform {
     // are only tallied; uncounted: drawing happens, poll points pass unseen.
     enum class Mode { live, counting, uncounted };
     void beforeAttention() {
-        ++attended_;
         if (beforeAttention_) {
             beforeAttention_();
         }
@@ -173,8 +144,6 @@ class Platform {
     std::uint64_t pollPoints_ = 0;
     Mode mode_ = Mode::live;
     std::uint64_t passedUnseen_ = 0;
-    // Poll points at which the display or a handler was called.
-    std::uint64_t attended_ = 0;
     std::function<void()> beforeAttention_;
 };
 
