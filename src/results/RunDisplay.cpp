@@ -13,6 +13,11 @@ constexpr std::array<ShowFigure, 5> showFigure{fig::showPacksBought, fig::showCo
                                                fig::showRepeatedCount, fig::showNewCount,
                                                fig::showMissingCount};
 
+// The count each figure shows, in the same order.
+constexpr std::array<int SimulationResult::*, 5> shownCount{
+    &SimulationResult::packsBought, &SimulationResult::totalCost, &SimulationResult::repeatedCount,
+    &SimulationResult::newCount, &SimulationResult::missingCount};
+
 }  // namespace
 
 RunDisplay::RunDisplay(const ResultsContext& panel) : panel_(panel) {
@@ -45,7 +50,13 @@ void RunDisplay::draw(Figure figure, const SimulationResult& result) {
 void RunDisplay::show(Figure figure) {
     Platform& platform = panel_.platform;
     const SimulationResult& result = panel_.result;
-    const std::uint64_t pollPoints = platform.pollPointsOf([&] { draw(figure, result); });
+    // How many poll points a figure's drawing passes depends on its value alone.
+    const int value = result.*shownCount.at(static_cast<std::size_t>(figure));
+    Counted& counted = counted_.at(static_cast<std::size_t>(figure));
+    if (!counted.known || counted.value != value) {
+        counted = {true, value, platform.pollPointsOf([&] { draw(figure, result); })};
+    }
+    const std::uint64_t pollPoints = counted.pollPoints;
     // A figure's drawing depends on the state it starts in only through the scale, and
     // leaves the scale at 4: figures held one after another each start as drawn in turn.
     if (platform.canvas().state.scale != defaultScale || !platform.quietFor(pollPoints)) {

@@ -51,8 +51,16 @@ class RunDisplay : public RunObserver {
     HeldFigure* earliestHeld();
     void draw(Figure figure, const SimulationResult& result);
 
+    // The poll points of each figure's drawing for the last value it was counted for.
+    struct Counted {
+        bool known = false;
+        int value = 0;
+        std::uint64_t pollPoints = 0;
+    };
+
     ResultsContext panel_;
     std::array<HeldFigure, figureCount> held_{};
+    std::array<Counted, figureCount> counted_{};
     std::uint64_t shown_ = 0;
     // Whether something was drawn after the last figure held back: then the drawing state
     // after the held figures is that drawing's, not theirs.
