@@ -9,6 +9,7 @@
 
 #include "app/MainCycle.h"
 #include "platform/HeadlessDisplay.h"
+#include "simulation/Album.h"
 #include "support/HeapSampling.h"
 
 namespace {
@@ -69,6 +70,25 @@ void emptyPacksToTheLimit(benchmark::State& state) {
     benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 0 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
 }
 
+// The floor under emptyPacksToTheLimit: its 9999 scans of 1000 places, each place a counted
+// poll point and a test of its flag, with nothing drawn and nobody to call.
+void emptyPacksBareScan(benchmark::State& state) {
+    const fig::Album album;
+    std::uint64_t pollPoints = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        int complete = 1;
+        for (int pack = 1; pack <= 9999; ++pack) {
+            for (std::size_t place = 1; place <= 1000; ++place) {
+                ++pollPoints;
+                benchmark::DoNotOptimize(pollPoints);
+                complete &= static_cast<int>(album.albumFlags[place] != 0);
+            }
+        }
+        benchmark::DoNotOptimize(complete);
+    }
+    state.counters["pollPoints"] = static_cast<double>(pollPoints / state.iterations());
+}
+
 // 1000 default runs in one process: the heap in use after the 10th and after the last run.
 void thousandConsecutiveRuns(benchmark::State& state) {
     std::string keys = "ENTER";
@@ -98,4 +118,5 @@ BENCHMARK(defaultRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandStickersPacksOfOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandStickersPacksOfHundred)->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyPacksToTheLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyPacksBareScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandConsecutiveRuns)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -135,9 +135,9 @@ done
 [ -n "$window" ] || fail "no window of class $app_id: $(xdotool search --name . 2>/dev/null | head -3)"
 xprop -id "$window" WM_CLASS | grep -qF "= \"$app_id\", \"$app_id\"" ||
     fail "the window's class is $(xprop -id "$window" WM_CLASS), not $app_id"
-# The icon is set just after the window appears: give it a moment.
-for _ in $(seq 50); do
-    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" && break
+# The icon is set just after the window is made: on a busy machine it may come a moment later.
+for _ in $(seq 100); do
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" && break
     sleep 0.1
 done
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||

@@ -216,6 +216,7 @@ void MainCycle::runSequence() {
         placeGluedStickers(state_.album, state_.parameters, platform_.random(), display);
     }
     runSimulation(state_.album, state_.parameters, state_.result, platform_.random(), display);
+    display.drawHeldFigures();
     // The figures are final: reported before the redraw, during which F1 may come.
     reportRun();
     state_.form.busyFlag = 0;

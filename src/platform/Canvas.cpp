@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace fig {
@@ -180,61 +181,94 @@ void Canvas::drawCircle(double x, double y, double r, int colour) {
     }
 }
 
+namespace {
+
+// Where the run of row pixels around x (not of colour border) begins and ends: the region a
+// fill paints is made of whole runs, so each is found with two searches of the row. Most
+// runs are short (boxes, letters): the nearest pixels are looked at one by one first.
+constexpr int nearPixels = 8;
+
+int runLeft(const std::uint8_t* row, int x, std::uint8_t border) {
+    const int near = std::max(0, x - nearPixels);
+    for (int at = x - 1; at >= near; --at) {
+        if (row[at] == border) {
+            return at + 1;
+        }
+    }
+    const void* before = memrchr(row, border, static_cast<std::size_t>(near));
+    return before == nullptr ? 0
+                             : static_cast<int>(static_cast<const std::uint8_t*>(before) - row) + 1;
+}
+
+int runRight(const std::uint8_t* row, int x, std::uint8_t border) {
+    const int near = std::min(pageWidth, x + nearPixels);
+    for (int at = x; at < near; ++at) {
+        if (row[at] == border) {
+            return at - 1;
+        }
+    }
+    const void* after = std::memchr(row + near, border, static_cast<std::size_t>(pageWidth - near));
+    return after == nullptr ? pageWidth - 1
+                            : static_cast<int>(static_cast<const std::uint8_t*>(after) - row) - 1;
+}
+
+}  // namespace
+
 void Canvas::fill(Point start, int paint, int border) {
-    paint &= 15;
-    border &= 15;
-    if (!onPage(start.x, start.y) || pixels_[index(start.x, start.y)] == border) {
+    const auto paintColour = static_cast<std::uint8_t>(paint & 15);
+    const auto borderColour = static_cast<std::uint8_t>(border & 15);
+    if (!onPage(start.x, start.y) || pixels_[index(start.x, start.y)] == borderColour) {
         return;
     }
-    // Scanline fill with an explicit stack. Painting with a colour other than the border can
-    // revisit painted pixels, so visited pixels are marked, one bit each (a small set that
-    // stays in the cache), and the marks are cleared again over the rows the fill reached.
+    // Run by run with an explicit stack. Painting with a colour other than the border leaves
+    // the runs open, so a run is marked when first found (one bit, at its left end) and the
+    // marks are cleared again over the rows the fill reached.
     if (fillVisited_.empty()) {
         fillVisited_.assign(static_cast<std::size_t>(pageHeight) * visitedWordsPerRow, 0);
     }
-    const auto bit = [](int x) { return std::uint64_t{1} << (x & 63); };
-    const auto word = [this](int x, int y) -> std::uint64_t& {
-        return fillVisited_[static_cast<std::size_t>(y) * visitedWordsPerRow +
-                            static_cast<std::size_t>(x >> 6)];
-    };
-    const auto open = [&](int x, int y) {
-        return (word(x, y) & bit(x)) == 0 && pixels_[index(x, y)] != border;
+    const auto rowAt = [this](int y) { return pixels_.data() + index(0, y); };
+    // The run of row y around x, marked now; its right end is -1 when it was marked already.
+    const auto discover = [&](int y, int x) -> FillRun {
+        const std::uint8_t* row = rowAt(y);
+        const int left = runLeft(row, x, borderColour);
+        std::uint64_t& word = fillVisited_[static_cast<std::size_t>(y) * visitedWordsPerRow +
+                                           static_cast<std::size_t>(left >> 6)];
+        const std::uint64_t bit = std::uint64_t{1} << (left & 63);
+        if ((word & bit) != 0) {
+            return {y, left, -1};
+        }
+        word |= bit;
+        return {y, left, runRight(row, x, borderColour)};
     };
     int top = start.y;
     int bottom = top;
-    std::vector<Point>& stack = fillStack_;
-    stack.assign(1, start);
+    std::vector<FillRun>& stack = fillStack_;
+    stack.clear();
+    stack.push_back(discover(start.y, start.x));
     while (!stack.empty()) {
-        const Point seed = stack.back();
+        const FillRun run = stack.back();
         stack.pop_back();
-        if (!open(seed.x, seed.y)) {
-            continue;
-        }
-        int left = seed.x;
-        while (left > 0 && open(left - 1, seed.y)) {
-            --left;
-        }
-        int right = seed.x;
-        while (right < pageWidth - 1 && open(right + 1, seed.y)) {
-            ++right;
-        }
-        for (int x = left; x <= right; ++x) {
-            word(x, seed.y) |= bit(x);
-            pixels_[index(x, seed.y)] = static_cast<std::uint8_t>(paint);
-        }
-        top = std::min(top, seed.y);
-        bottom = std::max(bottom, seed.y);
-        for (const int ny : {seed.y - 1, seed.y + 1}) {
+        std::uint8_t* row = pixels_.data() + index(run.left, run.y);
+        std::fill(row, row + (run.right - run.left + 1), paintColour);
+        top = std::min(top, run.y);
+        bottom = std::max(bottom, run.y);
+        for (const int ny : {run.y - 1, run.y + 1}) {
             if (ny < 0 || ny >= pageHeight) {
                 continue;
             }
-            bool inRun = false;
-            for (int x = left; x <= right; ++x) {
-                const bool o = open(x, ny);
-                if (o && !inRun) {
-                    stack.push_back({x, ny});
+            const std::uint8_t* next = rowAt(ny);
+            for (int x = run.left; x <= run.right;) {
+                if (next[x] == borderColour) {
+                    ++x;
+                    continue;
                 }
-                inRun = o;
+                const FillRun found = discover(ny, x);
+                if (found.right >= 0) {
+                    stack.push_back(found);
+                    x = found.right + 2;
+                } else {
+                    x = runRight(next, x, borderColour) + 2;
+                }
             }
         }
     }

@@ -82,10 +82,16 @@ class Canvas {
         return static_cast<std::size_t>(y) * pageWidth + static_cast<std::size_t>(x);
     }
     Pixels pixels_{};
-    // The fill's visited marks, one bit per pixel, all clear between fills; and its stack.
+    // The fill's marks, one bit per pixel (set at a run's left end), all clear between
+    // fills; and its stack of runs found and not yet painted.
+    struct FillRun {
+        int y;
+        int left;
+        int right;
+    };
     static constexpr int visitedWordsPerRow = (pageWidth + 63) / 64;
     std::vector<std::uint64_t> fillVisited_;
-    std::vector<Point> fillStack_;
+    std::vector<FillRun> fillStack_;
 };
 
 }  // namespace fig

@@ -77,7 +77,7 @@ class CanvasSink {
                        : std::max<std::int64_t>(0, coordinateLimit - std::int64_t{unit} * origin);
         };
         const std::int64_t pixels =
-            std::min({count * canvas_.state.scale / 4, room(from.x, dx), room(from.y, dy)});
+            std::min(count * canvas_.state.scale / 4, std::min(room(from.x, dx), room(from.y, dy)));
         const Point to{static_cast<int>(from.x + dx * pixels),
                        static_cast<int>(from.y + dy * pixels)};
         if (Canvas::onPage(from.x, from.y) && Canvas::onPage(to.x, to.y)) {

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -14,16 +15,25 @@ void Platform::waitForInput() {
         return;
     }
     display_.waitForInput(canvas_, keyboard_, pollPoints_);
+    // The key waits poll again at once and find nothing until something is due: those poll
+    // points pass here, in one step.
+    if (!keyboard_.hasWaitingKey()) {
+        pollPoints_ += quietPollPoints();
+    }
 }
 
 void Platform::openGraphicsPage() {
     poll();
-    canvas_.openGraphicsPage();
+    if (drawing()) {
+        canvas_.openGraphicsPage();
+    }
 }
 
 void Platform::clearPage() {
     poll();
-    canvas_.clearPage();
+    if (drawing()) {
+        canvas_.clearPage();
+    }
 }
 
 void Platform::setColours(int /*foreground*/, int /*background*/) {
@@ -33,22 +43,45 @@ void Platform::setColours(int /*foreground*/, int /*background*/) {
 
 void Platform::setPoint(double x, double y, std::optional<int> colour) {
     poll();
-    canvas_.setPoint(x, y, colour);
+    if (drawing()) {
+        canvas_.setPoint(x, y, colour);
+    }
 }
 
 void Platform::drawLine(double x1, double y1, double x2, double y2, int colour) {
     poll();
-    canvas_.drawLine(x1, y1, x2, y2, colour);
+    if (drawing()) {
+        canvas_.drawLine(x1, y1, x2, y2, colour);
+    }
 }
 
 void Platform::drawCircle(double x, double y, double r, int colour) {
     poll();
-    canvas_.drawCircle(x, y, r, colour);
+    if (drawing()) {
+        canvas_.drawCircle(x, y, r, colour);
+    }
 }
 
 void Platform::runDrawMacro(std::string_view macro) {
     poll();
-    macros_.run(canvas_, macro);
+    if (drawing()) {
+        macros_.run(canvas_, macro);
+    }
+}
+
+void Platform::poll(std::uint64_t count) {
+    while (count > 0) {
+        if (mode_ == Mode::live) {
+            const std::uint64_t quiet = std::min(count, quietPollPoints());
+            pollPoints_ += quiet;
+            count -= quiet;
+            if (count == 0) {
+                return;
+            }
+        }
+        poll();
+        --count;
+    }
 }
 
 void Platform::trapKey(int keyNumber, Keyboard::Handler handler) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +31,48 @@ class Platform {
     // One poll point; the logic's own loops call it between their steps. Inline: the run's
     // scans pass millions of them.
     void poll() {
+        if (mode_ != Mode::live) {
+            ++passedUnseen_;
+            return;
+        }
         ++pollPoints_;
         if (pollPoints_ >= display_.quietUntil()) {
+            beforeAttention();
             display_.atPollPoint(canvas_, keyboard_, pollPoints_);
         }
         if (keyboard_.hasPendingMark()) {
+            beforeAttention();
             keyboard_.pollKeyEvents();
         }
     }
+    // `count` poll points in a row with nothing between them: those that need neither the
+    // display nor a key handler are counted at once, the others passed one by one.
+    void poll(std::uint64_t count);
+    // True when the next `count` poll points would need neither the display nor a handler.
+    [[nodiscard]] bool quietFor(std::uint64_t count) const {
+        return mode_ == Mode::live && count <= quietPollPoints();
+    }
+    // How many poll points `draw` passes, found by running it with nothing drawn and no
+    // poll point counted.
+    template <typename Draw>
+    std::uint64_t pollPointsOf(Draw&& draw) {
+        const std::uint64_t start = passedUnseen_;
+        const ModeFor counting(*this, Mode::counting);
+        draw();
+        return passedUnseen_ - start;
+    }
+    // Runs `draw` on the page without counting its poll points (counted before) and
+    // without calling the display or a handler at them.
+    template <typename Draw>
+    void drawUncounted(Draw&& draw) {
+        const ModeFor uncounted(*this, Mode::uncounted);
+        draw();
+    }
+    // Called before the display or a key handler is given a poll point: whoever holds back
+    // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
+    void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }
     // Called by the key waits after readKey gave nothing: yields until input may be there.
+    // The waits are loops of a poll point, readKey and this, and nothing else.
     void waitForInput();
 
     void openGraphicsPage();
@@ -73,12 +107,44 @@ class Platform {
     [[nodiscard]] std::uint64_t pollPoints() const { return pollPoints_; }
 
   private:
+    // live: poll points are counted and attended; counting: nothing is drawn and poll points
+    // are only tallied; uncounted: drawing happens, poll points pass unseen.
+    enum class Mode { live, counting, uncounted };
+    void beforeAttention() {
+        if (beforeAttention_) {
+            beforeAttention_();
+        }
+    }
+    // How many of the next poll points need nothing of the display or a handler.
+    [[nodiscard]] std::uint64_t quietPollPoints() const {
+        const std::uint64_t due = display_.quietUntil();
+        return keyboard_.hasPendingMark() || due <= pollPoints_ + 1 ? 0 : due - pollPoints_ - 1;
+    }
+    [[nodiscard]] bool drawing() const { return mode_ != Mode::counting; }
+    // The mode for as long as it lives, the one before after that (exceptions included).
+    class ModeFor {
+      public:
+        ModeFor(Platform& platform, Mode mode) : platform_(platform), before_(platform.mode_) {
+            platform.mode_ = mode;
+        }
+        ModeFor(const ModeFor&) = delete;
+        ModeFor& operator=(const ModeFor&) = delete;
+        ~ModeFor() { platform_.mode_ = before_; }
+
+      private:
+        Platform& platform_;
+        Mode before_;
+    };
+
     Display& display_;
     Canvas canvas_;
     Keyboard keyboard_;
     Random random_;
     MacroCache macros_;
     std::uint64_t pollPoints_ = 0;
+    Mode mode_ = Mode::live;
+    std::uint64_t passedUnseen_ = 0;
+    std::function<void()> beforeAttention_;
 };
 
 }  // namespace fig

@@ -5,8 +5,35 @@
 
 namespace fig {
 
+namespace {
+
+using ShowFigure = void (*)(ResultsContext&);
+// In the order of RunDisplay's figures.
+constexpr std::array<ShowFigure, 5> showFigure{fig::showPacksBought, fig::showCost,
+                                               fig::showRepeatedCount, fig::showNewCount,
+                                               fig::showMissingCount};
+
+// The count each figure shows, in the same order.
+constexpr std::array<int SimulationResult::*, 5> shownCount{
+    &SimulationResult::packsBought, &SimulationResult::totalCost, &SimulationResult::repeatedCount,
+    &SimulationResult::newCount, &SimulationResult::missingCount};
+
+}  // namespace
+
+RunDisplay::RunDisplay(const ResultsContext& panel) : panel_(panel) {
+    panel_.platform.setBeforeAttention([this] { drawHeldFigures(); });
+}
+
+RunDisplay::~RunDisplay() {
+    panel_.platform.setBeforeAttention({});
+}
+
 void RunDisplay::pollPoint() {
     panel_.platform.poll();
+}
+
+void RunDisplay::pollPoints(int count) {
+    panel_.platform.poll(static_cast<std::uint64_t>(count));
 }
 
 void RunDisplay::runStarting() {
@@ -15,28 +42,85 @@ void RunDisplay::runStarting() {
     }
 }
 
+void RunDisplay::draw(Figure figure, const SimulationResult& result) {
+    ResultsContext context{panel_.platform, panel_.colours, panel_.parameters, result};
+    showFigure.at(static_cast<std::size_t>(figure))(context);
+}
+
+void RunDisplay::show(Figure figure) {
+    Platform& platform = panel_.platform;
+    const SimulationResult& result = panel_.result;
+    // How many poll points a figure's drawing passes depends on its value alone.
+    const int value = result.*shownCount.at(static_cast<std::size_t>(figure));
+    Counted& counted = counted_.at(static_cast<std::size_t>(figure));
+    if (!counted.known || counted.value != value) {
+        counted = {true, value, platform.pollPointsOf([&] { draw(figure, result); })};
+    }
+    const std::uint64_t pollPoints = counted.pollPoints;
+    // A figure's drawing depends on the state it starts in only through the scale, and
+    // leaves the scale at 4: figures held one after another each start as drawn in turn.
+    if (platform.canvas().state.scale != defaultScale || !platform.quietFor(pollPoints)) {
+        drawHeldFigures();
+        draw(figure, result);
+        return;
+    }
+    platform.poll(pollPoints);
+    held_.at(static_cast<std::size_t>(figure)) = {true, ++shown_, result, platform.canvas().state};
+    drewSinceHeld_ = false;
+}
+
+RunDisplay::HeldFigure* RunDisplay::earliestHeld() {
+    HeldFigure* earliest = nullptr;
+    for (HeldFigure& figure : held_) {
+        if (figure.held && (earliest == nullptr || figure.order < earliest->order)) {
+            earliest = &figure;
+        }
+    }
+    return earliest;
+}
+
+void RunDisplay::drawHeldFigures() {
+    if (earliestHeld() == nullptr) {
+        return;
+    }
+    Platform& platform = panel_.platform;
+    const DrawingState now = platform.canvas().state;
+    platform.drawUncounted([&] {
+        while (HeldFigure* figure = earliestHeld()) {
+            figure->held = false;
+            platform.canvas().state = figure->entryState;
+            draw(static_cast<Figure>(figure - held_.data()), figure->result);
+        }
+    });
+    if (drewSinceHeld_) {
+        platform.canvas().state = now;
+    }
+}
+
 void RunDisplay::showPacksBought(const SimulationResult& /*result*/) {
-    fig::showPacksBought(panel_);
+    show(packsBought);
 }
 void RunDisplay::showCost(const SimulationResult& /*result*/) {
-    fig::showCost(panel_);
+    show(cost);
 }
 void RunDisplay::showRepeatedCount(const SimulationResult& /*result*/) {
-    fig::showRepeatedCount(panel_);
+    show(repeatedCount);
 }
 void RunDisplay::showNewCount(const SimulationResult& /*result*/) {
-    fig::showNewCount(panel_);
+    show(newCount);
 }
 void RunDisplay::showMissingCount(const SimulationResult& /*result*/) {
-    fig::showMissingCount(panel_);
+    show(missingCount);
 }
 
 void RunDisplay::stickerGlued(int place) {
     drawStickerBox(panel_.platform, place, BoxStyle::glued);
+    drewSinceHeld_ = true;
 }
 
 void RunDisplay::stickerObtained(int place) {
     markStickerObtained(panel_.platform, place);
+    drewSinceHeld_ = true;
 }
 
 }  // namespace fig

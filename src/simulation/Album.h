@@ -28,6 +28,12 @@ class RunObserver {
     virtual ~RunObserver() = default;
 
     virtual void pollPoint() {}
+    // `count` poll points in a row with no step of the run between them.
+    virtual void pollPoints(int count) {
+        for (int n = 0; n < count; ++n) {
+            pollPoint();
+        }
+    }
     virtual void runStarting() {}  // before the counters are set: the arrow traps go off
     virtual void showPacksBought(const SimulationResult& /*result*/) {}
     virtual void showCost(const SimulationResult& /*result*/) {}

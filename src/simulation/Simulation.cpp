@@ -82,12 +82,14 @@ void openPack(Album& album, const AlbumParameters& parameters, SimulationResult&
     result.repeatedCount = repeatedCount;
 }
 
+// A poll point before each place's test; no handler touches the flags, so the poll points
+// can pass first, all at once.
 template <typename Observer>
 int albumCompleteness(const Album& album, const AlbumParameters& parameters, Observer& observer) {
-    int complete = 1;
     const int albumSize = static_cast<int>(parameters.albumSize);
+    observer.pollPoints(albumSize);
+    int complete = 1;
     for (int place = 1; place <= albumSize; ++place) {
-        observer.pollPoint();
         if (album.albumFlags[static_cast<std::size_t>(place)] == 0) {
             complete = 0;
         }

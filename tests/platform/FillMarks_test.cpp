@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <random>
+#include <vector>
+
 #include "platform/Canvas.h"
 #include "support/Probe.h"
 
@@ -53,6 +57,71 @@ TEST(FillMarks, AWholePageFillThenASmallOneThenTheWholePageAgain) {
     page.fill({0, 349}, 4, 8);
     EXPECT_EQ(countColour(page, wholePage, 4), pageWidth * pageHeight - 11 * 11);
     EXPECT_EQ(countColour(page, wholePage, 2), 9 * 9);
+}
+
+// The region as its definition has it, one pixel at a time: every pixel 4-connected to the
+// start through pixels not of the border colour.
+std::vector<bool> regionOf(const Canvas& page, Point start, int border) {
+    std::vector<bool> in(static_cast<std::size_t>(pageWidth * pageHeight), false);
+    if (page.pixel(start.x, start.y) == -1 || page.pixel(start.x, start.y) == border) {
+        return in;
+    }
+    std::vector<Point> todo{start};
+    in[static_cast<std::size_t>(start.y * pageWidth + start.x)] = true;
+    while (!todo.empty()) {
+        const Point p = todo.back();
+        todo.pop_back();
+        for (const Point n :
+             {Point{p.x - 1, p.y}, Point{p.x + 1, p.y}, Point{p.x, p.y - 1}, Point{p.x, p.y + 1}}) {
+            const int colour = page.pixel(n.x, n.y);
+            const auto at = static_cast<std::size_t>(n.y * pageWidth + n.x);
+            if (colour != -1 && colour != border && !in[at]) {
+                in[at] = true;
+                todo.push_back(n);
+            }
+        }
+    }
+    return in;
+}
+
+// Pages of random strokes in a few colours (mazes of runs, walls with gaps, diagonal
+// leaks), filled from random places with random colours, the border's own among them.
+TEST(FillMarks, PaintsExactlyTheRegionOnPagesOfRandomStrokes) {
+    std::mt19937 random(20261226);
+    const auto below = [&random](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        Canvas page;
+        page.fill({0, 0}, below(4), 15);
+        const int strokes = 5 + below(400);
+        for (int s = 0; s < strokes; ++s) {
+            const Point from{below(pageWidth + 20) - 10, below(pageHeight + 20) - 10};
+            const int length = below(trial % 2 == 0 ? 40 : 700);
+            const int kind = below(4);
+            const Point to{from.x + (kind == 1 ? 0 : length),
+                           from.y + (kind == 0 ? 0 : (kind == 3 ? -length : length))};
+            page.line(from, to, below(4));
+        }
+        for (int f = 0; f < 4; ++f) {
+            const Point start{below(pageWidth), below(pageHeight)};
+            const int border = below(4);
+            const int paint = below(3) == 0 ? border : below(5);
+            const std::vector<bool> region = regionOf(page, start, border);
+            Canvas expected = page;
+            for (int y = 0; y < pageHeight; ++y) {
+                for (int x = 0; x < pageWidth; ++x) {
+                    if (region[static_cast<std::size_t>(y * pageWidth + x)]) {
+                        expected.plot(x, y, paint);
+                    }
+                }
+            }
+            page.fill(start, paint, border);
+            ASSERT_EQ(page.pixels(), expected.pixels())
+                << "trial " << trial << ", fill " << f << " from " << start.x << "," << start.y
+                << " paint " << paint << " border " << border;
+        }
+    }
 }
 
 }  // namespace

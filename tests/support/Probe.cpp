@@ -61,4 +61,17 @@ std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int 
     return out;
 }
 
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+std::uint64_t pageHash(const Canvas& page) {
+    const auto& pixels = page.pixels();
+    return fnv1a({reinterpret_cast<const char*>(pixels.data()), pixels.size()});
+}
+
 }  // namespace fig::test

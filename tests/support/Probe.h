@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -41,5 +42,9 @@ bool regionsEqual(const Canvas& a, const Canvas& b, Rect region);
 std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit = 5);
 
 inline constexpr Rect wholePage{0, 0, pageWidth - 1, pageHeight - 1};
+
+// FNV-1a of the bytes: pages and texts summed up in a number, to be compared or kept.
+std::uint64_t fnv1a(std::string_view bytes);
+std::uint64_t pageHash(const Canvas& page);
 
 }  // namespace fig::test
