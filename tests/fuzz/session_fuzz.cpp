@@ -38,6 +38,16 @@ long long field(const std::string& line, const std::string& key) {
     return std::stoll(line.substr(at + key.size() + 3));
 }
 
+// Whether every pixel holds a colour of the palette (left out of coverage tracing: a page's
+// bytes are no decision of the program's).
+bool inPalette(const fig::Canvas& page) {
+    std::uint8_t any = 0;
+    for (const std::uint8_t pixel : page.pixels()) {
+        any |= pixel;
+    }
+    return any <= 15;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string line; std::getline(lines, line);) {
         fuzzcheck::checkRun([&line](const std::string& key) { return field(line, key); });
     }
-    for (const std::uint8_t pixel : platform.canvas().pixels()) {
-        if (pixel > 15) {
-            std::abort();
-        }
+    if (!inPalette(platform.canvas())) {
+        std::abort();
     }
     return 0;
 }
