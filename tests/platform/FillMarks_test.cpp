@@ -59,31 +59,6 @@ TEST(FillMarks, AWholePageFillThenASmallOneThenTheWholePageAgain) {
     EXPECT_EQ(countColour(page, wholePage, 2), 9 * 9);
 }
 
-// The region as its definition has it, one pixel at a time: every pixel 4-connected to the
-// start through pixels not of the border colour.
-std::vector<bool> regionOf(const Canvas& page, Point start, int border) {
-    std::vector<bool> in(static_cast<std::size_t>(pageWidth * pageHeight), false);
-    if (page.pixel(start.x, start.y) == -1 || page.pixel(start.x, start.y) == border) {
-        return in;
-    }
-    std::vector<Point> todo{start};
-    in[static_cast<std::size_t>(start.y * pageWidth + start.x)] = true;
-    while (!todo.empty()) {
-        const Point p = todo.back();
-        todo.pop_back();
-        for (const Point n :
-             {Point{p.x - 1, p.y}, Point{p.x + 1, p.y}, Point{p.x, p.y - 1}, Point{p.x, p.y + 1}}) {
-            const int colour = page.pixel(n.x, n.y);
-            const auto at = static_cast<std::size_t>(n.y * pageWidth + n.x);
-            if (colour != -1 && colour != border && !in[at]) {
-                in[at] = true;
-                todo.push_back(n);
-            }
-        }
-    }
-    return in;
-}
-
 // Pages of random strokes in a few colours (mazes of runs, walls with gaps, diagonal
 // leaks), filled from random places with random colours, the border's own among them.
 TEST(FillMarks, PaintsExactlyTheRegionOnPagesOfRandomStrokes) {
@@ -107,7 +82,7 @@ TEST(FillMarks, PaintsExactlyTheRegionOnPagesOfRandomStrokes) {
             const Point start{below(pageWidth), below(pageHeight)};
             const int border = below(4);
             const int paint = below(3) == 0 ? border : below(5);
-            const std::vector<bool> region = regionOf(page, start, border);
+            const std::vector<bool> region = test::fillRegion(page, start, border);
             Canvas expected = page;
             for (int y = 0; y < pageHeight; ++y) {
                 for (int x = 0; x < pageWidth; ++x) {

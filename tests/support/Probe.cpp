@@ -1,6 +1,8 @@
 #include "support/Probe.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace fig::test {
 
@@ -72,6 +74,31 @@ std::uint64_t fnv1a(std::string_view bytes) {
 std::uint64_t pageHash(const Canvas& page) {
     const auto& pixels = page.pixels();
     return fnv1a({reinterpret_cast<const char*>(pixels.data()), pixels.size()});
+}
+
+// The region as its definition has it, one pixel at a time: every pixel 4-connected to the
+// start through pixels not of the border colour.
+std::vector<bool> fillRegion(const Canvas& page, Point start, int border) {
+    std::vector<bool> in(static_cast<std::size_t>(pageWidth * pageHeight), false);
+    if (page.pixel(start.x, start.y) == -1 || page.pixel(start.x, start.y) == border) {
+        return in;
+    }
+    std::vector<Point> todo{start};
+    in[static_cast<std::size_t>(start.y * pageWidth + start.x)] = true;
+    while (!todo.empty()) {
+        const Point p = todo.back();
+        todo.pop_back();
+        for (const Point n :
+             {Point{p.x - 1, p.y}, Point{p.x + 1, p.y}, Point{p.x, p.y - 1}, Point{p.x, p.y + 1}}) {
+            const int colour = page.pixel(n.x, n.y);
+            const auto at = static_cast<std::size_t>(n.y * pageWidth + n.x);
+            if (colour != -1 && colour != border && !in[at]) {
+                in[at] = true;
+                todo.push_back(n);
+            }
+        }
+    }
+    return in;
 }
 
 }  // namespace fig::test

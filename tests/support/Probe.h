@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
@@ -42,6 +43,11 @@ bool regionsEqual(const Canvas& a, const Canvas& b, Rect region);
 std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit = 5);
 
 inline constexpr Rect wholePage{0, 0, pageWidth - 1, pageHeight - 1};
+
+// Whether each pixel (y * pageWidth + x) is in the region a fill from `start` must paint, as
+// its definition has it, one pixel at a time: every pixel 4-connected to the start through
+// pixels not of the border colour. Kept here, built optimised, for the fill's own tests.
+std::vector<bool> fillRegion(const Canvas& page, Point start, int border);
 
 // FNV-1a of the bytes: pages and texts summed up in a number, to be compared or kept.
 std::uint64_t fnv1a(std::string_view bytes);
