@@ -109,8 +109,11 @@ say "trying the installed program"
 [ "$(command -v figurinhas)" = /usr/bin/figurinhas ] || fail "figurinhas is not /usr/bin/figurinhas"
 [ "$(figurinhas --version | head -1)" = "figurinhas $version" ] ||
     fail "figurinhas --version does not name version $version"
-LC_ALL=C figurinhas --version | grep -qx "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." ||
-    fail "figurinhas --version names no licence"
+# Each output is read whole before it is searched: under pipefail, grep -q leaving at its
+# first match would fail a pipe whose writer still had lines to give.
+version_text=$(LC_ALL=C figurinhas --version || true)
+grep -qx "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." \
+    <<<"$version_text" || fail "figurinhas --version names no licence"
 # The installed program draws the form as the checked-in golden page has it.
 figurinhas --headless --seed 1 --keys ENTER --screenshot "$work/installed.png"
 cmp -s "$work/installed.png" "$root/tests/golden/form-defaults.png" ||
@@ -133,15 +136,17 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no window of class $app_id: $(xdotool search --name . 2>/dev/null | head -3)"
-xprop -id "$window" WM_CLASS | grep -qF "= \"$app_id\", \"$app_id\"" ||
-    fail "the window's class is $(xprop -id "$window" WM_CLASS), not $app_id"
+window_class=$(xprop -id "$window" WM_CLASS || true)
+grep -qF "= \"$app_id\", \"$app_id\"" <<<"$window_class" ||
+    fail "the window's class is $window_class, not $app_id"
 # The icon is set just after the window is made: on a busy machine it may come a moment later.
+window_icon=""
 for _ in $(seq 100); do
-    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" && break
+    window_icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null || true)
+    grep -q "Icon (64 x 64)" <<<"$window_icon" && break
     sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
-    fail "the window has no 64-pixel icon"
+grep -q "Icon (64 x 64)" <<<"$window_icon" || fail "the window has no 64-pixel icon"
 kill "$window_program" 2>/dev/null || true
 wait "$window_program" 2>/dev/null || true
 window_program=""
@@ -158,8 +163,8 @@ for page in /usr/share/man/man1/figurinhas.1.gz /usr/share/man/pt/man1/figurinha
         >/dev/null)
     [ -z "$warnings" ] || fail "$page: $warnings"
 done
-LC_ALL=C.UTF-8 man -L pt figurinhas 2>/dev/null | grep -q "CÓDIGO DE SAÍDA" ||
-    fail "the Portuguese manual page is not in Portuguese"
+manual_pt=$(LC_ALL=C.UTF-8 man -L pt figurinhas 2>/dev/null || true)
+grep -q "CÓDIGO DE SAÍDA" <<<"$manual_pt" || fail "the Portuguese manual page is not in Portuguese"
 
 say "menu entry, icons and metainfo"
 entry=/usr/share/applications/$app_id.desktop
