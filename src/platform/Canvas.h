@@ -52,6 +52,10 @@ class Canvas {
     void line(Point from, Point to, int colour);
     // Paints every pixel 4-connected to start through pixels not of colour border.
     void fill(Point start, int paint, int border);
+    // The rectangle from corner to corner (both included, on the page) in one colour.
+    void paintRectangle(Point topLeft, Point bottomRight, int colour);
+    // Whether a pixel of the rectangle (both corners included, on the page) has the colour.
+    [[nodiscard]] bool rectangleHas(Point topLeft, Point bottomRight, int colour) const;
     // A macro move that stays on the page: `steps` steps of (ux, uy), each -1, 0 or 1, both
     // ends drawn. Inline, for the fonts' many short strokes; line() does the rest.
     void strokeOnPage(Point from, int ux, int uy, int steps, int colour) {

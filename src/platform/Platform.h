@@ -68,6 +68,26 @@ class Platform {
         const ModeFor uncounted(*this, Mode::uncounted);
         draw();
     }
+    // Puts on the page at once what a drawing of `count` poll points leaves (`leave` writes
+    // it), when none of those poll points needs the display or a handler, so that no step
+    // of the drawing could be seen; false, with nothing done, otherwise.
+    template <typename Leave>
+    bool drawAtOnce(std::uint64_t count, Leave&& leave) {
+        if (mode_ == Mode::live) {
+            if (!quietFor(count)) {
+                return false;
+            }
+            pollPoints_ += count;
+        } else {
+            passedUnseen_ += count;
+        }
+        if (drawing()) {
+            leave(canvas_);
+        }
+        return true;
+    }
+    // True while a drawing runs only to have its poll points counted.
+    [[nodiscard]] bool onlyCounting() const { return mode_ == Mode::counting; }
     // Called before the display or a key handler is given a poll point: whoever holds back
     // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
     void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }
