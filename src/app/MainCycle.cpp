@@ -80,15 +80,17 @@ void MainCycle::restartPoint() {
 }
 
 void MainCycle::formStart() {
-    platform_.clearPage();
     state_.parameters = AlbumParameters{};
     state_.form.currentField = 1;
     state_.form.editEnabled = 0;
     state_.result = SimulationResult{};
     state_.form.busyFlag = 0;
     state_.form.messageCode = 0;
-    drawScreenFrame(platform_, 7);
-    drawFormScreen(platform_, state_.colourTable);
+    platform_.drawKept(formPicture_, [this] {
+        platform_.clearPage();
+        drawScreenFrame(platform_, 7);
+        drawFormScreen(platform_, state_.colourTable);
+    });
     FormContext context = form();
     showStatusMessage(context);
     // Arrows pressed before the form was there are dropped; from here on each press counts.
@@ -231,10 +233,12 @@ void MainCycle::closing() {
     // Disarmed before the page is touched: an arrow handler would draw the form's field
     // into the closing screen.
     disarmArrowTraps();
-    platform_.clearPage();
-    platform_.runDrawMacro("s4");
-    drawScreenFrame(platform_, 15);
-    showClosingScreen(platform_, state_.colourTable);
+    platform_.drawKept(closingPicture_, [this] {
+        platform_.clearPage();
+        platform_.runDrawMacro("s4");
+        drawScreenFrame(platform_, 15);
+        showClosingScreen(platform_, state_.colourTable);
+    });
     int code = 0;
     while (code != codeEnter && code != codeEscape) {
         code = waitForKeyCode();

@@ -50,6 +50,9 @@ class MainCycle {
     Platform& platform_;
     CycleOptions options_;
     ProgramState state_;
+    // The form's and the closing screen's fixed pictures, drawn again after every restart.
+    KeptPicture formPicture_;
+    KeptPicture closingPicture_;
 };
 
 }  // namespace fig

@@ -38,6 +38,11 @@ class Canvas {
     void clearPage();
     // Pen colour 0 and scale 4; page and current point stay.
     void resetDrawingState();
+    // The other canvas's page and drawing state.
+    void copyPage(const Canvas& from) {
+        pixels_ = from.pixels_;
+        state = from.state;
+    }
 
     // Rounds to the nearest pixel, moves the current point there and sets the pixel (15 when
     // no colour is given) if it lies on the page.
