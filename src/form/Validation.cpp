@@ -66,13 +66,11 @@ void eraseStatusLinesSteps(Platform& platform) {
 // The steps' poll points: a point, a colour and a stroke for each of 400 + 610 columns.
 constexpr std::uint64_t statusLinesPollPoints = 3 * (400 + 610);
 
-// What the steps leave: each column's stroke covers its start point, and the last stroke
-// ends at the message line's top right.
+// What the steps leave: the hint line's columns and the message line's, whose last is the
+// last step.
 void leaveStatusLinesErased(Canvas& page) {
-    page.paintRectangle({121, 338}, {520, 348}, 0);
-    page.paintRectangle({6, 271}, {615, 279}, 0);
-    page.state.current = {615, 271};
-    page.state.penColour = 0;
+    leaveColumnsErased(page, 121, 520, 348, 10);
+    leaveColumnsErased(page, 6, 615, 279, 8);
 }
 
 void eraseStatusLines(Platform& platform) {
