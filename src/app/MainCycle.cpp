@@ -33,7 +33,9 @@ int arrowOf(const std::string& key) {
 }  // namespace
 
 MainCycle::MainCycle(Platform& platform, CycleOptions options)
-    : platform_(platform), options_(std::move(options)) {}
+    : platform_(platform),
+      options_(std::move(options)),
+      screens_(options_.keptScreens != nullptr ? *options_.keptScreens : ownScreens_) {}
 
 FormContext MainCycle::form() {
     return {platform_, state_.colourTable, state_.parameters, state_.form};
@@ -56,15 +58,18 @@ void MainCycle::run() {
 }
 
 void MainCycle::programStart() {
-    platform_.clearPage();
-    platform_.openGraphicsPage();
     state_.colourTable = buildColourTable();
-    platform_.setPoint(0, 0);
-    platform_.runDrawMacro("c15");
-    platform_.runDrawMacro("r639 d349 l639 u349");
-    platform_.setPoint(10, 10, 1);
-    platform_.runDrawMacro("p 07,15");
-    showTitleScreen(platform_, state_.colourTable);
+    platform_.drawKept(screens_.title, [this] {
+        platform_.clearPage();
+        platform_.openGraphicsPage();
+        platform_.setPoint(0, 0);
+        platform_.runDrawMacro("c15");
+        platform_.runDrawMacro("r639 d349 l639 u349");
+        platform_.setPoint(10, 10, 1);
+        platform_.runDrawMacro("p 07,15");
+        drawTitleScreen(platform_, state_.colourTable);
+    });
+    waitForTitleKey(platform_);
 }
 
 void MainCycle::restartPoint() {
@@ -86,7 +91,7 @@ void MainCycle::formStart() {
     state_.result = SimulationResult{};
     state_.form.busyFlag = 0;
     state_.form.messageCode = 0;
-    platform_.drawKept(formPicture_, [this] {
+    platform_.drawKept(screens_.form, [this] {
         platform_.clearPage();
         drawScreenFrame(platform_, 7);
         drawFormScreen(platform_, state_.colourTable);
@@ -233,7 +238,7 @@ void MainCycle::closing() {
     // Disarmed before the page is touched: an arrow handler would draw the form's field
     // into the closing screen.
     disarmArrowTraps();
-    platform_.drawKept(closingPicture_, [this] {
+    platform_.drawKept(screens_.closing, [this] {
         platform_.clearPage();
         platform_.runDrawMacro("s4");
         drawScreenFrame(platform_, 15);

@@ -60,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whole session of typing; bounded, the time goes to scripts that differ elsewhere.
     int runs = 0;
     fig::CycleOptions options{1, &report};
+    // The screens' pictures depend on nothing an input chooses: drawn once for all inputs.
+    static fig::KeptScreens keptScreens;
+    options.keptScreens = &keptScreens;
     options.runBegins = [&runs](const fig::Random::State& /*state*/) {
         if (++runs > runsPerSession) {
             throw fig::EndSignal{0};
