@@ -64,7 +64,7 @@ void eraseStatusLinesSteps(Platform& platform) {
 }
 
 // The steps' poll points: a point, a colour and a stroke for each of 400 + 610 columns.
-constexpr std::uint64_t statusLinesPollPoints = 3 * (400 + 610);
+constexpr std::uint64_t statusLinesPollPoints = std::uint64_t{3} * (400 + 610);
 
 // What the steps leave: the hint line's columns and the message line's, whose last is the
 // last step.
