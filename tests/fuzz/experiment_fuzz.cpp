@@ -163,6 +163,11 @@ void checkRun(const fig::ExperimentOptions& options, int status, const std::stri
         }
         return;
     }
+    if (options.csvPath && options.csvPath == options.plotPath) {
+        // Two absolute names both become the harness's unwritable one: refused before a run.
+        checkRefusal(status, out, err);
+        return;
+    }
     if (options.csvPath == unwritable || options.plotPath == unwritable) {
         if (status != 1 || !out.empty() || !oneLine(err) ||
             err.find("cannot write " + std::string(unwritable)) == std::string::npos) {
