@@ -18,9 +18,7 @@ cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 
 # Each file starts its own server (a free port), browser (its own profile) and temporary
 # folders, so files run side by side: a file mostly waits on its browser, keeping less than
-# a core busy. One per core (JOBS), four at most; the longest files (the largest) first, so
-# that no long one is left to run alone at the end.
+# a core busy. One per core (JOBS), four at most: more only slow each other down.
 at_once=${JOBS:-$(nproc)}
 if [ "$at_once" -gt 4 ]; then at_once=4; fi
-mapfile -t files < <(ls -S tests/*.test.mjs)
-FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency="$at_once" "${files[@]}"
+FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency="$at_once" tests/
