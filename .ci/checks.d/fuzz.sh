@@ -61,7 +61,14 @@ judge() {  # TARGET STATUS
         echo "fuzz: $target executed no input (log $log)" >&2
         return 1
     fi
-    echo "fuzz: $target ran $executed inputs in ${seconds} s, ${per_second:-?} a second"
+    # How long the inputs it kept grew: the session target's must reach long key scripts.
+    local sizes kept longest long
+    sizes=$(find "$build/corpus-$target" -type f -printf '%s\n')
+    kept=$(grep -c . <<<"$sizes" || true)
+    longest=$(sort -n <<<"$sizes" | tail -n1)
+    long=$(awk '$1 > 1000' <<<"$sizes" | grep -c . || true)
+    echo "fuzz: $target ran $executed inputs in ${seconds} s, ${per_second:-?} a second;" \
+        "$kept new inputs kept, the longest ${longest:-0} bytes, $long past 1000 bytes"
 }
 
 echo "fuzz: ${targets[*]} for ${seconds} s each, $at_once at a time"

@@ -33,7 +33,9 @@ int arrowOf(const std::string& key) {
 }  // namespace
 
 MainCycle::MainCycle(Platform& platform, CycleOptions options)
-    : platform_(platform), options_(std::move(options)) {}
+    : platform_(platform),
+      options_(std::move(options)),
+      screens_(options_.keptScreens != nullptr ? *options_.keptScreens : ownScreens_) {}
 
 FormContext MainCycle::form() {
     return {platform_, state_.colourTable, state_.parameters, state_.form};
@@ -56,15 +58,18 @@ void MainCycle::run() {
 }
 
 void MainCycle::programStart() {
-    platform_.clearPage();
-    platform_.openGraphicsPage();
     state_.colourTable = buildColourTable();
-    platform_.setPoint(0, 0);
-    platform_.runDrawMacro("c15");
-    platform_.runDrawMacro("r639 d349 l639 u349");
-    platform_.setPoint(10, 10, 1);
-    platform_.runDrawMacro("p 07,15");
-    showTitleScreen(platform_, state_.colourTable);
+    platform_.drawKept(screens_.title, [this] {
+        platform_.clearPage();
+        platform_.openGraphicsPage();
+        platform_.setPoint(0, 0);
+        platform_.runDrawMacro("c15");
+        platform_.runDrawMacro("r639 d349 l639 u349");
+        platform_.setPoint(10, 10, 1);
+        platform_.runDrawMacro("p 07,15");
+        drawTitleScreen(platform_, state_.colourTable);
+    });
+    waitForTitleKey(platform_);
 }
 
 void MainCycle::restartPoint() {
@@ -80,15 +85,17 @@ void MainCycle::restartPoint() {
 }
 
 void MainCycle::formStart() {
-    platform_.clearPage();
     state_.parameters = AlbumParameters{};
     state_.form.currentField = 1;
     state_.form.editEnabled = 0;
     state_.result = SimulationResult{};
     state_.form.busyFlag = 0;
     state_.form.messageCode = 0;
-    drawScreenFrame(platform_, 7);
-    drawFormScreen(platform_, state_.colourTable);
+    platform_.drawKept(screens_.form, [this] {
+        platform_.clearPage();
+        drawScreenFrame(platform_, 7);
+        drawFormScreen(platform_, state_.colourTable);
+    });
     FormContext context = form();
     showStatusMessage(context);
     // Arrows pressed before the form was there are dropped; from here on each press counts.
@@ -231,10 +238,12 @@ void MainCycle::closing() {
     // Disarmed before the page is touched: an arrow handler would draw the form's field
     // into the closing screen.
     disarmArrowTraps();
-    platform_.clearPage();
-    platform_.runDrawMacro("s4");
-    drawScreenFrame(platform_, 15);
-    showClosingScreen(platform_, state_.colourTable);
+    platform_.drawKept(screens_.closing, [this] {
+        platform_.clearPage();
+        platform_.runDrawMacro("s4");
+        drawScreenFrame(platform_, 15);
+        showClosingScreen(platform_, state_.colourTable);
+    });
     int code = 0;
     while (code != codeEnter && code != codeEscape) {
         code = waitForKeyCode();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "form/FormDrawing.h"
 #include "form/FormGeometry.h"
 #include "form/Validation.h"
 #include "platform/NumberText.h"
@@ -122,10 +124,20 @@ void unhighlightField(FormContext& form) {
 
 void clearFieldBox(FormContext& form) {
     const int x = selectedBoxX(form);
+    // Put down at once while nobody can see the steps, a point, a colour and a stroke for
+    // each column (known at the macros' usual scale).
+    Platform& platform = form.platform;
+    const auto columns = static_cast<std::uint64_t>(fieldBoxWidth - 1);
+    if (platform.canvas().state.scale == defaultScale &&
+        platform.drawAtOnce(3 * columns, [x](Canvas& page) {
+            leaveColumnsErased(page, x + 1, x + fieldBoxWidth - 1, 323, 20);
+        })) {
+        return;
+    }
     for (int i = 1; i < fieldBoxWidth; ++i) {
-        form.platform.setPoint(x + i, 323);
-        form.platform.runDrawMacro("c00");
-        form.platform.runDrawMacro("u20");
+        platform.setPoint(x + i, 323);
+        platform.runDrawMacro("c00");
+        platform.runDrawMacro("u20");
     }
 }
 

@@ -26,6 +26,12 @@ void writeCaptions(Platform& platform, const ColourTable& colours, Font font, in
     }
 }
 
+void leaveColumnsErased(Canvas& page, int left, int right, int bottom, int height) {
+    page.paintRectangle({left, bottom - height}, {right, bottom}, 0);
+    page.state.current = {right, bottom - height};
+    page.state.penColour = 0;
+}
+
 std::string colourMacro(int colour) {
     const int index = colour & 15;
     return {'c', static_cast<char>('0' + index / 10), static_cast<char>('0' + index % 10)};

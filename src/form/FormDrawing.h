@@ -34,6 +34,11 @@ void drawStroke(Platform& platform, int x, int y, std::string_view macro);
 void writeCaptions(Platform& platform, const ColourTable& colours, Font font, int colour,
                    double scale, std::span<const Caption> captions);
 
+// What erasing columns one by one from left to right leaves when each is a point at its foot,
+// "c00" and a stroke `height` up (each stroke covers its point): the rectangle black, the
+// pen colour 0 and the point at the top of the last column.
+void leaveColumnsErased(Canvas& page, int left, int right, int bottom, int height);
+
 // "c07", "c15": the colour command for a palette index.
 std::string colourMacro(int colour);
 

@@ -1,6 +1,7 @@
 #include "form/Validation.h"
 
 #include <array>
+#include <cstdint>
 
 #include "form/FormDrawing.h"
 
@@ -49,7 +50,7 @@ struct ArrowSign {
 constexpr std::array arrowSigns{ArrowSign{392, 275, "l7 f2 h2 e2"},
                                 ArrowSign{398, 275, "r7 h2 f2 g2"}};
 
-void eraseStatusLines(Platform& platform) {
+void eraseStatusLinesSteps(Platform& platform) {
     for (int i = 1; i <= 610; ++i) {
         if (i <= 400) {
             platform.setPoint(120 + i, 348);
@@ -59,6 +60,24 @@ void eraseStatusLines(Platform& platform) {
         platform.setPoint(5 + i, 279);
         platform.runDrawMacro("c00");
         platform.runDrawMacro("u08");
+    }
+}
+
+// The steps' poll points: a point, a colour and a stroke for each of 400 + 610 columns.
+constexpr std::uint64_t statusLinesPollPoints = std::uint64_t{3} * (400 + 610);
+
+// What the steps leave: the hint line's columns and the message line's, whose last is the
+// last step.
+void leaveStatusLinesErased(Canvas& page) {
+    leaveColumnsErased(page, 121, 520, 348, 10);
+    leaveColumnsErased(page, 6, 615, 279, 8);
+}
+
+void eraseStatusLines(Platform& platform) {
+    // Put down at once while nobody can see the steps (known at the macros' usual scale).
+    if (platform.canvas().state.scale != defaultScale ||
+        !platform.drawAtOnce(statusLinesPollPoints, leaveStatusLinesErased)) {
+        eraseStatusLinesSteps(platform);
     }
 }
 

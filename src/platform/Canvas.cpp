@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,75 @@ void Canvas::plot(int x, int y, int colour) {
     if (onPage(x, y)) {
         pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
     }
+}
+
+namespace {
+
+// Rows of up to eight pixels (the chart's boxes are five wide) are read and written as one
+// word: a library call per row costs more than the row. The bytes of `width` pixels from
+// the word's first, on a machine that keeps a word's lowest byte first.
+constexpr int wordPixels = 8;
+constexpr std::uint64_t everyByte = 0x0101010101010101ULL;
+
+bool asOneWord(Point topLeft, int width) {
+    return std::endian::native == std::endian::little && width <= wordPixels &&
+           topLeft.x + wordPixels <= pageWidth;
+}
+
+std::uint64_t firstBytes(int width) {
+    return width == wordPixels ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+}
+
+std::uint64_t wordAt(const std::uint8_t* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+void Canvas::paintRectangle(Point topLeft, Point bottomRight, int colour) {
+    const int width = bottomRight.x - topLeft.x + 1;
+    const auto paint = static_cast<std::uint8_t>(colour & 15);
+    if (asOneWord(topLeft, width)) {
+        const std::uint64_t mask = firstBytes(width);
+        const std::uint64_t painted = everyByte * paint & mask;
+        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+            std::uint8_t* at = pixels_.data() + index(topLeft.x, y);
+            const std::uint64_t word = (wordAt(at) & ~mask) | painted;
+            std::memcpy(at, &word, sizeof word);
+        }
+        return;
+    }
+    for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+        const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(topLeft.x, y));
+        std::fill(row, row + width, paint);
+    }
+}
+
+bool Canvas::rectangleHas(Point topLeft, Point bottomRight, int colour) const {
+    const int width = bottomRight.x - topLeft.x + 1;
+    const auto sought = static_cast<std::uint8_t>(colour & 15);
+    if (asOneWord(topLeft, width)) {
+        // Bytes equal to the colour become zero, bytes beyond the rectangle all ones; a zero
+        // byte is then found with the usual borrow test.
+        const std::uint64_t outside = ~firstBytes(width);
+        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+            const std::uint64_t word =
+                (wordAt(pixels_.data() + index(topLeft.x, y)) ^ (everyByte * sought)) | outside;
+            if (((word - everyByte) & ~word & (everyByte << 7)) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+        if (std::memchr(pixels_.data() + index(topLeft.x, y), sought,
+                        static_cast<std::size_t>(width)) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Canvas::setPoint(double x, double y, std::optional<int> colour) {

@@ -38,6 +38,11 @@ class Canvas {
     void clearPage();
     // Pen colour 0 and scale 4; page and current point stay.
     void resetDrawingState();
+    // The other canvas's page and drawing state.
+    void copyPage(const Canvas& from) {
+        pixels_ = from.pixels_;
+        state = from.state;
+    }
 
     // Rounds to the nearest pixel, moves the current point there and sets the pixel (15 when
     // no colour is given) if it lies on the page.
@@ -52,6 +57,10 @@ class Canvas {
     void line(Point from, Point to, int colour);
     // Paints every pixel 4-connected to start through pixels not of colour border.
     void fill(Point start, int paint, int border);
+    // The rectangle from corner to corner (both included, on the page) in one colour.
+    void paintRectangle(Point topLeft, Point bottomRight, int colour);
+    // Whether a pixel of the rectangle (both corners included, on the page) has the colour.
+    [[nodiscard]] bool rectangleHas(Point topLeft, Point bottomRight, int colour) const;
     // A macro move that stays on the page: `steps` steps of (ux, uy), each -1, 0 or 1, both
     // ends drawn. Inline, for the fonts' many short strokes; line() does the rest.
     void strokeOnPage(Point from, int ux, int uy, int steps, int colour) {

@@ -222,10 +222,34 @@ class MacroReader {
     const char* end_;
 };
 
-// Moves first: they are nearly all the steps.
+// A move whose both ends lie on the page, drawn as CanvasSink::move draws it with the point
+// and pen held by the caller; false, with nothing drawn, for any other move.
+bool moveOnPage(Canvas& canvas, Point& at, int pen, int scale, const MacroCache::Step& step) {
+    const std::int64_t pixels = std::int64_t{step.a} * scale / 4;
+    if (pixels < 0 || pixels > pageWidth || !Canvas::onPage(at.x, at.y)) {
+        return false;
+    }
+    const auto length = static_cast<int>(pixels);
+    const Point to{at.x + step.dx * length, at.y + step.dy * length};
+    if (!Canvas::onPage(to.x, to.y)) {
+        return false;
+    }
+    canvas.strokeOnPage(at, step.dx, step.dy, length, pen);
+    at = to;
+    return true;
+}
+
+// Moves first: they are nearly all the steps. Moves on the page keep the point in a local;
+// the canvas gets it back before any other step.
 void runSteps(Canvas& canvas, const std::vector<MacroCache::Step>& steps) {
     CanvasSink sink(canvas);
+    Point at = canvas.state.current;
     for (const MacroCache::Step& step : steps) {
+        if (step.kind == MacroCache::StepKind::move &&
+            moveOnPage(canvas, at, canvas.state.penColour, canvas.state.scale, step)) {
+            continue;
+        }
+        canvas.state.current = at;
         if (step.kind == MacroCache::StepKind::move) {
             sink.move(step.dx, step.dy, step.a);
         } else if (step.kind == MacroCache::StepKind::colour) {
@@ -235,7 +259,9 @@ void runSteps(Canvas& canvas, const std::vector<MacroCache::Step>& steps) {
         } else {
             sink.fill(step.a, step.b);
         }
+        at = canvas.state.current;
     }
+    canvas.state.current = at;
 }
 
 }  // namespace

@@ -70,14 +70,16 @@ void Platform::runDrawMacro(std::string_view macro) {
 }
 
 void Platform::poll(std::uint64_t count) {
+    if (mode_ != Mode::live) {
+        passedUnseen_ += count;
+        return;
+    }
     while (count > 0) {
-        if (mode_ == Mode::live) {
-            const std::uint64_t quiet = std::min(count, quietPollPoints());
-            pollPoints_ += quiet;
-            count -= quiet;
-            if (count == 0) {
-                return;
-            }
+        const std::uint64_t quiet = std::min(count, quietPollPoints());
+        pollPoints_ += quiet;
+        count -= quiet;
+        if (count == 0) {
+            return;
         }
         poll();
         --count;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ struct RestartSignal {};
 // played out); the main cycle lets it through to program entry, which returns its status.
 struct EndSignal {
     int status = 0;
+};
+
+// A picture that begins by clearing the page, so that what it leaves depends only on the pen
+// colour and scale it starts with; its owner keeps it between drawings (Platform::drawKept).
+struct KeptPicture {
+    std::optional<std::uint64_t> pollPoints;
+    std::unique_ptr<Canvas> page;  // what it left, from the pen colour and scale below
+    int penColour = 0;
+    int scale = 0;
 };
 
 // The services every drawing and logic routine uses. Each drawing operation is a poll point:
@@ -68,6 +78,51 @@ class Platform {
         const ModeFor uncounted(*this, Mode::uncounted);
         draw();
     }
+    // Puts on the page at once what a drawing of `count` poll points leaves (`leave` writes
+    // it), when none of those poll points needs the display or a handler, so that no step
+    // of the drawing could be seen; false, with nothing done, otherwise.
+    template <typename Leave>
+    bool drawAtOnce(std::uint64_t count, Leave&& leave) {
+        if (mode_ == Mode::live) {
+            if (!quietFor(count)) {
+                return false;
+            }
+            pollPoints_ += count;
+        } else {
+            passedUnseen_ += count;
+        }
+        if (drawing()) {
+            leave(canvas_);
+        }
+        return true;
+    }
+    // Draws the kept picture: at once, as it was left the last time, when nobody can see any
+    // of its steps and it starts from the same pen colour and scale; else step by step.
+    template <typename Draw>
+    void drawKept(KeptPicture& kept, Draw&& draw) {
+        if (!kept.pollPoints) {
+            kept.pollPoints = pollPointsOf(draw);
+        }
+        if (!quietFor(*kept.pollPoints)) {
+            draw();
+            return;
+        }
+        const DrawingState start = canvas_.state;
+        if (kept.page && kept.penColour == start.penColour && kept.scale == start.scale) {
+            canvas_.copyPage(*kept.page);
+        } else {
+            drawUncounted(draw);
+            if (!kept.page) {
+                kept.page = std::make_unique<Canvas>();
+            }
+            kept.page->copyPage(canvas_);
+            kept.penColour = start.penColour;
+            kept.scale = start.scale;
+        }
+        pollPoints_ += *kept.pollPoints;
+    }
+    // True while a drawing runs only to have its poll points counted.
+    [[nodiscard]] bool onlyCounting() const { return mode_ == Mode::counting; }
     // Called before the display or a key handler is given a poll point: whoever holds back
     // drawing (while nobody can see the page) draws it there. One at a time; empty to stop.
     void setBeforeAttention(std::function<void()> hook) { beforeAttention_ = std::move(hook); }

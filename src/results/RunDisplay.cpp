@@ -50,13 +50,7 @@ void RunDisplay::draw(Figure figure, const SimulationResult& result) {
 void RunDisplay::show(Figure figure) {
     Platform& platform = panel_.platform;
     const SimulationResult& result = panel_.result;
-    // How many poll points a figure's drawing passes depends on its value alone.
-    const int value = result.*shownCount.at(static_cast<std::size_t>(figure));
-    Counted& counted = counted_.at(static_cast<std::size_t>(figure));
-    if (!counted.known || counted.value != value) {
-        counted = {true, value, platform.pollPointsOf([&] { draw(figure, result); })};
-    }
-    const std::uint64_t pollPoints = counted.pollPoints;
+    const std::uint64_t pollPoints = pollPointsOf(figure, result);
     // A figure's drawing depends on the state it starts in only through the scale, and
     // leaves the scale at 4: figures held one after another each start as drawn in turn.
     if (platform.canvas().state.scale != defaultScale || !platform.quietFor(pollPoints)) {
@@ -67,6 +61,29 @@ void RunDisplay::show(Figure figure) {
     platform.poll(pollPoints);
     held_.at(static_cast<std::size_t>(figure)) = {true, ++shown_, result, platform.canvas().state};
     drewSinceHeld_ = false;
+}
+
+std::uint64_t RunDisplay::pollPointsOf(Figure figure, const SimulationResult& result) {
+    const auto count = [&] { return panel_.platform.pollPointsOf([&] { draw(figure, result); }); };
+    const int value = result.*shownCount.at(static_cast<std::size_t>(figure));
+    Counted& counted = counted_.at(static_cast<std::size_t>(figure));
+    if (value < 0) {
+        if (!counted.known || counted.value != value) {
+            counted.known = true;
+            counted.value = value;
+            counted.pollPoints = count();
+        }
+        return counted.pollPoints;
+    }
+    std::size_t digits = 1;
+    for (int rest = value; rest >= 10; rest /= 10) {
+        ++digits;
+    }
+    std::uint64_t& byDigits = counted.byDigits.at(digits);
+    if (byDigits == 0) {
+        byDigits = count();
+    }
+    return byDigits;
 }
 
 RunDisplay::HeldFigure* RunDisplay::earliestHeld() {

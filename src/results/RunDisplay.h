@@ -51,11 +51,18 @@ class RunDisplay : public RunObserver {
     HeldFigure* earliestHeld();
     void draw(Figure figure, const SimulationResult& result);
 
-    // The poll points of each figure's drawing for the last value it was counted for.
+    // How many poll points a figure's drawing passes for the value, counted once per shape.
+    std::uint64_t pollPointsOf(Figure figure, const SimulationResult& result);
+
+    // The poll points of each figure's drawing: for the last negative value it was counted
+    // for, and for each count of digits of a value of 0 or more (the figures' texts are
+    // those digits, and every digit of both fonts passes as many poll points as any other).
+    static constexpr std::size_t mostDigits = 10;
     struct Counted {
         bool known = false;
         int value = 0;
         std::uint64_t pollPoints = 0;
+        std::array<std::uint64_t, mostDigits + 1> byDigits{};  // 0: not counted yet
     };
 
     ResultsContext panel_;

@@ -124,6 +124,8 @@ void drawKeyHints(Platform& platform, const ColourTable& colours) {
     }
 }
 
+}  // namespace
+
 // Extended keys (code 0 first) leave the code at 0, so arrows and F1 are ignored here.
 void waitForTitleKey(Platform& platform) {
     int code = 0;
@@ -141,9 +143,7 @@ void waitForTitleKey(Platform& platform) {
     }
 }
 
-}  // namespace
-
-void showTitleScreen(Platform& platform, const ColourTable& colours) {
+void drawTitleScreen(Platform& platform, const ColourTable& colours) {
     paintBackground(platform);
     drawScreenFrame(platform, 15);
     growBannerEdges(platform);
@@ -153,6 +153,10 @@ void showTitleScreen(Platform& platform, const ColourTable& colours) {
     drawTitleIllustration(platform, mascotOrigin);
     writeCredits(platform, colours);
     drawKeyHints(platform, colours);
+}
+
+void showTitleScreen(Platform& platform, const ColourTable& colours) {
+    drawTitleScreen(platform, colours);
     waitForTitleKey(platform);
 }
 

@@ -1,6 +1,7 @@
 #include "text/TextWriter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "text/Glyph.h"
@@ -13,8 +14,30 @@ std::string numberedCommand(char command, double value) {
     return command + std::to_string(std::lround(value));
 }
 
+// The poll points writeWith passes for the text: per character with a glyph its pen colour,
+// then per entry a point and, for a stroke, its macro.
+std::uint64_t pollPointsOfText(const VectorFont& font, std::string_view text) {
+    std::uint64_t count = 0;
+    for (const char code : text) {
+        const Glyph* glyph = font.find(code);
+        if (glyph == nullptr) {
+            continue;
+        }
+        count += 1;
+        for (int e = 0; e < glyph->count; ++e) {
+            count += glyph->entries[static_cast<std::size_t>(e)].isPixel ? 1 : 2;
+        }
+    }
+    return count;
+}
+
 void writeWith(const VectorFont& font, Platform& platform, const ColourTable& colours,
                const TextVariables& text) {
+    // Counted, not drawn: the figures of a run are counted at every new value.
+    if (platform.onlyCounting()) {
+        platform.poll(pollPointsOfText(font, text.textValue));
+        return;
+    }
     const double step = text.textStep();
     const std::string penColour =
         numberedCommand('c', colours.at(static_cast<std::size_t>(text.textColour & 15)));

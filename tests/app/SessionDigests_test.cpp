@@ -2,6 +2,8 @@
 // count, its end, its report and its last page, against tests/golden/session-digests.txt:
 // any change to what a script draws, or to when its timed keys land, shows here.
 // FIG_UPDATE_GOLDEN=1 writes the file anew (look at why it changed before committing it).
+// The sessions share one store of the screens' pictures, as the session fuzz target's do;
+// every other session test keeps its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,8 +89,8 @@ std::string pupil(ScriptRandom& random) {
     return script;
 }
 
-std::string digestOf(const std::string& script) {
-    const test::Session s = test::playSession(script);
+std::string digestOf(const std::string& script, KeptScreens& keptScreens) {
+    const test::Session s = test::playSession(script, 1, &keptScreens);
     std::ostringstream line;
     line << s.pollPoints << ' ' << s.status << ' ' << s.endedByProgram << ' ' << std::hex
          << test::fnv1a(s.report) << ' ' << test::pageHash(s.page);
@@ -113,11 +115,12 @@ std::filesystem::path digestFile() {
 
 TEST(SessionDigests, EveryScriptDrawsAndCountsAsBefore) {
     const std::vector<std::string> all = scripts();
+    KeptScreens keptScreens;
     const char* update = std::getenv("FIG_UPDATE_GOLDEN");
     if (update != nullptr && std::string_view(update) == "1") {
         std::ofstream out(digestFile());
         for (const std::string& script : all) {
-            out << digestOf(script) << '\n';
+            out << digestOf(script, keptScreens) << '\n';
         }
         GTEST_SKIP() << "wrote " << digestFile();
     }
@@ -127,7 +130,7 @@ TEST(SessionDigests, EveryScriptDrawsAndCountsAsBefore) {
     for (const std::string& script : all) {
         std::string want;
         ASSERT_TRUE(std::getline(in, want)) << digestFile() << " has too few lines";
-        const std::string got = digestOf(script);
+        const std::string got = digestOf(script, keptScreens);
         if (got != want && ++differing <= 5) {
             ADD_FAILURE() << "script \"" << script << "\"\n  gives " << got << "\n  was   " << want;
         }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/FormProbes.h"
@@ -54,6 +56,29 @@ void expectHighlightOn(const Canvas& page, int selected) {
         const bool on = field == selected;
         EXPECT_EQ(outlineCount(page, outer, on ? 6 : 8), outerPixels) << "field " << field;
         EXPECT_EQ(outlineCount(page, inner, on ? 14 : 8), innerPixels) << "field " << field;
+    }
+}
+
+TEST(FieldBoxes, ClearTheSameStepByStepOrAtOnce) {
+    for (int field = 1; field <= 5; ++field) {
+        for (const std::string_view scale : {"s4", "s8"}) {
+            const auto prepare = [&](Platform& platform) {
+                test::paintNoise(platform.canvas(), {0, 290, pageWidth - 1, 335},
+                                 static_cast<std::uint32_t>(field));
+                platform.runDrawMacro(scale);
+            };
+            EXPECT_TRUE(test::sameStepByStepAndAtOnce(
+                prepare,
+                [&](Platform& platform) {
+                    ColourTable colours = buildColourTable();
+                    AlbumParameters parameters = defaultParameters;
+                    FormState state;
+                    state.currentField = field;
+                    FormContext form{platform, colours, parameters, state};
+                    clearFieldBox(form);
+                }))
+                << "field " << field << ", " << scale;
+        }
     }
 }
 

@@ -89,6 +89,24 @@ TEST_P(StatusMessages, EraseExactlyTheTwoLinesAndWriteTheSelectedText) {
     EXPECT_EQ(page.state.scale, 4);
 }
 
+TEST_P(StatusMessages, AreTheSameDrawnStepByStepOrAtOnce) {
+    for (const std::string_view scale : {"s4", "s8", "s1"}) {
+        const auto prepare = [&](Platform& platform) {
+            test::paintNoise(platform.canvas(), {0, 200, pageWidth - 1, pageHeight - 1}, 3);
+            platform.runDrawMacro(scale);
+        };
+        EXPECT_TRUE(test::sameStepByStepAndAtOnce(prepare, [](Platform& platform) {
+            ColourTable colours = buildColourTable();
+            AlbumParameters parameters = defaultParameters;
+            FormState state;
+            state.messageCode = GetParam().messageCode;
+            state.busyFlag = GetParam().busyFlag;
+            FormContext form{platform, colours, parameters, state};
+            showStatusMessage(form);
+        })) << scale;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, StatusMessages,
                          ::testing::Values(StatusCase{0, 0}, StatusCase{0, 1}, StatusCase{1, 0},
                                            StatusCase{2, 0}, StatusCase{3, 0}, StatusCase{2, 1}));

@@ -1,5 +1,5 @@
-// Any input as a key script (keys and delays) for a whole headless session: no crash, no
-// hang, the counts of every finished run consistent and the page in the palette.
+// Any input as a key script (keys and delays) for a headless session of up to 12 runs: no
+// crash, no hang, the counts of every finished run consistent and the page in the palette.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,7 @@ constexpr const char* keyNames[] = {"ENTER", "ESC",  "SPACE", "TAB", "BACKSPACE"
                                     "DOWN",  "LEFT", "RIGHT", "0",   "1",         "2",  "3",  "4",
                                     "5",     "6",    "7",     "8",   "9",         "A"};
 constexpr std::size_t keyCount = sizeof keyNames / sizeof keyNames[0];
+constexpr int runsPerSession = 12;
 
 // Two bytes a token: which key, and whether (and how long) to wait in poll points.
 std::string decodeScript(const std::uint8_t* data, std::size_t size) {
@@ -54,7 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fig::HeadlessDisplay display(fig::parseKeyScript(decodeScript(data, size)), std::nullopt);
     fig::Platform platform(display);
     std::ostringstream report;
-    fig::MainCycle cycle(platform, {1, &report});
+    fig::CycleOptions options{1, &report};
+    // The screens' pictures depend on nothing an input chooses: drawn once for all inputs.
+    static fig::KeptScreens keptScreens;
+    options.keptScreens = &keptScreens;
+    // A session ends as its 13th run begins. Long inputs hold many ENTERs (a zero byte is
+    // one), each a whole run that repeats what the runs before it did and costs as much as a
+    // whole session of typing; bounded, the time goes to scripts that differ elsewhere.
+    int runs = 0;
+    options.runBegins = [&runs](const fig::Random::State& /*state*/) {
+        if (++runs > runsPerSession) {
+            throw fig::EndSignal{0};
+        }
+    };
+    fig::MainCycle cycle(platform, options);
     try {
         cycle.run();
     } catch (const fig::EndSignal&) {

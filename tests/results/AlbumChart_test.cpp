@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "support/Probe.h"
 
 namespace fig {
@@ -98,6 +101,43 @@ TEST(ObtainedStickers, AreDrawnInTheObtainedStyle) {
     markStickerObtained(page.platform, 1);
     expectBox(page.canvas(), 1, 15, 7);
     EXPECT_EQ(page.canvas().state.penColour, 15);
+}
+
+// Whatever the box showed: noise of every colour (the outline's colour inside makes the fill
+// stop early), of every colour but the outline's, or any style.
+TEST(StickerBoxes, AreTheSameDrawnStepByStepOrAtOnce) {
+    const std::vector<int> notOutline{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+    for (const StyleCase& style : styles) {
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(static_cast<int>(style.style) * 100 + static_cast<int>(seed));
+            const auto prepare = [&](Platform& platform) {
+                const Rect around{boxOf(846).x0 - 2, boxOf(846).y0 - 2, boxOf(846).x1 + 2,
+                                  boxOf(846).y1 + 2};
+                if (seed % 4 == 0) {
+                    drawStickerBox(platform, 846, styles[seed / 4 % 4].style);
+                } else {
+                    test::paintNoise(platform.canvas(), around, seed,
+                                     seed % 4 == 1 ? std::vector<int>{} : notOutline);
+                }
+                platform.runDrawMacro(seed % 2 == 0 ? "s8 c3" : "c11");
+            };
+            EXPECT_TRUE(test::sameStepByStepAndAtOnce(
+                prepare, [&](Platform& platform) { drawStickerBox(platform, 846, style.style); }));
+        }
+    }
+}
+
+TEST(EmptyAlbums, AreTheSameDrawnStepByStepOrAtOnce) {
+    for (const double albumSize : {0.0, 23.0, 65.0, 1000.0}) {
+        SCOPED_TRACE(albumSize);
+        const auto prepare = [](Platform& platform) {
+            test::paintNoise(platform.canvas(), chart, 5, {0, 2, 7, 8, 10, 15});
+        };
+        EXPECT_TRUE(test::sameStepByStepAndAtOnce(prepare, [&](Platform& platform) {
+            Album album;
+            drawEmptyAlbum(platform, album, albumSize);
+        }));
+    }
 }
 
 // Every place of the chart in one style, as a run of the largest album leaves it.

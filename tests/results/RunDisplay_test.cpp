@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/HeadlessDisplay.h"
@@ -110,6 +112,37 @@ TEST(RunDisplay, LeavesThePageAndPollPointsOfDrawingEveryValueAsItComes) {
             EXPECT_EQ(held.waitingKeys, plain.waitingKeys);
             EXPECT_EQ(held.pagesSeen, plain.pagesSeen);
             EXPECT_EQ(test::firstDifferences(held.page, plain.page, test::wholePage), "");
+        }
+    }
+}
+
+// What lets a run count each figure once per number of digits: every value with as many
+// digits passes as many poll points, for each figure and value size a run can reach.
+TEST(RunDisplay, FiguresPassAsManyPollPointsForEveryValueOfAsManyDigits) {
+    using Show = void (*)(ResultsContext&);
+    const std::pair<Show, int SimulationResult::*> figures[] = {
+        {showPacksBought, &SimulationResult::packsBought},
+        {showCost, &SimulationResult::totalCost},
+        {showRepeatedCount, &SimulationResult::repeatedCount},
+        {showNewCount, &SimulationResult::newCount},
+        {showMissingCount, &SimulationResult::missingCount},
+    };
+    for (const auto& [show, count] : figures) {
+        std::map<std::size_t, std::uint64_t> byDigits;
+        for (long long power = 1; power <= 1000000000; power *= 10) {
+            for (const long long wide : {power / 10, power - 1, power, power + 7, 3 * power / 2}) {
+                const auto value = static_cast<int>(wide);
+                test::TestPlatform page;
+                const ColourTable colours = buildColourTable();
+                SimulationResult result;
+                result.*count = value;
+                ResultsContext panel{page.platform, colours, defaultParameters, result};
+                const std::uint64_t before = page.platform.pollPoints();
+                show(panel);
+                const std::uint64_t passed = page.platform.pollPoints() - before;
+                const auto [first, added] = byDigits.emplace(std::to_string(value).size(), passed);
+                EXPECT_EQ(first->second, passed) << "value " << value;
+            }
         }
     }
 }

@@ -63,6 +63,21 @@ std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int 
     return out;
 }
 
+void paintNoise(Canvas& page, Rect region, std::uint32_t seed, std::vector<int> allowed) {
+    if (allowed.empty()) {
+        for (int colour = 0; colour < 16; ++colour) {
+            allowed.push_back(colour);
+        }
+    }
+    std::uint32_t state = seed * 2654435761U + 1;
+    for (int y = region.y0; y <= region.y1; ++y) {
+        for (int x = region.x0; x <= region.x1; ++x) {
+            state = state * 1664525U + 1013904223U;
+            page.plot(x, y, allowed[(state >> 16) % allowed.size()]);
+        }
+    }
+}
+
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     for (const char c : bytes) {

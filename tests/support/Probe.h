@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,12 @@ class NullDisplay : public Display {
     void finish(const Canvas&) override {}
 };
 
+// A display that needs no poll point at all: whatever can be drawn at once is.
+class QuietDisplay : public NullDisplay {
+  public:
+    QuietDisplay() { quietUntil_ = UINT64_MAX; }
+};
+
 // A fresh platform on a cleared page, scale 4, pen colour 15.
 struct TestPlatform {
     NullDisplay display;
@@ -43,6 +51,44 @@ bool regionsEqual(const Canvas& a, const Canvas& b, Rect region);
 std::string firstDifferences(const Canvas& a, const Canvas& b, Rect region, int limit = 5);
 
 inline constexpr Rect wholePage{0, 0, pageWidth - 1, pageHeight - 1};
+
+// The region painted with pixels of random colours (a fixed sequence for each seed), only
+// those of `allowed` when given.
+void paintNoise(Canvas& page, Rect region, std::uint32_t seed, std::vector<int> allowed = {});
+
+// A drawing done twice from the same page: once with every poll point seen by the display,
+// so step by step, and once with none seen, so at once wherever it can be. Both must leave
+// the same page, drawing state and poll-point count.
+template <typename Prepare, typename Draw>
+::testing::AssertionResult sameStepByStepAndAtOnce(Prepare&& prepare, Draw&& draw) {
+    NullDisplay watching;
+    QuietDisplay quiet;
+    Platform stepByStep(watching);
+    Platform atOnce(quiet);
+    for (Platform* platform : {&stepByStep, &atOnce}) {
+        prepare(*platform);
+        const std::uint64_t before = platform->pollPoints();
+        draw(*platform);
+        if (platform == &stepByStep && before == platform->pollPoints()) {
+            return ::testing::AssertionFailure() << "the drawing passes no poll point";
+        }
+    }
+    const Canvas& a = stepByStep.canvas();
+    const Canvas& b = atOnce.canvas();
+    if (const std::string differences = firstDifferences(a, b, wholePage); !differences.empty()) {
+        return ::testing::AssertionFailure() << "pages differ: " << differences;
+    }
+    if (a.state.current != b.state.current || a.state.penColour != b.state.penColour ||
+        a.state.scale != b.state.scale) {
+        return ::testing::AssertionFailure() << "drawing states differ";
+    }
+    if (stepByStep.pollPoints() != atOnce.pollPoints()) {
+        return ::testing::AssertionFailure()
+               << "poll points " << stepByStep.pollPoints() << " step by step, "
+               << atOnce.pollPoints() << " at once";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Whether each pixel (y * pageWidth + x) is in the region a fill from `start` must paint, as
 // its definition has it, one pixel at a time: every pixel 4-connected to the start through

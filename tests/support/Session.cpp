@@ -7,11 +7,13 @@
 
 namespace fig::test {
 
-Session playSession(std::string_view keys, std::uint64_t seed) {
+Session playSession(std::string_view keys, std::uint64_t seed, KeptScreens* keptScreens) {
     HeadlessDisplay display(parseKeyScript(keys), std::nullopt);
     Platform platform(display);
     std::ostringstream report;
-    MainCycle cycle(platform, {seed, &report});
+    CycleOptions options{seed, &report};
+    options.keptScreens = keptScreens;
+    MainCycle cycle(platform, options);
     Session session;
     try {
         cycle.run();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/MainCycle.h"
 #include "app/ProgramState.h"
 #include "platform/Canvas.h"
 
@@ -19,6 +20,9 @@ struct Session {
     std::uint64_t pollPoints = 0;
 };
 
-Session playSession(std::string_view keys, std::uint64_t seed = 1);
+// The screens' pictures kept in `keptScreens` when given (shared by the sessions that get it),
+// else in the session's own.
+Session playSession(std::string_view keys, std::uint64_t seed = 1,
+                    KeptScreens* keptScreens = nullptr);
 
 }  // namespace fig::test
