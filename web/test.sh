@@ -16,5 +16,10 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 
-# One file at a time, each starting its own server and browser.
-FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency=1 tests/
+# Each file starts its own server (a free port), browser (its own profile) and temporary
+# folders, so files run side by side: a file mostly waits on its browser, keeping less than
+# a core busy. One per core (JOBS), four at most, so that a large machine does not start a
+# browser for every file at once.
+at_once=${JOBS:-$(nproc)}
+if [ "$at_once" -gt 4 ]; then at_once=4; fi
+FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency="$at_once" tests/
