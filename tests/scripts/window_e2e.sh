@@ -72,10 +72,16 @@ start_program() {
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$binary" --speed max --seed 1 "$@" >"$work/program.out" 2>"$work/program.err" &
     program_pid=$!
-    window=$(timeout 30 xdotool search --sync --name "Figurinhas\$" | head -n1) ||
-        fail "no window appeared"
-    [ "$(xdotool getwindowname "$window")" = "$title" ] ||
-        fail "window title is '$(xdotool getwindowname "$window")'"
+    # The window of the program before may still be listed for a moment after it ended
+    # (the server closes it in its own time): a window that is gone is looked for again.
+    local name=""
+    for _ in $(seq 50); do
+        window=$(timeout 30 xdotool search --sync --name "Figurinhas\$" | head -n1) ||
+            fail "no window appeared"
+        if name=$(xdotool getwindowname "$window" 2>/dev/null); then break; fi
+        sleep 0.1
+    done
+    [ "$name" = "$title" ] || fail "window title is '$name'"
     # No window manager: focus it directly (windowactivate needs one).
     xdotool windowfocus --sync "$window"
     settle
