@@ -7,23 +7,26 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/.ci/unavailable.sh"
-build="$root/build-fuzz"
+source "$root/.ci/sanitizer-build.sh"
+# The sanitizer build's tree: after ./dev test's sanitizer build only the targets' own files
+# are left to compile.
+build="$root/build-asan"
 # A minute each in CI, a few seconds on a developer's machine.
 if [ "${CI:-}" = "true" ]; then default_seconds=60; else default_seconds=10; fi
 seconds=${FUZZ_SECONDS:-$default_seconds}
 
 command -v clang++ >/dev/null ||
     unavailable fuzz "clang++ is missing; install clang and libclang-rt-14-dev"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFIG_FUZZ=ON -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_WINDOW=OFF >/dev/null
+cmake -S "$root" -B "$build" "${sanitizer_build_options[@]}" >/dev/null
 mapfile -t targets < <(cd "$root/tests/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz\.cpp$//')
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 cores=$(nproc)
 at_once=${JOBS:-$cores}
 if [ "$at_once" -gt "$cores" ]; then at_once=$cores; fi
-logs="$build/logs"
-mkdir -p "$logs" "$build/crashes"
+work="$build/fuzz"
+logs="$work/logs"
+mkdir -p "$logs" "$work/crashes"
 
 # A target's own libFuzzer options. The session's inputs (two bytes a key) are bounded at
 # 2000 bytes, a thousand keys: whole runs and what comes after them (libFuzzer's own bound
@@ -33,12 +36,12 @@ declare -A target_options=([session]="-max_len=2000")
 fuzz_one() {  # TARGET: one run; its output goes to its log
     local target=$1 seeds=() options
     read -r -a options <<<"${target_options[$target]:-}"
-    mkdir -p "$build/corpus-$target"
-    rm -f "$build/crashes/$target-"*
+    mkdir -p "$work/corpus-$target"
+    rm -f "$work/crashes/$target-"*
     if [ -d "$root/tests/fuzz/corpus/$target" ]; then seeds=("$root/tests/fuzz/corpus/$target"); fi
     "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-        "${options[@]}" "$build/corpus-$target" "${seeds[@]}" >"$logs/$target.log" 2>&1
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/$target-" \
+        "${options[@]}" "$work/corpus-$target" "${seeds[@]}" >"$logs/$target.log" 2>&1
 }
 
 # What one finished run says; fails, with the reason, unless it ran inputs and found nothing.
@@ -46,9 +49,9 @@ judge() {  # TARGET STATUS
     local target=$1 status=$2 log="$logs/$1.log" executed per_second
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
-    if ls "$build/crashes/$target-"* >/dev/null 2>&1; then
+    if ls "$work/crashes/$target-"* >/dev/null 2>&1; then
         grep -E '^(==|SUMMARY)' "$log" | head -20 >&2 || true
-        echo "fuzz: $target found a fault; inputs in $build/crashes, log $log" >&2
+        echo "fuzz: $target found a fault; inputs in $work/crashes, log $log" >&2
         return 1
     fi
     if [ "$status" -ne 0 ]; then
@@ -63,7 +66,7 @@ judge() {  # TARGET STATUS
     fi
     # How long the inputs it kept grew: the session target's must reach long key scripts.
     local sizes kept longest long
-    sizes=$(find "$build/corpus-$target" -type f -printf '%s\n')
+    sizes=$(find "$work/corpus-$target" -type f -printf '%s\n')
     kept=$(grep -c . <<<"$sizes" || true)
     longest=$(sort -n <<<"$sizes" | tail -n1)
     long=$(awk '$1 > 1000' <<<"$sizes" | grep -c . || true)
