@@ -20,10 +20,7 @@ const screens = path.join(outputDir, 'screens');
 
 async function open(query = {}, viewport = {width: 1366, height: 768}) {
   const page = await openProgram(shared.browser.context, shared.server.url,
-                                 {seed, report: '', speed: 'max', ...query});
-  await page.setViewportSize(viewport);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
+                                 {seed, report: '', speed: 'max', ...query}, {stored: {}, viewport});
   await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
   return page;
 }

@@ -517,9 +517,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
 
   test('the laboratory works opened from the page\'s folder', async () => {
     const page = await openProgram(shared.browser.context, pathToFileURL(path.join(site, 'index.html')).href,
-                                   {seed, speed: 'max'});
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
+                                   {seed, speed: 'max'}, {stored: {}});
     await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
     await playScript(page, 'SPACE ENTER');
     await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);

@@ -23,14 +23,8 @@ function row(number, packsBought = 300) {
 
 // A page opened on `stored` (key to text) instead of an empty storage.
 async function openWith(stored) {
-  const page = await openProgram(shared.browser.context, shared.server.url, {seed, speed: 'max'});
-  await page.evaluate((items) => {
-    localStorage.clear();
-    for (const [key, text] of Object.entries(items)) {
-      localStorage.setItem(key, text);
-    }
-  }, stored);
-  await page.reload();
+  const page = await openProgram(shared.browser.context, shared.server.url, {seed, speed: 'max'},
+                                 {stored});
   await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
   return page;
 }

@@ -82,10 +82,26 @@ export function browserKey(name) {
   throw new Error(`no browser key for script token ${name}`);
 }
 
-export async function openProgram(context, url, query) {
+// A new page of the program at `url` with `query`. With `stored` (key to text) its storage
+// holds exactly that when the program starts: it is written from a small file of the same
+// origin first, so that the program loads once. With `viewport` the page has that size
+// before the program loads.
+export async function openProgram(context, url, query, {stored, viewport} = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  if (viewport !== undefined) {
+    await page.setViewportSize(viewport);
+  }
+  if (stored !== undefined) {
+    await page.goto(new URL('favicon.svg', url).href);
+    await page.evaluate((items) => {
+      localStorage.clear();
+      for (const [key, text] of Object.entries(items)) {
+        localStorage.setItem(key, text);
+      }
+    }, stored);
+  }
   await page.goto(`${url}?${new URLSearchParams(query)}`);
   await page.waitForFunction(() => window.figurinhas?.ready || window.figurinhas?.ended);
   page.errors = errors;

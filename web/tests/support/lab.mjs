@@ -5,10 +5,8 @@ import {seed} from './native.mjs';
 
 // A page with an empty record and the laboratory ready.
 export async function openLab(shared, query = {}) {
-  const page =
-      await openProgram(shared.browser.context, shared.server.url, {seed, speed: 'max', ...query});
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  const page = await openProgram(shared.browser.context, shared.server.url,
+                                 {seed, speed: 'max', ...query}, {stored: {}});
   await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
   return page;
 }
