@@ -23,11 +23,17 @@ bool acceptsGzip(const httplib::Request& request) {
     return accepted.find("gzip") != std::string::npos;
 }
 
+// The provider is asked only for parts of the file (ranges are cleared before routing), and
+// still never writes a byte outside it.
 void sendBytes(httplib::Response& response, const std::shared_ptr<const std::string>& bytes,
                const std::string& type) {
     const std::size_t size = bytes->size();
     response.set_content_provider(
         size, type, [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            const std::size_t size = bytes->size();
+            if (offset > size || length > size - offset) {
+                return false;
+            }
             return sink.write(bytes->data() + offset, length);
         });
 }
@@ -59,6 +65,14 @@ void ClassServer::route() {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     s.set_payload_max_length(largestBody);
+    // Every answer is sent whole: the page needs no ranges, and the library's own range
+    // handling takes a range's end from the request without holding it to the content.
+    // The request it routes is its own, not a constant, so clearing the parsed ranges here
+    // is sound.
+    s.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        const_cast<httplib::Request&>(request).ranges.clear();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Small answers go out at once rather than waiting for the client's acknowledgement.
     s.set_tcp_nodelay(true);
     s.set_read_timeout(10);

@@ -1,0 +1,90 @@
+// What a hostile pupil on the school's network can send without the teacher's token: ranges
+// that reach past a file. Each ends in a refusal or a whole answer, with nothing of the server's memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassPosts.h"
+#include "ClassServerFixture.h"
+#include "RawHttp.h"
+
+namespace fig::classroom::test {
+namespace {
+
+using nlohmann::json;
+
+std::string getRequest(const std::string& path, const std::string& extraHeaders) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders +
+           "\r\n";
+}
+
+const std::vector<std::string> hostileRanges{
+    "bytes=0-1000000",
+    "bytes=-5000000",
+    "bytes=100-",
+    "bytes=0-0,0-4000000",
+    "bytes=0-1,5-6,0-1000000",
+    "bytes=5000000-",
+    "bytes=4000-4000000",
+    "bytes=0-18446744073709551615",
+    "bytes=18446744073709551615-",
+    "bytes=-0",
+    "bytes=10-5",
+    "bytes=abc",
+    "items=0-5",
+    "bytes=0-10,20-30,40-50,60-70,80-90,100-110,120-130",
+};
+
+// Every answer a Range can get is the whole answer without it, or a refusal with a body no
+// longer than that; never the token, the class code or bytes past the end.
+void expectNothingPastTheEnd(const RunningClass& running, const std::string& path,
+                             const std::string& headers) {
+    const RawAnswer whole = rawExchange(running.port(), getRequest(path, headers));
+    ASSERT_EQ(whole.status, 200) << path;
+    for (const std::string& range : hostileRanges) {
+        const RawAnswer answer =
+            rawExchange(running.port(), getRequest(path, headers + "Range: " + range + "\r\n"));
+        SCOPED_TRACE(path + " " + headers + " Range: " + range);
+        EXPECT_TRUE(answer.status == 200 || answer.status == 416) << answer.status;
+        if (answer.status == 200) {
+            EXPECT_EQ(answer.body, whole.body);
+        }
+        EXPECT_LE(answer.body.size(), whole.body.size());
+        EXPECT_EQ(answer.raw.find(teacherToken), std::string::npos);
+        EXPECT_EQ(answer.raw.find(running.room().code()), std::string::npos);
+    }
+}
+
+TEST(HostileRequests, ARangeNeverReachesPastTheAnswer) {
+    const RunningClass running;
+    // Pupils with runs, so that the server's memory holds more than the files.
+    httplib::Client client = running.client();
+    const long long round = running.room().openRound()->id;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        const auto posted = client.Post(
+            "/api/runs", canvasPost(running.room().code(), round, seed).dump(), "application/json");
+        ASSERT_EQ(posted->status, 200) << posted->body;
+    }
+    for (const char* path : {"/", "/index.html", "/page.js"}) {
+        expectNothingPastTheEnd(running, path, "");
+        expectNothingPastTheEnd(running, path, "Accept-Encoding: gzip\r\n");
+    }
+    const std::string teacher = std::string("Authorization: Bearer ") + teacherToken + "\r\n";
+    const std::string export_ = "/api/rounds/" + std::to_string(round) + "/export.csv";
+    const RawAnswer csv = rawExchange(running.port(), getRequest(export_, teacher));
+    ASSERT_EQ(csv.status, 200);
+    for (const std::string& range : hostileRanges) {
+        const RawAnswer answer =
+            rawExchange(running.port(), getRequest(export_, teacher + "Range: " + range + "\r\n"));
+        SCOPED_TRACE(range);
+        EXPECT_TRUE(answer.status == 200 || answer.status == 416) << answer.status;
+        if (answer.status == 200) {
+            EXPECT_EQ(answer.body, csv.body);
+        }
+        EXPECT_LE(answer.body.size(), csv.body.size());
+    }
+}
+
+}  // namespace
+}  // namespace fig::classroom::test

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace fig::classroom::test {
+
+// An answer as it came off the socket: what the server sent, not what a client library
+// makes of it.
+struct RawAnswer {
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;                            // chunked bodies already joined
+    std::string raw;                             // every byte received
+};
+
+namespace raw {
+
+inline std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+inline std::optional<std::string> unchunked(const std::string& body) {
+    std::string joined;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t line = body.find("\r\n", at);
+        if (line == std::string::npos) {
+            return std::nullopt;
+        }
+        const std::size_t size = std::stoul(body.substr(at, line - at), nullptr, 16);
+        if (size == 0) {
+            return joined;
+        }
+        if (line + 2 + size > body.size()) {
+            return std::nullopt;
+        }
+        joined += body.substr(line + 2, size);
+        at = line + 2 + size + 2;
+    }
+}
+
+}  // namespace raw
+
+// A connection to 127.0.0.1:`port` that has sent `request` as it is; answer() reads until
+// the server closes it, or `limit` passes.
+class RawConnection {
+  public:
+    RawConnection(int port, const std::string& request) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (socket_ < 0 ||
+            connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            throw std::runtime_error("cannot connect to 127.0.0.1");
+        }
+        std::size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t wrote =
+                send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(wrote);
+        }
+    }
+    ~RawConnection() {
+        if (socket_ >= 0) {
+            close(socket_);
+        }
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    RawAnswer answer(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        RawAnswer answer;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{socket_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                break;
+            }
+            answer.raw.append(buffer, static_cast<std::size_t>(got));
+        }
+        parse(answer);
+        return answer;
+    }
+
+  private:
+    static void parse(RawAnswer& answer) {
+        const std::size_t headEnd = answer.raw.find("\r\n\r\n");
+        if (answer.raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) {
+            return;
+        }
+        answer.status = std::stoi(answer.raw.substr(9, 3));
+        std::size_t at = answer.raw.find("\r\n") + 2;
+        while (at < headEnd) {
+            const std::size_t end = answer.raw.find("\r\n", at);
+            const std::string line = answer.raw.substr(at, end - at);
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string value = line.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(' '));
+                answer.headers[raw::lower(line.substr(0, colon))] = value;
+            }
+            at = end + 2;
+        }
+        answer.body = answer.raw.substr(headEnd + 4);
+        if (raw::lower(answer.headers["transfer-encoding"]) == "chunked") {
+            answer.body = raw::unchunked(answer.body).value_or(answer.body);
+        }
+    }
+
+    int socket_ = -1;
+};
+
+inline RawAnswer rawExchange(int port, const std::string& request,
+                             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    RawConnection connection(port, request);
+    return connection.answer(limit);
+}
+
+}  // namespace fig::classroom::test
