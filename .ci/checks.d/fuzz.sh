@@ -30,8 +30,10 @@ mkdir -p "$logs" "$work/crashes"
 
 # A target's own libFuzzer options. The session's inputs (two bytes a key) are bounded at
 # 2000 bytes, a thousand keys: whole runs and what comes after them (libFuzzer's own bound
-# is 4096 bytes; it lengthens its inputs step by step towards either).
-declare -A target_options=([session]="-max_len=2000")
+# is 4096 bytes; it lengthens its inputs step by step towards either). A class request's
+# replay is bounded by its round's values, far below a second even under the sanitizers: one
+# that runs for 5 s is a loop, reported as a timeout.
+declare -A target_options=([session]="-max_len=2000" [classroom]="-timeout=5")
 
 fuzz_one() {  # TARGET: one run; its output goes to its log
     local target=$1 seeds=() options

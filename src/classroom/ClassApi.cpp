@@ -10,6 +10,7 @@
 
 #include "classroom/RunReplay.h"
 #include "classroom/Secrets.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom {
 
@@ -51,6 +52,17 @@ bool shallow(std::string_view body) {
     return true;
 }
 
+// At most `bytes` of a UTF-8 text, never cut inside a character.
+std::string wholeCharacters(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) {
+        --bytes;
+    }
+    return text.substr(0, bytes);
+}
+
 // The body as an object with no key but `allowed`; nullopt when it is anything else.
 std::optional<json> objectOf(const std::string& body,
                              std::initializer_list<std::string_view> allowed, std::string& reason) {
@@ -69,7 +81,7 @@ std::optional<json> objectOf(const std::string& body,
     }
     for (const auto& item : value.items()) {
         if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
-            reason = "campo desconhecido: " + item.key().substr(0, 40);
+            reason = "campo desconhecido: " + wholeCharacters(item.key(), 40);
             return std::nullopt;
         }
     }
@@ -210,14 +222,16 @@ json roundJson(const Round& round) {
             {"open", round.open}};
 }
 
+// Any whole numbers as the five values: the values' own rules judge them afterwards, with
+// the form's reasons.
 RoundValues valuesIn(Fields& fields, const json& object) {
-    RoundValues v;
-    v.albumSize = static_cast<int>(fields.wholeIn(object, "albumSize", 0, 1000));
-    v.packSize = static_cast<int>(fields.wholeIn(object, "packSize", 0, 100));
-    v.gluedCount = static_cast<int>(fields.wholeIn(object, "gluedCount", 0, 1000));
-    v.packLimit = static_cast<int>(fields.wholeIn(object, "packLimit", 0, 9999));
-    v.packPrice = static_cast<int>(fields.wholeIn(object, "packPrice", 0, 999));
-    return v;
+    constexpr long long widest = 1'000'000'000;
+    AlbumParameters read;
+    for (const ValueBound& bound : valueBounds) {
+        read.*bound.member =
+            static_cast<double>(fields.wholeIn(object, bound.key.data(), -widest, widest));
+    }
+    return roundValuesOf(read);
 }
 
 const std::initializer_list<std::string_view> valueKeys = {"albumSize", "packSize", "gluedCount",

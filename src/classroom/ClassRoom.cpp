@@ -10,6 +10,7 @@
 #include "classroom/CsvCells.h"
 #include "classroom/RunReplay.h"
 #include "classroom/Secrets.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -41,10 +42,14 @@ PostOutcome refusal(int status, std::string reason) {
     return {status, std::move(reason), 0, 0};
 }
 
+PostOutcome stoppingRefusal() {
+    return refusal(503, "o servidor está parando; a corrida fica para depois");
+}
+
 }  // namespace
 
-ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits)
-    : store_(std::move(store)), limits_(limits) {
+ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLine log)
+    : store_(std::move(store)), limits_(limits), log_(std::move(log)) {
     code_ = store_->setting("classCode", randomClassCode());
     rounds_ = store_->rounds();
     if (rounds_.empty()) {
@@ -167,17 +172,61 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
     return std::nullopt;
 }
 
+// The replay of a post admitted, outside the lock; a refusal when its figures are not those
+// of the replay, or the replay was given up.
+std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundValues& values,
+                                             std::vector<SimulationResult>& replayed) const {
+    try {
+        if (post.canvas) {
+            replayed.push_back(replayCanvasRun(values, post.state, stopping_));
+            if (!sameFigures(replayed.front(), post.report)) {
+                return refusal(422, "os números da corrida não conferem com a simulação");
+            }
+            return std::nullopt;
+        }
+        replayed = replayBlock(values, post.seed, post.runs, stopping_);
+    } catch (const ReplayStopped& stopped) {
+        if (stopped.why() == ReplayStopped::Why::stopping) {
+            return stoppingRefusal();
+        }
+        if (log_) {
+            log_(
+                translate("a canvas run posted to round %s was refused: its replay went past "
+                          "the work any honest run of the round needs",
+                          {std::to_string(post.round)}));
+        }
+        return refusal(422, "a corrida não termina como uma corrida desta rodada terminaria");
+    }
+    std::uint64_t packs = 0;
+    std::uint64_t complete = 0;
+    for (const SimulationResult& run : replayed) {
+        packs += static_cast<std::uint64_t>(run.packsBought);
+        complete += static_cast<std::uint64_t>(run.albumComplete);
+    }
+    if (packs != post.packsTotal || complete != post.completeCount) {
+        return refusal(422, "os números das corridas não conferem com a simulação");
+    }
+    return std::nullopt;
+}
+
 PostOutcome ClassRoom::post(const RunPost& post) {
     const std::uint64_t runs = post.canvas ? 1 : post.runs;
     if (runs < 1 || runs > limits_.runsPerPost) {
         return refusal(400, "número de corridas fora dos limites");
     }
+    if (post.canvas && stuckState(post.state)) {
+        return refusal(422, "replayState não pode ser todo zero: o gerador nunca sairia dele");
+    }
     RoundValues values;
     {
         std::unique_lock lock(mutex_);
-        if (!replaySlot_.wait_for(lock, std::chrono::seconds(2),
-                                  [this] { return replaying_ < limits_.replaysAtOnce; })) {
+        if (!replaySlot_.wait_for(lock, std::chrono::seconds(2), [this] {
+                return replaying_ < limits_.replaysAtOnce || closed_;
+            })) {
             return refusal(429, "o servidor está ocupado; tente de novo daqui a pouco");
+        }
+        if (closed_) {
+            return stoppingRefusal();
         }
         if (auto answered = admit(post, runs)) {
             return *answered;
@@ -193,22 +242,8 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             replaySlot_.notify_one();
         });
     std::vector<SimulationResult> replayed;
-    if (post.canvas) {
-        replayed.push_back(replayCanvasRun(values, post.state));
-        if (!sameFigures(replayed.front(), post.report)) {
-            return refusal(422, "os números da corrida não conferem com a simulação");
-        }
-    } else {
-        replayed = replayBlock(values, post.seed, runs);
-        std::uint64_t packs = 0;
-        std::uint64_t complete = 0;
-        for (const SimulationResult& run : replayed) {
-            packs += static_cast<std::uint64_t>(run.packsBought);
-            complete += static_cast<std::uint64_t>(run.albumComplete);
-        }
-        if (packs != post.packsTotal || complete != post.completeCount) {
-            return refusal(422, "os números das corridas não conferem com a simulação");
-        }
+    if (auto refused = replay(post, values, replayed)) {
+        return *refused;
     }
     const std::lock_guard lock(mutex_);
     if (auto again = earlier(post)) {
@@ -368,7 +403,9 @@ std::uint64_t ClassRoom::waitForChange(std::uint64_t seen,
 void ClassRoom::close() {
     const std::lock_guard lock(mutex_);
     closed_ = true;
+    stopping_ = true;
     change_.notify_all();
+    replaySlot_.notify_all();
 }
 
 bool ClassRoom::closed() const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,7 +79,9 @@ struct RoundView {
 // Every call is safe from any thread; a post's replay runs outside the lock.
 class ClassRoom {
   public:
-    ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits = {});
+    // Where the class writes a line for the teacher's terminal (a replay given up, say).
+    using LogLine = std::function<void(const std::string&)>;
+    ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits = {}, LogLine log = {});
 
     [[nodiscard]] const std::string& code() const { return code_; }
     [[nodiscard]] std::optional<Round> openRound() const;
@@ -111,6 +115,8 @@ class ClassRoom {
         std::uint64_t runs;
     };
     std::optional<PostOutcome> admit(const RunPost& post, std::uint64_t runs);
+    std::optional<PostOutcome> replay(const RunPost& post, const RoundValues& values,
+                                      std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
     void rebuild(std::optional<long long> round);
     void changed();
@@ -129,7 +135,10 @@ class ClassRoom {
     mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
+    // Set with closed_; read by replays outside the lock, so that none outlives a stop.
+    std::atomic<bool> stopping_{false};
     unsigned replaying_ = 0;
+    LogLine log_;
 };
 
 }  // namespace fig::classroom

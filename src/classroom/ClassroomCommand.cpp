@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -263,7 +264,11 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         return failureStatus;
     }
     StopSignals signals;
-    ClassRoom room(std::move(store.store));
+    std::mutex logging;
+    ClassRoom room(std::move(store.store), PostLimits{}, [&err, &logging](const std::string& line) {
+        const std::lock_guard lock(logging);
+        err << commandName << line << "\n" << std::flush;
+    });
     const std::string listen = options.listen.value_or("0.0.0.0");
     const std::string token = randomHex(tokenBytes);
     ClassAddresses addresses;

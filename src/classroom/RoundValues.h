@@ -31,7 +31,13 @@ inline AlbumParameters parametersOf(const RoundValues& v) {
             static_cast<double>(v.packPrice)};
 }
 
-// The form's own limits; nullopt when the values are fine, else the reason (Portuguese, for
+inline RoundValues roundValuesOf(const AlbumParameters& p) {
+    return {static_cast<int>(p.albumSize), static_cast<int>(p.packSize),
+            static_cast<int>(p.gluedCount), static_cast<int>(p.packLimit),
+            static_cast<int>(p.packPrice)};
+}
+
+// The form's own rules; nullopt when the values are fine, else the reason (Portuguese, for
 // the page).
 std::optional<std::string> roundValuesRefusal(const RoundValues& values);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,19 +12,137 @@
 #include "experiment/output/Csv.h"
 #include "experiment/output/HistogramPlot.h"
 #include "experiment/runs/LoneRuns.h"
+#include "simulation/Simulation.h"
 #include "text/TextWriter.h"
 
 namespace fig::classroom {
 
-SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state) {
+namespace {
+
+// The smallest λ > 1 with λ - 1 - ln λ >= c: by Janson's bound for sums of geometric
+// variables, P(S >= λ·E[S]) <= exp(-p·E[S]·(λ - 1 - ln λ)), p the smallest chance of success.
+double tailFactor(double c) {
+    double low = 1;
+    double high = 2;
+    while (high - 1 - std::log(high) < c) {
+        high *= 2;
+    }
+    for (int step = 0; step < 60; ++step) {
+        const double middle = (low + high) / 2;
+        (middle - 1 - std::log(middle) < c ? low : high) = middle;
+    }
+    return high;
+}
+
+// Counts the run's poll points (one a draw, one a sticker opened) and stops it past the
+// bound or when the server stops. The flag is read once every so many points.
+class BoundedReplay final : public RunObserver {
+  public:
+    BoundedReplay(std::uint64_t bound, const std::atomic<bool>& stopping)
+        : bound_(bound), stopping_(stopping) {}
+    void pollPoint() override {
+        if (++steps_ > bound_) {
+            throw ReplayStopped(ReplayStopped::Why::tooLong);
+        }
+        if (steps_ % stopCheckSpacing == 0 && stopping_.load(std::memory_order_relaxed)) {
+            throw ReplayStopped(ReplayStopped::Why::stopping);
+        }
+    }
+    [[nodiscard]] bool watchesEveryStep() const override { return false; }
+
+  private:
+    static constexpr std::uint64_t stopCheckSpacing = 4096;
+    std::uint64_t bound_;
+    std::uint64_t steps_ = 0;
+    const std::atomic<bool>& stopping_;
+};
+
+}  // namespace
+
+ReplayStopped::ReplayStopped(Why why)
+    : std::runtime_error(why == Why::tooLong ? "replay past its bound" : "server stopping"),
+      why_(why) {}
+
+bool stuckState(const Random::State& state) {
+    return std::all_of(state.begin(), state.end(), [](std::uint64_t word) { return word == 0; });
+}
+
+std::optional<std::uint64_t> canvasWorkBound(const RoundValues& values) {
+    const double album = values.albumSize;
+    if (values.packSize > values.albumSize || values.gluedCount > values.albumSize ||
+        values.packSize < 0 || values.gluedCount < 0) {
+        return std::nullopt;
+    }
+    // Draw k of a loop (k stickers already taken) succeeds with chance (album - k) / album.
+    double expectedDraws = 0;
+    double leastChance = 1;
+    const auto drawLoop = [&](int taken) {
+        expectedDraws += album / (album - taken);
+        leastChance = std::min(leastChance, (album - taken) / album);
+    };
+    for (int glued = 0; glued < values.gluedCount; ++glued) {
+        drawLoop(glued);
+    }
+    const int packs = std::max(values.packLimit, 1);
+    double packDraws = 0;
+    for (int slot = 0; slot < values.packSize; ++slot) {
+        packDraws += album / (album - slot);
+        leastChance = std::min(leastChance, (album - slot) / album);
+    }
+    expectedDraws += packDraws * packs;
+    const double opened = static_cast<double>(values.packSize) * packs;
+    if (expectedDraws == 0) {
+        return static_cast<std::uint64_t>(opened) + 1;
+    }
+    constexpr double exponent = 100;
+    const double factor = tailFactor(exponent / (leastChance * expectedDraws));
+    return static_cast<std::uint64_t>(std::ceil(factor * expectedDraws + opened)) + 1;
+}
+
+SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state,
+                                 const std::atomic<bool>& stopping) {
+    const auto bound = canvasWorkBound(values);
+    if (!bound || stuckState(state)) {
+        throw ReplayStopped(ReplayStopped::Why::tooLong);
+    }
     Random random;
     random.setState(state);
-    return playLoneRun(parametersOf(values), random);
+    const AlbumParameters parameters = parametersOf(values);
+    Album album;
+    SimulationResult result;
+    BoundedReplay observer(*bound, stopping);
+    placeGluedStickers(album, parameters, random, observer);
+    runSimulation(album, parameters, result, random, observer);
+    return result;
+}
+
+std::vector<SimulationResult> replayBlock(const RoundValues& values, std::uint64_t seed,
+                                          std::uint64_t count, const std::atomic<bool>& stopping) {
+    // Values no round may have (a damaged data file) would make a draw loop endless.
+    if (!canvasWorkBound(values)) {
+        throw ReplayStopped(ReplayStopped::Why::tooLong);
+    }
+    const AlbumParameters parameters = parametersOf(values);
+    std::vector<SimulationResult> runs;
+    runs.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t runNumber = 0; runNumber < count; ++runNumber) {
+        if (stopping.load(std::memory_order_relaxed)) {
+            throw ReplayStopped(ReplayStopped::Why::stopping);
+        }
+        runs.push_back(playLoneRun(parameters, seed, runNumber));
+    }
+    return runs;
+}
+
+SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state) {
+    const std::atomic<bool> never{false};
+    return replayCanvasRun(values, state, never);
 }
 
 std::vector<SimulationResult> replayBlock(const RoundValues& values, std::uint64_t seed,
                                           std::uint64_t count) {
-    return playLoneRuns(parametersOf(values), seed, count);
+    const std::atomic<bool> never{false};
+    return replayBlock(values, seed, count, never);
 }
 
 LoneRunTheory exactTheory(const RoundValues& values) {

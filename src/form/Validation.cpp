@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "form/FormDrawing.h"
+#include "simulation/ValueRules.h"
 
 namespace fig {
 
@@ -93,15 +94,8 @@ void showRefusal(FormContext& form, int code) {
 }  // namespace
 
 void validateParameters(FormContext& form) {
-    const AlbumParameters& p = form.parameters;
-    if (p.packSize > 100 || p.albumSize > 1000 || p.gluedCount > 1000) {
-        showRefusal(form, 1);
-    }
-    if (p.packSize > p.albumSize) {
-        showRefusal(form, 2);
-    }
-    if (p.gluedCount > p.albumSize) {
-        showRefusal(form, 3);
+    for (const ValueRule broken : brokenRules(form.parameters)) {
+        showRefusal(form, static_cast<int>(broken));
     }
 }
 

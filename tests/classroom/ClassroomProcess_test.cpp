@@ -13,6 +13,7 @@
 
 #include "ClassPosts.h"
 #include "ClassServerFixture.h"
+#include "RawHttp.h"
 #include "ServerProcess.h"
 
 namespace fig::classroom::test {
@@ -139,6 +140,45 @@ TEST_F(ClassroomProcess, RefusalsAreOneLineAndAStatus) {
         EXPECT_NE(refused.text().find(c.says), std::string::npos) << refused.text();
         EXPECT_EQ(refused.text().find('\n'), refused.text().size() - 1) << refused.text();
     }
+}
+
+TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
+    ServerProcess server(arguments());
+    const Started at = started(server);
+    ASSERT_GT(at.port, 0);
+    httplib::Client client("127.0.0.1", at.port);
+    client.set_read_timeout(5);
+    // Posts whose replay would never end, more than the server replays at once.
+    const long long first = json::parse(client.Get("/api/class")->body)["round"]["id"];
+    json stuck = canvasPost(at.code, first, 1);
+    stuck["replayState"] = std::string(64, '0');
+    for (int n = 0; n < 6; ++n) {
+        stuck["postId"] = "stuck-post-number-" + std::to_string(n);
+        const auto answer = client.Post("/api/runs", stuck.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 422) << answer->body;
+    }
+    const RoundValues heavy{1000, 1, 0, 9999, 100};
+    const auto opened = client.Post(
+        "/api/rounds", {{"Authorization", "Bearer " + at.token}},
+        R"({"albumSize":1000,"packSize":1,"gluedCount":0,"packLimit":9999,"packPrice":100})",
+        "application/json");
+    ASSERT_EQ(opened->status, 200) << opened->body;
+    const long long round = json::parse(opened->body)["id"];
+    // The longest block a round this heavy allows, left replaying as the server is stopped.
+    json block = blockPost(at.code, round, 5, 1, heavy);
+    block["runs"] = 100'000;
+    const std::string body = block.dump();
+    RawConnection replaying(at.port,
+                            "POST /api/runs HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Connection: close\r\nContent-Type: application/json\r\n"
+                            "Content-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0) << server.text();
+    // Cut short (503) or never read: not replayed to its end, whose figures would not match.
+    const RawAnswer cut = replaying.answer();
+    EXPECT_TRUE(cut.status == 503 || cut.status == 0) << cut.raw;
 }
 
 }  // namespace

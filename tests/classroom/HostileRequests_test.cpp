@@ -1,5 +1,6 @@
 // What a hostile pupil on the school's network can send without the teacher's token: ranges
-// that reach past a file. Each ends in a refusal or a whole answer, with nothing of the server's memory.
+// that reach past a file, a generator state the generator never leaves, rounds no form
+// accepts. Each ends in a refusal or a whole answer, with nothing of the server's memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "ClassPosts.h"
 #include "ClassServerFixture.h"
 #include "RawHttp.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom::test {
 namespace {
@@ -84,6 +86,92 @@ TEST(HostileRequests, ARangeNeverReachesPastTheAnswer) {
         }
         EXPECT_LE(answer.body.size(), csv.body.size());
     }
+}
+
+TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
+    const RunningClass running;
+    httplib::Client client = running.client();
+    client.set_read_timeout(5);
+    const long long round = running.room().openRound()->id;
+    json post = canvasPost(running.room().code(), round, 1);
+    post["replayState"] = std::string(64, '0');
+    // More at once than the server replays at once: none of them may hold a replay slot.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        post["postId"] = "stuck-state-post-" + std::to_string(attempt);
+        const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 422);
+        EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find("replayState"),
+                  std::string::npos)
+            << answer->body;
+    }
+    const auto honest = client.Post("/api/runs", canvasPost(running.room().code(), round, 2).dump(),
+                                    "application/json");
+    ASSERT_TRUE(honest);
+    EXPECT_EQ(honest->status, 200) << honest->body;
+    EXPECT_EQ(running.room().view(round)->runs, 1U);
+}
+
+TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
+    const RunningClass running;
+    httplib::Client client = running.client();
+    const std::string packReason(ruleReason(ValueRule::packFitsAlbum));
+    const std::string gluedReason(ruleReason(ValueRule::gluedFitAlbum));
+    const std::string boundsReason(ruleReason(ValueRule::withinBounds));
+    struct Case {
+        RoundValues values;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {{10, 11, 0, 10, 100}, packReason},
+        {{10, 5, 11, 10, 100}, gluedReason},
+        {{10, 11, 11, 10, 100}, packReason + "; " + gluedReason},
+        {{1001, 5, 0, 10, 100}, boundsReason},
+        {{102, 101, 0, 10, 100}, boundsReason},
+        {{102, 5, 1001, 10, 100}, boundsReason + "; " + gluedReason},
+        {{102, 5, 0, 10000, 100}, boundsReason},
+        {{102, 5, 0, 10, 1000}, boundsReason},
+        {{102, -1, 0, 10, 100}, boundsReason},
+        {{102, 5, 0, 10, -100}, boundsReason},
+    };
+    const std::size_t roundsBefore = running.room().rounds().size();
+    for (const Case& c : cases) {
+        const RoundValues& v = c.values;
+        const json body{{"albumSize", v.albumSize},
+                        {"packSize", v.packSize},
+                        {"gluedCount", v.gluedCount},
+                        {"packLimit", v.packLimit},
+                        {"packPrice", v.packPrice}};
+        const auto answer =
+            client.Post("/api/rounds", running.teacher(), body.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << body;
+        EXPECT_EQ(json::parse(answer->body)["error"], c.reason) << body;
+    }
+    EXPECT_EQ(running.room().rounds().size(), roundsBefore);
+}
+
+TEST(HostileRequests, ARoundWithEveryStickerGluedStillReplaysItsRuns) {
+    const RunningClass running;
+    httplib::Client client = running.client();
+    const RoundValues allGlued{10, 10, 10, 10, 100};
+    const json values{{"albumSize", 10},
+                      {"packSize", 10},
+                      {"gluedCount", 10},
+                      {"packLimit", 10},
+                      {"packPrice", 100}};
+    const auto opened =
+        client.Post("/api/rounds", running.teacher(), values.dump(), "application/json");
+    ASSERT_EQ(opened->status, 200) << opened->body;
+    const long long round = json::parse(opened->body)["id"];
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const json post = seed == 3 ? blockPost(running.room().code(), round, seed, 20, allGlued)
+                                    : canvasPost(running.room().code(), round, seed, allGlued);
+        const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << answer->body;
+    }
+    EXPECT_EQ(running.room().view(round)->runs, 22U);
 }
 
 }  // namespace
