@@ -69,6 +69,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_
         }
         return;
     }
+    if (openNameless()) {
+        return;
+    }
     const std::string pattern = temporaryPattern(target_);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -78,6 +81,35 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(path_
         return;
     }
     temporary_ = name.data();
+}
+
+bool OutputFile::openNameless() {
+    const std::string folder = std::filesystem::path(target_).parent_path().string();
+    descriptor_ =
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    nameless_ = descriptor_ >= 0;
+    return nameless_;
+}
+
+// A name for the nameless file beside the target, for the rename to put in its place (a
+// link cannot replace a file). Only from here to the rename can a crash leave it behind.
+bool OutputFile::nameTemporary() {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryPattern(target_);
+        name.resize(name.size() - 6);
+        name += std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    fail(EEXIST);
+    return false;
 }
 
 OutputFile::~OutputFile() {
@@ -122,6 +154,9 @@ bool OutputFile::commitAs(const std::string& path) {
         if (::fchmod(descriptor_, modeFor(target)) != 0 || ::fsync(descriptor_) != 0) {
             fail(errno);
         }
+    }
+    if (good() && nameless_ && descriptor_ >= 0) {
+        nameTemporary();
     }
     if (descriptor_ >= 0 && ::close(descriptor_) != 0) {
         fail(errno);

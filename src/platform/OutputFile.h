@@ -5,12 +5,13 @@
 
 namespace fig {
 
-// A file written where nothing can see it half done: the bytes go to a temporary file in
-// the target's folder, and commit() flushes them to the disk and renames the file over the
-// target. Until then the target keeps what it held; a file never committed is removed, and
-// one left by a crash has a hidden name beside the target. A symbolic link is followed, so
-// the file it names is the one replaced; a device or a pipe (/dev/stdout) has nothing to
-// replace and is written directly.
+// A file written where nothing can see it half done: the bytes go to a file in the target's
+// folder that has no name yet, and commit() flushes them to the disk, names the file and
+// renames it over the target. Until then the target keeps what it held, and a program
+// killed while it writes leaves nothing behind. Where the file system cannot make a file
+// without a name, the bytes go to a hidden name beside the target instead, which a crash
+// may leave. A symbolic link is followed, so the file it names is the one replaced; a
+// device or a pipe (/dev/stdout) has nothing to replace and is written directly.
 class OutputFile {
   public:
     explicit OutputFile(std::string path);
@@ -35,10 +36,13 @@ class OutputFile {
 
   private:
     void fail(int number);
+    bool openNameless();
+    bool nameTemporary();
 
     std::string path_;
-    std::string target_;  // path_ with its symbolic links followed
-    std::string temporary_;
+    std::string target_;     // path_ with its symbolic links followed
+    std::string temporary_;  // empty while the file has no name
+    bool nameless_ = false;
     bool direct_ = false;
     std::string error_;
     int descriptor_ = -1;

@@ -1,7 +1,9 @@
 #include "platform/OutputFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ TEST(OutputFile, TheTargetKeepsItsContentUntilTheCommitReplacesIt) {
         ASSERT_TRUE(file.write("a,b\n"));
         ASSERT_TRUE(file.write("1,2\n"));
         EXPECT_EQ(contentOf(target), "earlier\n");
-        EXPECT_EQ(entriesIn(folder), 2U);
+        EXPECT_EQ(entriesIn(folder), 1U);
         ASSERT_TRUE(file.commit()) << file.error();
     }
     EXPECT_EQ(contentOf(target), "a,b\n1,2\n");
@@ -72,6 +74,31 @@ TEST(OutputFile, AFileNeverCommittedLeavesNothingBehind) {
         file.write("half");
         file.abandon();
     }
+    EXPECT_EQ(entriesIn(folder), 1U);
+}
+
+TEST(OutputFile, AProgramKilledWhileItWritesLeavesNothingBehind) {
+    const test::TestFolder folder;
+    const std::string target = folder.file("runs.csv");
+    put(target, "earlier");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OutputFile file(target);
+        file.write(std::string(100'000, 'x'));
+        ::write(ready[1], "w", 1);
+        ::pause();  // killed here, the file still being written
+        ::_exit(0);
+    }
+    char written = 0;
+    ASSERT_EQ(::read(ready[0], &written, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(contentOf(target), "earlier");
     EXPECT_EQ(entriesIn(folder), 1U);
 }
 
