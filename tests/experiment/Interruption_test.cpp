@@ -60,14 +60,18 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& errPath) 
     return failed == 0 ? child : -1;
 }
 
-// Waits until the hidden file beside `target` holds more than a header: the runs are going.
-bool runsUnderWay(const fs::path& target) {
+// Waits until the file `child` writes in `folder` holds more than a header: the runs are
+// going. The file has no name until its commit, so it is found among the child's open files.
+bool runsUnderWay(pid_t child, const fs::path& folder) {
+    const fs::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+    const std::string inFolder = fs::canonical(folder).string() + "/";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator(target.parent_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("." + target.filename().string() + ".", 0) == 0 &&
-                entry.file_size() > 10'000) {
+        std::error_code failed;
+        for (const auto& entry : fs::directory_iterator(descriptors, failed)) {
+            const std::string file = fs::read_symlink(entry.path(), failed).string();
+            if (!failed && file.rfind(inFolder, 0) == 0 &&
+                fs::file_size(entry.path(), failed) > 10'000 && !failed) {
                 return true;
             }
         }
@@ -84,7 +88,7 @@ TEST(ExperimentInterruption, ASignalKeepsTheRowsSoFarApartAndTheEarlierFileWhole
         const fs::path err = folder.path / "err.txt";
         const pid_t child = start({"--runs", "10000000", "--seed", "4", "--csv", csv}, err);
         ASSERT_GT(child, 0);
-        ASSERT_TRUE(runsUnderWay(csv));
+        ASSERT_TRUE(runsUnderWay(child, folder.path));
         kill(child, signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
