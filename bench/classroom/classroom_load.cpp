@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "classroom/CsvCells.h"
-#include "classroom/RunReplay.h"
 #include "classroom/ServerProcess.h"
+#include "classroom/class/CsvCells.h"
+#include "classroom/class/RunReplay.h"
 
 namespace {
 

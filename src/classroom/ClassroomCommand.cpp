@@ -19,13 +19,13 @@
 #include <optional>
 #include <thread>
 
-#include "classroom/ClassApi.h"
-#include "classroom/ClassRoom.h"
-#include "classroom/ClassServer.h"
-#include "classroom/ClassStore.h"
 #include "classroom/QrCode.h"
-#include "classroom/Secrets.h"
-#include "classroom/StaticFiles.h"
+#include "classroom/api/ClassApi.h"
+#include "classroom/class/ClassRoom.h"
+#include "classroom/class/Secrets.h"
+#include "classroom/http/ClassServer.h"
+#include "classroom/http/StaticFiles.h"
+#include "classroom/store/ClassStore.h"
 #include "platform/Messages.h"
 #include "platform/OptionTable.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "classroom/CsvCells.h"
-#include "classroom/RunReplay.h"
+#include "classroom/class/CsvCells.h"
+#include "classroom/class/RunReplay.h"
 
 namespace fig::classroom::test {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "classroom/ClassApi.h"
-#include "classroom/ClassRoom.h"
-#include "classroom/ClassServer.h"
-#include "classroom/StaticFiles.h"
+#include "classroom/api/ClassApi.h"
+#include "classroom/class/ClassRoom.h"
+#include "classroom/http/ClassServer.h"
+#include "classroom/http/StaticFiles.h"
 
 namespace fig::classroom::test {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "ClassPosts.h"
-#include "ClassServerFixture.h"
-#include "RawHttp.h"
-#include "ServerProcess.h"
+#include "classroom/ClassPosts.h"
+#include "classroom/ClassServerFixture.h"
+#include "classroom/RawHttp.h"
+#include "classroom/ServerProcess.h"
 
 namespace fig::classroom::test {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "classroom/ClassApi.h"
-#include "classroom/ClassRoom.h"
-#include "classroom/ClassStore.h"
-#include "classroom/StaticFiles.h"
+#include "classroom/api/ClassApi.h"
+#include "classroom/class/ClassRoom.h"
+#include "classroom/http/StaticFiles.h"
+#include "classroom/store/ClassStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "classroom/RoundValues.h"
+#include "classroom/store/RoundValues.h"
 
 #include "simulation/ValueRules.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/MainCycle.h"
-#include "classroom/RunReplay.h"
+#include "classroom/class/RunReplay.h"
 #include "platform/HeadlessDisplay.h"
 
 namespace fig::classroom {

@@ -1,4 +1,4 @@
-#include "classroom/ClassStore.h"
+#include "classroom/store/ClassStore.h"
 
 #include <sqlite3.h>
 

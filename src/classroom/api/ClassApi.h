@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "classroom/ClassRoom.h"
+#include "classroom/class/ClassRoom.h"
 
 namespace fig::classroom {
 

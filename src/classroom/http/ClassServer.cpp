@@ -1,4 +1,4 @@
-#include "classroom/ClassServer.h"
+#include "classroom/http/ClassServer.h"
 
 #include <httplib.h>
 #include <netinet/in.h>

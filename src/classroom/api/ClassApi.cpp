@@ -1,4 +1,4 @@
-#include "classroom/ClassApi.h"
+#include "classroom/api/ClassApi.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "classroom/RunReplay.h"
-#include "classroom/Secrets.h"
+#include "classroom/class/RunReplay.h"
+#include "classroom/class/Secrets.h"
 #include "simulation/ValueRules.h"
 
 namespace fig::classroom {

@@ -1,4 +1,4 @@
-#include "classroom/StaticFiles.h"
+#include "classroom/http/StaticFiles.h"
 
 #include <zlib.h>
 
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "classroom/CsvCells.h"
+#include "classroom/class/CsvCells.h"
 
 namespace fig::classroom {
 

@@ -1,4 +1,4 @@
-#include "classroom/Secrets.h"
+#include "classroom/class/Secrets.h"
 
 #include <sys/random.h>
 

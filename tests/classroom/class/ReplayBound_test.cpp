@@ -5,7 +5,7 @@
 #include <atomic>
 #include <vector>
 
-#include "classroom/RunReplay.h"
+#include "classroom/class/RunReplay.h"
 #include "experiment/runs/LoneRuns.h"
 
 namespace fig::classroom {

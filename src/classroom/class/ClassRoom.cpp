@@ -1,4 +1,4 @@
-#include "classroom/ClassRoom.h"
+#include "classroom/class/ClassRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "classroom/CsvCells.h"
-#include "classroom/RunReplay.h"
-#include "classroom/Secrets.h"
+#include "classroom/class/CsvCells.h"
+#include "classroom/class/RunReplay.h"
+#include "classroom/class/Secrets.h"
 #include "platform/Messages.h"
 
 namespace fig::classroom {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "ClassPosts.h"
-#include "ClassServerFixture.h"
+#include "classroom/ClassPosts.h"
+#include "classroom/ClassServerFixture.h"
 
 namespace fig::classroom::test {
 namespace {

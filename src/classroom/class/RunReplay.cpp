@@ -1,4 +1,4 @@
-#include "classroom/RunReplay.h"
+#include "classroom/class/RunReplay.h"
 
 #include <unistd.h>
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "classroom/ClassApi.h"
-#include "classroom/ClassRoom.h"
-#include "classroom/StaticFiles.h"
+#include "classroom/api/ClassApi.h"
+#include "classroom/class/ClassRoom.h"
+#include "classroom/http/StaticFiles.h"
 
 namespace httplib {
 class Server;

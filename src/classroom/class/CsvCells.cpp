@@ -1,4 +1,4 @@
-#include "classroom/CsvCells.h"
+#include "classroom/class/CsvCells.h"
 
 namespace fig::classroom {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "classroom/ClassStore.h"
-#include "classroom/RoundTally.h"
-#include "classroom/RoundValues.h"
+#include "classroom/class/RoundTally.h"
+#include "classroom/store/ClassStore.h"
+#include "classroom/store/RoundValues.h"
 #include "experiment/theory/LoneTheory.h"
 #include "platform/Random.h"
 

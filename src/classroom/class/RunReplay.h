@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classroom/RoundValues.h"
+#include "classroom/store/RoundValues.h"
 #include "experiment/theory/LoneTheory.h"
 #include "platform/Random.h"
 #include "simulation/SharedRecords.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "classroom/RoundValues.h"
+#include "classroom/store/RoundValues.h"
 #include "simulation/SharedRecords.h"
 
 struct sqlite3;

@@ -1,4 +1,4 @@
-#include "classroom/RoundTally.h"
+#include "classroom/class/RoundTally.h"
 
 #include <algorithm>
 

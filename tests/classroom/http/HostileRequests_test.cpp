@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ClassPosts.h"
-#include "ClassServerFixture.h"
-#include "RawHttp.h"
+#include "classroom/ClassPosts.h"
+#include "classroom/ClassServerFixture.h"
+#include "classroom/RawHttp.h"
 #include "simulation/ValueRules.h"
 
 namespace fig::classroom::test {
