@@ -3,9 +3,11 @@
 namespace fig::classroom {
 
 std::string safeCsvCell(std::string_view text) {
+    // A spreadsheet may skip leading blanks before it looks for a formula's sign.
     std::string cell;
-    if (!text.empty() &&
-        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string_view::npos &&
+        std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos) {
         cell.push_back('\'');
     }
     cell.append(text);
