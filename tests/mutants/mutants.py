@@ -83,9 +83,9 @@ def copy_sources(root, scratch):
 def check_command(check, build):
     kind, *words = check
     if kind == "ctest":
-        return ["ctest", "--test-dir", build, "-j", JOBS, "--timeout", "300", "-R", words[0]]
+        return ["ctest", "--test-dir", build, "-j", JOBS, "--timeout", "60", "-R", words[0]]
     if kind == "label":
-        return ["ctest", "--test-dir", build, "-j", JOBS, "--timeout", "300", "-L", words[0]]
+        return ["ctest", "--test-dir", build, "-j", JOBS, "--timeout", "60", "-L", words[0]]
     if kind == "script":
         return ["bash", words[0], os.path.join(build, "figurinhas")]
     if kind == "web":

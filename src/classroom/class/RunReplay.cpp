@@ -102,7 +102,7 @@ std::optional<std::uint64_t> canvasWorkBound(const RoundValues& values) {
 SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state,
                                  const std::atomic<bool>& stopping) {
     const auto bound = canvasWorkBound(values);
-    if (!bound || stuckState(state)) {
+    if (!bound) {
         throw ReplayStopped(ReplayStopped::Why::tooLong);
     }
     Random random;
