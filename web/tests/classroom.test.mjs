@@ -315,7 +315,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
 
 describe('a page without a class server', {skip: missing}, () => {
   test('from a plain server it asks once, hears no, and changes nothing', async () => {
-    const plain = await startServer(path.join(root, 'web/serve.sh'), site);
+    const plain = await startServer(path.join(root, 'web/build/serve.sh'), site);
     try {
       const context = await browser.newContext();
       const page = await context.newPage();

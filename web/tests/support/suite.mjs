@@ -35,7 +35,7 @@ export function servedPage(device = {}) {
     if (absent) {
       return;
     }
-    shared.server = await startServer(path.join(root, 'web/serve.sh'), site);
+    shared.server = await startServer(path.join(root, 'web/build/serve.sh'), site);
     shared.browser = await launchBrowser(chromiumPath, device);
   });
   after(async () => {

@@ -5,11 +5,11 @@
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {findChromium, launchBrowser, playScript} from '../tests/support/browser.mjs';
-import {openLab, runLab} from '../tests/support/lab.mjs';
-import {startServer} from '../tests/support/server.mjs';
+import {findChromium, launchBrowser, playScript} from '../../tests/support/browser.mjs';
+import {openLab, runLab} from '../../tests/support/lab.mjs';
+import {startServer} from '../../tests/support/server.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
 const chromium = findChromium();
 if (!chromium) {
@@ -18,7 +18,7 @@ if (!chromium) {
 }
 
 const shared = {
-  server: await startServer(path.join(root, 'web/serve.sh'), site),
+  server: await startServer(path.join(root, 'web/build/serve.sh'), site),
   browser: await launchBrowser(chromium),
 };
 const now = (page) =>

@@ -1,6 +1,6 @@
 # Writes the laboratory's worker script: the lab module (MODULE, linked with the wasm inside
-# it) and web/lab-worker.js (WORKER), both inside one function, figurinhasLabWorker, whose
-# text the page starts as a worker from a Blob (web/lab-client.js). A worker started so needs
+# it) and web/lab/lab-worker.js (WORKER), both inside one function, figurinhasLabWorker, whose
+# text the page starts as a worker from a Blob (web/lab/lab-client.js). A worker started so needs
 # no file of its own, so the page runs from a folder (file://) as from a server.
 #   cmake -DMODULE=... -DWORKER=... -DOUTPUT=... -P LabWorkerScript.cmake
 file(READ ${MODULE} module)
