@@ -526,9 +526,7 @@
       return;
     }
     const hooks = {notSent: 0, refused: 0};
-    if (window.figurinhas) {
-      window.figurinhas.classroom = hooks;
-    }
+    figurinhasTest.classroom = hooks;
     const classroom = new Classroom(answer.body.round, hooks);
     seedBlocks();
     const take = ([kind, detail]) => (kind === 'run' ? classroom.canvasRun(detail) :

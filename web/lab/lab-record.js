@@ -11,7 +11,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
 
   // The first chunk's key is the record's own; the next chunks add ".2", ".3"...
   const storageKey = 'figurinhas.caderno';

@@ -6,9 +6,10 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
-  const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
-  const {commandValue, figureText, commandTextInPtBr, saveSheet, optionNames} = lab;
+  const lab = figurinhas.lab;
+  const {CancelledError, showPlot, parameterArguments, parametersText} = lab;
+  const {commandValue, figureText, commandTextInPtBr, saveSheet} = lab;
+  const {describeRefusal} = figurinhas.shared;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
@@ -26,6 +27,20 @@
     }
     return text.startsWith('> ') ? `> ${figure(text.slice(2))}` : figure(text);
   };
+
+  // The form's name of each option: its field's label, without the hint in parentheses (the
+  // first field of an option names it).
+  function optionNames() {
+    const names = {};
+    for (const field of document.querySelectorAll('#repeat-form [data-option]')) {
+      const label = document.querySelector(`label[for="${field.id}"]`);
+      const name = label?.firstChild?.textContent.trim();
+      if (name && !(field.dataset.option in names)) {
+        names[field.dataset.option] = name;
+      }
+    }
+    return names;
+  }
 
   class Repeat {
     #elements;
@@ -319,4 +334,5 @@
   }
 
   lab.Repeat = Repeat;
+  lab.optionNames = optionNames;
 }

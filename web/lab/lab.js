@@ -5,12 +5,12 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
   const {LabWorker, Frequencies, Record, Repeat} = lab;
 
   const byId = (id) => document.getElementById(id);
 
-  // What the browser tests wait on, beside window.figurinhas.
+  // What the browser tests wait on, beside figurinhasTest.page.
   const hooks = {
     recordPlots: 0,
     started: 0,
@@ -106,5 +106,5 @@
 
   repeat.prefill(record.rows.at(-1));
   recordChanged(record.rows);
-  window.figurinhas.lab = hooks;
+  figurinhasTest.lab = hooks;
 }

@@ -4,7 +4,7 @@
 // edge.
 'use strict';
 
-(globalThis.figurinhasPage ??= {}).digitCells = {
+figurinhas.page.digitCells = {
   left: 8,
   top: 303,
   digits: [

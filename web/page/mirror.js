@@ -7,7 +7,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const pageHooks = globalThis.figurinhasPage;
+  const pageHooks = figurinhas.page;
   const {digitCells} = pageHooks;
   const region = document.getElementById('mirror');
   const width = 640;

@@ -1,8 +1,10 @@
 // The page around the program: keys typed on the canvas go to the program, its pictures
 // come onto the canvas, each finished run's report goes to the laboratory (lab.js) as a
-// 'figurinhas:run' event, and window.figurinhas holds the state the browser tests wait on.
-// globalThis.figurinhasPage lets the page's other scripts (the key strip, the text mirror)
-// follow the pictures and the program's pauses.
+// 'figurinhas:run' event, and figurinhasTest.page holds the state the browser tests wait
+// on.
+// figurinhas.page lets the page's other scripts (the key strip, the text mirror) follow the
+// pictures and the program's pauses. Module is the program's own name for this side of it:
+// its C++ (src/platform/web/BrowserPage.cpp) calls the functions given there.
 'use strict';
 
 // A block of its own, so that no name clashes with the program's script.
@@ -29,7 +31,7 @@
     keyTakenAt: 0,
     queued: 0,
   };
-  window.figurinhas = state;
+  figurinhasTest.page = state;
   const errors = [];
   const typed = [];
 
@@ -37,7 +39,7 @@
   // ended(message); picture() is the page the program showed last.
   const listeners = {idle: [], taken: [], ended: []};
   const tell = (kind, ...args) => listeners[kind].forEach((listener) => listener(...args));
-  const pageHooks = (globalThis.figurinhasPage ??= {});
+  const pageHooks = figurinhas.page;
   pageHooks.canvas = canvas;
   pageHooks.state = state;
   pageHooks.picture = () => picture.data;

@@ -19,7 +19,7 @@ const shared = servedPage();
 // The page's own wording of the command's refusals, with the page's names for the options.
 function pageRefusals(page) {
   return (message) => page.evaluate(
-      (m) => globalThis.figurinhasLab.describeRefusal(m, globalThis.figurinhasLab.optionNames()), message);
+      (m) => figurinhas.shared.describeRefusal(m, figurinhas.lab.optionNames()), message);
 }
 
 // A figure as the page shows it in pt-BR ("1.234,56", "+0,73 ep", "99,9999999") as a number,
@@ -164,7 +164,7 @@ describe('the record of runs', {skip: missing}, () => {
          assert.equal(content.toString(), [header, ...rows].join('\n') + '\n');
 
          await page.reload();
-         await page.waitForFunction(() => window.figurinhas?.lab);
+         await page.waitForFunction(() => window.figurinhasTest?.lab);
          assert.deepEqual(await recordTable(page), expected);
          await page.close();
        });
@@ -195,7 +195,7 @@ describe('the record of runs', {skip: missing}, () => {
     // A run with other parameters has its own plot.
     const plots = (await labHooks(page)).recordPlots;
     await playScript(page, 'SPACE 2 0 RIGHT SPACE 2 0 ENTER');
-    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n, plots);
+    await page.waitForFunction((n) => window.figurinhasTest.lab.recordPlots > n, plots);
     assert.match(await page.textContent('#frequencies-about'),
                  /^1 execução do caderno com álbum de 20 figurinhas, pacotes de 20/);
     assert.deepEqual(await figures(), ['1,00', '1,00', '0,00', '0,00']);
@@ -205,7 +205,7 @@ describe('the record of runs', {skip: missing}, () => {
     await page.fill('#repeat-album', '50');
     await page.click('#page');
     await playScript(page, 'ENTER');
-    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n + 1, plots);
+    await page.waitForFunction((n) => window.figurinhasTest.lab.recordPlots > n + 1, plots);
     assert.equal(await page.inputValue('#repeat-album'), '50');
     await page.click('#repeat-latest');
     assert.equal(await page.inputValue('#repeat-album'), '20');
@@ -323,14 +323,14 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     // A long run of the largest album on the canvas, paced classic, meanwhile.
     await playScript(page, 'SPACE SPACE 1 0 0 0');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
-    const pollPoints = () => page.evaluate(() => window.figurinhas.pollPoints);
+    await page.waitForFunction(() => !window.figurinhasTest.page.idle && window.figurinhasTest.page.pollPoints > 0);
+    const pollPoints = () => page.evaluate(() => window.figurinhasTest.page.pollPoints);
     const before = await pollPoints();
     const hooks = await runLab(page, {'--runs': '100000', '--seed': '7'});
     assert.equal(hooks.finished, 1);
     assert.match(await page.textContent('#repeat-caption'), /^Experimento com 100\.000 execuções/);
     assert.ok(await pollPoints() > before, 'the canvas stood still while the worker ran');
-    assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.idle), false);
 
     // The exact theory of the largest album, with the most packs, is the command's.
     const largestAlbum = {'--album': '1000', '--pack': '1', '--limit': '9999', '--runs': '10'};
@@ -400,7 +400,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.click('#page');
     await page.keyboard.press('Space');
     await waitUntilIdle(page);
-    assert.equal(await page.evaluate(() => window.figurinhas.keyTakenAt > 0), true);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.keyTakenAt > 0), true);
     await page.close();
   });
 
@@ -489,12 +489,12 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   test('keys typed into the form stay out of the program', async () => {
     const page = await openLab();
     await waitUntilIdle(page);
-    const before = await page.evaluate(() => window.figurinhas.keyTakenAt);
+    const before = await page.evaluate(() => window.figurinhasTest.page.keyTakenAt);
     await page.click('#repeat-seed');
     await page.keyboard.type('123');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => window.figurinhas.lab.finished === 1, null, {timeout: 60_000});
-    const state = await page.evaluate(() => ({...window.figurinhas}));
+    await page.waitForFunction(() => window.figurinhasTest.lab.finished === 1, null, {timeout: 60_000});
+    const state = await page.evaluate(() => ({...window.figurinhasTest.page}));
     assert.deepEqual([state.queued, state.keyTakenAt, state.idle], [0, before, true]);
     assert.match(await page.textContent('#repeat-caption'), /semente 123\.$/);
     await page.close();
@@ -507,7 +507,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     context.on('request', listen);
     const page = await openLab();
     await playScript(page, 'SPACE ENTER');
-    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
     await runLab(page, {...values, '--runs': '10'});
     context.off('request', listen);
     assert.ok(requested.some((url) => url.endsWith('/figurinhas-lab-worker.js')), requested.join(' '));
@@ -518,9 +518,9 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   test('the laboratory works opened from the page\'s folder', async () => {
     const page = await openProgram(shared.browser.context, pathToFileURL(path.join(site, 'index.html')).href,
                                    {seed, speed: 'max'}, {stored: {}});
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
     await playScript(page, 'SPACE ENTER');
-    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
     assert.equal((await recordTable(page)).length, 1);
     await runLab(page, values);
     const native = runNativeExperiment(nativeBinary, optionArguments(values));

@@ -22,7 +22,7 @@ const shared = {
   browser: await launchBrowser(chromium),
 };
 const now = (page) =>
-    page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
+    page.evaluate(() => ({at: performance.now(), points: window.figurinhasTest.page.pollPoints}));
 
 try {
   const page = await openLab(shared, {speed: 'classic'});
@@ -36,7 +36,7 @@ try {
   });
   await playScript(page, 'SPACE SPACE 1 0 0 0');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
+  await page.waitForFunction(() => !window.figurinhasTest.page.idle && window.figurinhasTest.page.pollPoints > 0);
   const start = await now(page);
   const runs = await runLab(page, {'--runs': '100000', '--seed': '7'});
   const end = await now(page);

@@ -68,7 +68,7 @@ const text = `// Made by web/build/tools/mirror-digits.mjs from the headless pro
 // edge.
 'use strict';
 
-(globalThis.figurinhasPage ??= {}).digitCells = {
+figurinhas.page.digitCells = {
   left: ${left},
   top: ${top},
   digits: [
