@@ -203,9 +203,8 @@
       this.#listeners.push(listener);
     }
 
-    // One report line (JSON) of a run that finished on the canvas.
-    add(reportLine) {
-      const report = JSON.parse(reportLine);
+    // The report of a run that finished on the canvas (the picture's 'figurinhas:run').
+    add(report) {
       const number = (this.#rows.at(-1)?.number ?? 0) + 1;
       const row = {number};
       for (const key of reportKeys) {

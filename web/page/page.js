@@ -1,7 +1,15 @@
 // The page around the program: keys typed on the canvas go to the program, its pictures
-// come onto the canvas, each finished run's report goes to the laboratory (lab.js) as a
-// 'figurinhas:run' event, and figurinhasTest.page holds the state the browser tests wait
-// on.
+// come onto the canvas, and figurinhasTest.page holds the state the browser tests wait on.
+//
+// A run that ends on the picture is told once, as the event 'figurinhas:run' on document,
+// for whoever follows the runs (the laboratory's record, the text mirror, the class panel):
+//   detail.report       the run's report as the program printed it: the five values
+//                       (albumSize, packSize, gluedCount, packLimit, packPrice in
+//                       hundredths) and the results (packsBought, totalCost, newCount,
+//                       repeatedCount, missingCount, albumComplete)
+//   detail.replayState  the generator's state the run began from (64 hex digits), which
+//                       replays it; null when the program gave none
+//
 // figurinhas.page lets the page's other scripts (the key strip, the text mirror) follow the
 // pictures and the program's pauses. Module is the program's own name for this side of it:
 // its C++ (src/platform/web/BrowserPage.cpp) calls the functions given there.
@@ -44,6 +52,8 @@
   pageHooks.state = state;
   pageHooks.picture = () => picture.data;
   pageHooks.on = (kind, listener) => listeners[kind].push(listener);
+  // Gives the picture the keyboard (as a click on it does).
+  pageHooks.focus = () => canvas.focus();
 
   // Keys map by position, as in the window: a key's code whatever Shift says. A key without
   // a character is queued as 65536 + its scan code (BrowserPage.cpp).
@@ -214,7 +224,8 @@
       }
     },
     runReported(line) {
-      document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: line}));
+      const {replayState = null, ...report} = JSON.parse(line);
+      document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: {report, replayState}}));
     },
     programEnded(status) {
       state.status = status;

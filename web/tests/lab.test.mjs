@@ -500,6 +500,50 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
+  test('the laboratory\'s interface fills the values, runs a block with a seed and tells its end',
+       async () => {
+    const page = await openLab();
+    await page.fill('#repeat-runs', '500');
+    // Each block's summary, as the laboratory tells it to the page's other concerns.
+    await page.evaluate(() => {
+      window.blocks = [];
+      figurinhas.lab.onBlockEnded((summary) => window.blocks.push(summary));
+      figurinhas.lab.fillValues({albumSize: 40, packSize: 3, gluedCount: 5, packLimit: 60, packPrice: 125});
+    });
+    const told = async (n) => {
+      await page.waitForFunction((count) => window.blocks.length === count, n, {timeout: 60_000});
+      return page.evaluate(() => window.blocks.at(-1));
+    };
+    const native = (seedText) => summaryRows(runNativeExperiment(nativeBinary, [
+      '--album', '40', '--pack', '3', '--glued', '5', '--limit', '60', '--price', '1.25', '--runs', '500',
+      '--seed', seedText]).stdout);
+
+    // A given seed, Semente left as it is.
+    await page.evaluate(() => figurinhas.lab.runBlock('77'));
+    const given = await told(1);
+    assert.equal(String(given.seed), '77');
+    assert.deepEqual([given.parameters.albumSize, given.parameters.packPrice].map(Number), [40, 1.25]);
+    assertSameSummary(await summaryTableRows(page), native('77'));
+    assert.equal(await page.inputValue('#repeat-seed'), '');
+
+    // A block run with Semente empty takes the drawn seed; a typed one wins over it.
+    await page.evaluate(() => figurinhas.lab.drawSeedsWith(() => '78'));
+    await page.click('#repeat-run');
+    assert.equal(String((await told(2)).seed), '78');
+    assertSameSummary(await summaryTableRows(page), native('78'));
+    assert.equal(await page.inputValue('#repeat-seed'), '');
+    await page.fill('#repeat-seed', '79');
+    await page.click('#repeat-run');
+    assert.equal(String((await told(3)).seed), '79');
+
+    // The values filled stay when a run ends on the canvas, as typed ones do.
+    await page.focus('#page');
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
+    assert.equal(await page.inputValue('#repeat-album'), '40');
+    await page.close();
+  });
+
   test('the laboratory loads nothing but the page\'s own files', async () => {
     const context = shared.browser.context;
     const requested = [];
