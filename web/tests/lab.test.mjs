@@ -317,7 +317,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
-  // How fast they go is for web/bench.sh (./dev bench) to measure: here, that they finish.
+  // How fast they go is for web/build/bench.sh (./dev bench) to measure: here, that they finish.
   test('100,000 runs finish while the canvas goes on with its run', async () => {
     const page = await openLab({speed: 'classic'});
     // A long run of the largest album on the canvas, paced classic, meanwhile.

@@ -1,7 +1,7 @@
 // How fast the laboratory goes in Debian's chromium, printed, never judged: 100,000 runs in
 // the worker while the canvas plays the largest album at the classic pace (the canvas's
 // poll points a second, and the page's long tasks meanwhile), the exact theory of the
-// largest album, and a million runs. Run by web/bench.sh (./dev bench).
+// largest album, and a million runs. Run by web/build/bench.sh (./dev bench).
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
