@@ -21,7 +21,7 @@ const screens = path.join(outputDir, 'screens');
 async function open(query = {}, viewport = {width: 1366, height: 768}) {
   const page = await openProgram(shared.browser.context, shared.server.url,
                                  {seed, report: '', speed: 'max', ...query}, {stored: {}, viewport});
-  await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
   return page;
 }
 
@@ -52,7 +52,7 @@ describe('the keyboard', {skip: missing}, () => {
          await page.keyboard.press('Shift+Tab');
          assert.equal(await focused(page), 'skip');
          // The program never saw Tab: the title still waits for its key.
-         assert.deepEqual(await page.evaluate(() => [window.figurinhas.keyTakenAt, window.figurinhas.queued]), [0, 0]);
+         assert.deepEqual(await page.evaluate(() => [window.figurinhasTest.page.keyTakenAt, window.figurinhasTest.page.queued]), [0, 0]);
          assert.deepEqual(page.errors, []);
          await page.close();
        });
@@ -88,12 +88,12 @@ describe('the keyboard', {skip: missing}, () => {
   test('Enter on the ended picture starts the program again', async () => {
     const page = await open();
     await playScript(page, 'SPACE ESC ESC');
-    assert.equal(await page.evaluate(() => window.figurinhas.ended), true);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.ended), true);
     assert.equal(await page.isVisible('#ended'), true);
     await page.focus('#page');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.idle);
-    assert.equal(await page.evaluate(() => window.figurinhas.ended), false);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.page.idle);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.ended), false);
     assert.equal(await page.isVisible('#ended'), false);
     await page.close();
   });
@@ -161,7 +161,7 @@ describe('the accessibility check', {skip: missing}, () => {
          const check = async (state) => assert.deepEqual(await accessibilityViolations(page), [], state);
          await check('at rest');
          await playScript(page, 'SPACE ENTER');
-         await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+         await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
          await check('after a run on the picture');
          await playScript(page, 'SPACE 0 ENTER');
          await check('with the picture\'s refusal');
@@ -259,7 +259,7 @@ describe('pt-BR in the laboratory', {skip: missing}, () => {
        async () => {
          const page = await open();
          await playScript(page, 'SPACE ENTER');
-         await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+         await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
          const pageText = () => page.evaluate(() => document.body.innerText + ' ' +
              [...document.querySelectorAll('[aria-label]')].map((e) => e.getAttribute('aria-label')).join(' '));
          // A lone collector's table, then a group's summary with the seed from the clock.

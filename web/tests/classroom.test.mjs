@@ -60,19 +60,19 @@ async function openPage(url, query, viewport = {width: 1024, height: 768}) {
 }
 
 async function joinClass(page, nickname, code) {
-  await page.waitForFunction(() => window.figurinhas.classroom);
+  await page.waitForFunction(() => window.figurinhasTest.classroom);
   await page.fill('#classroom-nickname', nickname);
   await page.fill('#classroom-code', code.toLowerCase());
   await page.click('#classroom-join-button');
-  await page.waitForFunction(() => window.figurinhas.classroom.joined);
+  await page.waitForFunction(() => window.figurinhasTest.classroom.joined);
 }
 
-const classState = (page) => page.evaluate(() => ({...window.figurinhas.classroom}));
+const classState = (page) => page.evaluate(() => ({...window.figurinhasTest.classroom}));
 
 // Waits until the page has sent `runs` runs in all and has nothing waiting.
 async function sentAll(page, runs) {
   await page.waitForFunction(
-      (n) => window.figurinhas.classroom.sent >= n && window.figurinhas.classroom.pending === 0,
+      (n) => window.figurinhasTest.classroom.sent >= n && window.figurinhasTest.classroom.pending === 0,
       runs, {timeout: settleMs});
 }
 
@@ -109,12 +109,12 @@ async function boardApi(server, query = '') {
   return response.json();
 }
 
-const boardState = (page) => page.evaluate(() => ({...window.figurinhasBoard}));
+const boardState = (page) => page.evaluate(() => ({...window.figurinhasTest.board}));
 
 async function boardShows(board, runs) {
   await board.waitForFunction(
-      (n) => window.figurinhasBoard.live && window.figurinhasBoard.board?.runs === n &&
-          window.figurinhasBoard.plotRuns === n &&
+      (n) => window.figurinhasTest.board.live && window.figurinhasTest.board.board?.runs === n &&
+          window.figurinhasTest.board.plotRuns === n &&
           document.getElementById('pool-plot').naturalWidth === 640,
       runs, {timeout: settleMs});
 }
@@ -135,7 +135,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
     board.errors = [];
     board.on('pageerror', (error) => board.errors.push(error.message));
     await board.goto(server.boardUrl);
-    await board.waitForFunction(() => window.figurinhasBoard.live && window.figurinhasBoard.loads > 0);
+    await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
   });
 
   after(async () => {
@@ -170,7 +170,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
 
     // A run with other values stays in the pupil's record, and the page says why.
     await playScript(bia, otherValuesRun);
-    await bia.waitForFunction(() => window.figurinhas.classroom.notSent === 1);
+    await bia.waitForFunction(() => window.figurinhasTest.classroom.notSent === 1);
     assert.match(await bia.textContent('#classroom-note'),
                  /não foi enviada à turma: os valores não são os da rodada \(álbum 20 em vez de 102, pacote 20 em vez de 5\)/);
     assert.equal((await classState(bia)).sent, 1);
@@ -227,18 +227,18 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          await server.stop();
          await playScript(page, anotherRun);
          await playScript(page, anotherRun);
-         await page.waitForFunction(() => !window.figurinhas.classroom.online &&
-                                        window.figurinhas.classroom.pending === 2);
+         await page.waitForFunction(() => !window.figurinhasTest.classroom.online &&
+                                        window.figurinhasTest.classroom.pending === 2);
          assert.match(await page.textContent('#classroom-connection'),
                       /^Sem conexão com o servidor da turma\. 2 envios esperam aqui/);
          assert.equal(
              (await page.evaluate(() => JSON.parse(localStorage.getItem('figurinhas.turma.envios')))).length, 2);
-         await board.waitForFunction(() => !window.figurinhasBoard.live);
+         await board.waitForFunction(() => !window.figurinhasTest.board.live);
 
          const token = server.token;
          await server.restart();
          await sentAll(page, 3);
-         await page.waitForFunction(() => window.figurinhas.classroom.online);
+         await page.waitForFunction(() => window.figurinhasTest.classroom.online);
          assert.match(await page.textContent('#classroom-connection'), /^Conectado à turma/);
          const after = await boardApi(server);
          assert.equal(after.runs, before + 3);
@@ -296,7 +296,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          // A pupil's page takes the new round when it asks again (it does on coming into view).
          const [pupil] = pupils;
          await pupil.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
-         await pupil.waitForFunction((id) => window.figurinhas.classroom.round.id === id, second.id);
+         await pupil.waitForFunction((id) => window.figurinhasTest.classroom.round.id === id, second.id);
          assert.equal(await pupil.textContent('#classroom-values dd'), '50');
          assert.equal(await pupil.inputValue('#repeat-album'), '50');
 
@@ -305,8 +305,8 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          await boardShows(board, first.runs);
          assert.equal(await board.isDisabled('#round-open'), false);
          await board.click('#round-open');
-         await board.waitForFunction((id) => window.figurinhasBoard.board?.round.id === id &&
-                                         window.figurinhasBoard.board.round.open,
+         await board.waitForFunction((id) => window.figurinhasTest.board.board?.round.id === id &&
+                                         window.figurinhasTest.board.board.round.open,
                                      first.round.id);
          assert.equal((await boardApi(server)).round.id, first.round.id);
          await board.click('#controls-title');
@@ -315,7 +315,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
 
 describe('a page without a class server', {skip: missing}, () => {
   test('from a plain server it asks once, hears no, and changes nothing', async () => {
-    const plain = await startServer(path.join(root, 'web/serve.sh'), site);
+    const plain = await startServer(path.join(root, 'web/build/serve.sh'), site);
     try {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -324,11 +324,11 @@ describe('a page without a class server', {skip: missing}, () => {
       const asked = page.waitForResponse((response) => response.url().endsWith('/api/class'));
       await page.goto(`${plain.url}?seed=1&speed=max`);
       assert.equal((await asked).status(), 404);
-      await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+      await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
       await playScript(page, oneRun);
       await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
       assert.equal(await page.$('#classroom'), null);
-      assert.equal(await page.evaluate(() => window.figurinhas.classroom), undefined);
+      assert.equal(await page.evaluate(() => window.figurinhasTest.classroom), undefined);
       assert.deepEqual(requested.filter((url) => /api\/|classroom-client\.css/.test(url)),
                        [`${plain.url}api/class`]);
       assert.equal(await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('figurinhas.turma')).length), 0);
@@ -344,7 +344,7 @@ describe('a page without a class server', {skip: missing}, () => {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(`${pathToFileURL(path.join(site, 'index.html')).href}?seed=1&speed=max`);
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
     await playScript(page, oneRun);
     await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
     assert.equal(await page.$('#classroom'), null);

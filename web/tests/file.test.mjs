@@ -47,7 +47,7 @@ describe('the page opened from its folder', {skip: missing}, () => {
     await playScript(page, keys);
     const native = playNative(nativeBinary, keys);
     assertSamePicture(await canvasPicture(page), native.picture, 'opened from a folder', outputDir);
-    assert.deepEqual(await page.evaluate(() => window.figurinhas.output), native.reportLines);
+    assert.deepEqual(await page.evaluate(() => window.figurinhasTest.page.output), native.reportLines);
     assert.deepEqual(page.errors, []);
     browser.context.off('request', note);
     assert.deepEqual(outsideThePage(requested, 'file://'), []);

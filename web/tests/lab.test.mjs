@@ -19,7 +19,7 @@ const shared = servedPage();
 // The page's own wording of the command's refusals, with the page's names for the options.
 function pageRefusals(page) {
   return (message) => page.evaluate(
-      (m) => globalThis.figurinhasLab.describeRefusal(m, globalThis.figurinhasLab.optionNames()), message);
+      (m) => figurinhas.shared.describeRefusal(m, figurinhas.lab.optionNames()), message);
 }
 
 // A figure as the page shows it in pt-BR ("1.234,56", "+0,73 ep", "99,9999999") as a number,
@@ -164,7 +164,7 @@ describe('the record of runs', {skip: missing}, () => {
          assert.equal(content.toString(), [header, ...rows].join('\n') + '\n');
 
          await page.reload();
-         await page.waitForFunction(() => window.figurinhas?.lab);
+         await page.waitForFunction(() => window.figurinhasTest?.lab);
          assert.deepEqual(await recordTable(page), expected);
          await page.close();
        });
@@ -195,7 +195,7 @@ describe('the record of runs', {skip: missing}, () => {
     // A run with other parameters has its own plot.
     const plots = (await labHooks(page)).recordPlots;
     await playScript(page, 'SPACE 2 0 RIGHT SPACE 2 0 ENTER');
-    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n, plots);
+    await page.waitForFunction((n) => window.figurinhasTest.lab.recordPlots > n, plots);
     assert.match(await page.textContent('#frequencies-about'),
                  /^1 execução do caderno com álbum de 20 figurinhas, pacotes de 20/);
     assert.deepEqual(await figures(), ['1,00', '1,00', '0,00', '0,00']);
@@ -205,7 +205,7 @@ describe('the record of runs', {skip: missing}, () => {
     await page.fill('#repeat-album', '50');
     await page.click('#page');
     await playScript(page, 'ENTER');
-    await page.waitForFunction((n) => window.figurinhas.lab.recordPlots > n + 1, plots);
+    await page.waitForFunction((n) => window.figurinhasTest.lab.recordPlots > n + 1, plots);
     assert.equal(await page.inputValue('#repeat-album'), '50');
     await page.click('#repeat-latest');
     assert.equal(await page.inputValue('#repeat-album'), '20');
@@ -317,20 +317,20 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.close();
   });
 
-  // How fast they go is for web/bench.sh (./dev bench) to measure: here, that they finish.
+  // How fast they go is for web/build/bench.sh (./dev bench) to measure: here, that they finish.
   test('100,000 runs finish while the canvas goes on with its run', async () => {
     const page = await openLab({speed: 'classic'});
     // A long run of the largest album on the canvas, paced classic, meanwhile.
     await playScript(page, 'SPACE SPACE 1 0 0 0');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
-    const pollPoints = () => page.evaluate(() => window.figurinhas.pollPoints);
+    await page.waitForFunction(() => !window.figurinhasTest.page.idle && window.figurinhasTest.page.pollPoints > 0);
+    const pollPoints = () => page.evaluate(() => window.figurinhasTest.page.pollPoints);
     const before = await pollPoints();
     const hooks = await runLab(page, {'--runs': '100000', '--seed': '7'});
     assert.equal(hooks.finished, 1);
     assert.match(await page.textContent('#repeat-caption'), /^Experimento com 100\.000 execuções/);
     assert.ok(await pollPoints() > before, 'the canvas stood still while the worker ran');
-    assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.idle), false);
 
     // The exact theory of the largest album, with the most packs, is the command's.
     const largestAlbum = {'--album': '1000', '--pack': '1', '--limit': '9999', '--runs': '10'};
@@ -400,7 +400,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     await page.click('#page');
     await page.keyboard.press('Space');
     await waitUntilIdle(page);
-    assert.equal(await page.evaluate(() => window.figurinhas.keyTakenAt > 0), true);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.keyTakenAt > 0), true);
     await page.close();
   });
 
@@ -489,14 +489,58 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   test('keys typed into the form stay out of the program', async () => {
     const page = await openLab();
     await waitUntilIdle(page);
-    const before = await page.evaluate(() => window.figurinhas.keyTakenAt);
+    const before = await page.evaluate(() => window.figurinhasTest.page.keyTakenAt);
     await page.click('#repeat-seed');
     await page.keyboard.type('123');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => window.figurinhas.lab.finished === 1, null, {timeout: 60_000});
-    const state = await page.evaluate(() => ({...window.figurinhas}));
+    await page.waitForFunction(() => window.figurinhasTest.lab.finished === 1, null, {timeout: 60_000});
+    const state = await page.evaluate(() => ({...window.figurinhasTest.page}));
     assert.deepEqual([state.queued, state.keyTakenAt, state.idle], [0, before, true]);
     assert.match(await page.textContent('#repeat-caption'), /semente 123\.$/);
+    await page.close();
+  });
+
+  test('the laboratory\'s interface fills the values, runs a block with a seed and tells its end',
+       async () => {
+    const page = await openLab();
+    await page.fill('#repeat-runs', '500');
+    // Each block's summary, as the laboratory tells it to the page's other concerns.
+    await page.evaluate(() => {
+      window.blocks = [];
+      figurinhas.lab.onBlockEnded((summary) => window.blocks.push(summary));
+      figurinhas.lab.fillValues({albumSize: 40, packSize: 3, gluedCount: 5, packLimit: 60, packPrice: 125});
+    });
+    const told = async (n) => {
+      await page.waitForFunction((count) => window.blocks.length === count, n, {timeout: 60_000});
+      return page.evaluate(() => window.blocks.at(-1));
+    };
+    const native = (seedText) => summaryRows(runNativeExperiment(nativeBinary, [
+      '--album', '40', '--pack', '3', '--glued', '5', '--limit', '60', '--price', '1.25', '--runs', '500',
+      '--seed', seedText]).stdout);
+
+    // A given seed, Semente left as it is.
+    await page.evaluate(() => figurinhas.lab.runBlock('77'));
+    const given = await told(1);
+    assert.equal(String(given.seed), '77');
+    assert.deepEqual([given.parameters.albumSize, given.parameters.packPrice].map(Number), [40, 1.25]);
+    assertSameSummary(await summaryTableRows(page), native('77'));
+    assert.equal(await page.inputValue('#repeat-seed'), '');
+
+    // A block run with Semente empty takes the drawn seed; a typed one wins over it.
+    await page.evaluate(() => figurinhas.lab.drawSeedsWith(() => '78'));
+    await page.click('#repeat-run');
+    assert.equal(String((await told(2)).seed), '78');
+    assertSameSummary(await summaryTableRows(page), native('78'));
+    assert.equal(await page.inputValue('#repeat-seed'), '');
+    await page.fill('#repeat-seed', '79');
+    await page.click('#repeat-run');
+    assert.equal(String((await told(3)).seed), '79');
+
+    // The values filled stay when a run ends on the canvas, as typed ones do.
+    await page.focus('#page');
+    await playScript(page, 'SPACE ENTER');
+    await page.waitForFunction(() => document.querySelectorAll('#record-rows tr').length === 1);
+    assert.equal(await page.inputValue('#repeat-album'), '40');
     await page.close();
   });
 
@@ -507,7 +551,7 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
     context.on('request', listen);
     const page = await openLab();
     await playScript(page, 'SPACE ENTER');
-    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
     await runLab(page, {...values, '--runs': '10'});
     context.off('request', listen);
     assert.ok(requested.some((url) => url.endsWith('/figurinhas-lab-worker.js')), requested.join(' '));
@@ -518,9 +562,9 @@ describe('the experiment repeated in the worker', {skip: missing}, () => {
   test('the laboratory works opened from the page\'s folder', async () => {
     const page = await openProgram(shared.browser.context, pathToFileURL(path.join(site, 'index.html')).href,
                                    {seed, speed: 'max'}, {stored: {}});
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
     await playScript(page, 'SPACE ENTER');
-    await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+    await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
     assert.equal((await recordTable(page)).length, 1);
     await runLab(page, values);
     const native = runNativeExperiment(nativeBinary, optionArguments(values));

@@ -17,7 +17,7 @@ async function open(query = {}) {
 async function assertLikeNative(page, keys, name) {
   const native = playNative(nativeBinary, keys);
   assertSamePicture(await canvasPicture(page), native.picture, name, outputDir);
-  const output = await page.evaluate(() => window.figurinhas.output);
+  const output = await page.evaluate(() => window.figurinhasTest.page.output);
   assert.deepEqual(output, native.reportLines, `${name}: run reports`);
   assert.deepEqual(page.errors, [], `${name}: page errors`);
 }
@@ -159,7 +159,7 @@ describe('keys on the page', {skip: missing}, () => {
     await pressKeys(page, 'SPACE ENTER');
     await waitForPollPoints(page, 3000);
     // Not idle, and no report yet: the run is still going when F1 is pressed.
-    const before = await page.evaluate(() => ({...window.figurinhas}));
+    const before = await page.evaluate(() => ({...window.figurinhasTest.page}));
     assert.equal(before.idle, false);
     assert.deepEqual(before.output, []);
     await page.keyboard.press('F1');
@@ -212,11 +212,11 @@ describe('keys on the page', {skip: missing}, () => {
     const page = await open({speed: 'max'});
     await playScript(page, keys);
     assert.deepEqual(
-        await page.evaluate(() => [window.figurinhas.ended, window.figurinhas.status]), [true, 0]);
+        await page.evaluate(() => [window.figurinhasTest.page.ended, window.figurinhasTest.page.status]), [true, 0]);
     await assertLikeNative(page, keys, 'program ended');
     assert.equal(await page.isVisible('#ended'), true);
     await page.click('#restart');
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.idle);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.page.idle);
     await assertLikeNative(page, '', 'started again');
     await page.close();
   });
@@ -286,7 +286,7 @@ describe('the page', {skip: missing}, () => {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(shared.server.url);
-    await page.waitForFunction(() => window.figurinhas?.idle);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.idle);
     const foreign = outsideThePage(requested, shared.server.url);
     assert.deepEqual(foreign, []);
     await page.close();
@@ -294,8 +294,8 @@ describe('the page', {skip: missing}, () => {
 
   test('a wrong speed is refused with a message in the page\'s Portuguese', async () => {
     const page = await open({speed: 'warp'});
-    await page.waitForFunction(() => window.figurinhas.ended);
-    assert.equal(await page.evaluate(() => window.figurinhas.status), 2);
+    await page.waitForFunction(() => window.figurinhasTest.page.ended);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.status), 2);
     assert.match(await page.textContent('#ended-text'), /--speed deve ser classic, fast ou max, não 'warp'/);
     await page.close();
   });

@@ -25,7 +25,7 @@ function row(number, packsBought = 300) {
 async function openWith(stored) {
   const page = await openProgram(shared.browser.context, shared.server.url, {seed, speed: 'max'},
                                  {stored});
-  await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
   return page;
 }
 
@@ -42,10 +42,10 @@ async function download(page, button) {
 // One run played on the canvas (the first of a page, or one after it with `keys`), and the
 // record's table once it has changed.
 async function playOneRun(page, keys = 'SPACE ENTER') {
-  const before = await page.evaluate(() => window.figurinhas.lab.recordPlots);
+  const before = await page.evaluate(() => window.figurinhasTest.lab.recordPlots);
   await playScript(page, keys);
   await page.waitForFunction(
-      (n) => window.figurinhas.lab.recordPlots > n || !document.getElementById('record-full').hidden,
+      (n) => window.figurinhasTest.lab.recordPlots > n || !document.getElementById('record-full').hidden,
       before);
 }
 
@@ -71,7 +71,7 @@ describe('the record kept in the browser', {skip: missing}, () => {
       assert.equal(kept.content, text);
       // Opened again, the notice is still there and nothing was put aside twice.
       await page.reload();
-      await page.waitForFunction(() => window.figurinhas?.lab);
+      await page.waitForFunction(() => window.figurinhasTest?.lab);
       assert.equal(await page.isVisible('#record-unreadable'), true);
       assert.deepEqual(asideOf(await storage(page)), [text]);
 
@@ -135,7 +135,7 @@ describe('the record kept in the browser', {skip: missing}, () => {
     await page.evaluate(([key, text]) => localStorage.setItem(key, text), [recordKey, JSON.stringify(rows)]);
     const started = Date.now();
     await page.reload();
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab &&
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab &&
                                    document.querySelectorAll('#record-rows tr').length > 0);
     t.diagnostic(`24,000 rows opened in ${Date.now() - started} ms`);
     assert.equal(await page.isVisible('#record-unreadable'), false);

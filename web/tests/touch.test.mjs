@@ -37,7 +37,7 @@ async function tapScript(page, script) {
 async function assertLikeNative(page, keys, name) {
   const native = playNative(nativeBinary, keys);
   assertSamePicture(await canvasPicture(page), native.picture, name, outputDir);
-  assert.deepEqual(await page.evaluate(() => window.figurinhas.output), native.reportLines,
+  assert.deepEqual(await page.evaluate(() => window.figurinhasTest.page.output), native.reportLines,
                    `${name}: run reports`);
   assert.deepEqual(page.errors, [], `${name}: page errors`);
 }
@@ -64,7 +64,7 @@ describe('a phone, by touch only', {skip: missing}, () => {
     await waitUntilIdle(page);
     await page.tap(stripKey('ENTER'));
     await waitForPollPoints(page, 3000);
-    assert.equal(await page.evaluate(() => window.figurinhas.idle), false);
+    assert.equal(await page.evaluate(() => window.figurinhasTest.page.idle), false);
     await page.tap(stripKey('F1'));
     await waitUntilIdle(page);
     await assertLikeNative(page, 'SPACE ENTER F1@3000', 'F1 by a tap');
@@ -110,12 +110,12 @@ describe('a phone, by touch only', {skip: missing}, () => {
     await waitUntilIdle(page);
     await page.tap('#page');
     await tapScript(page, 'ESC ESC');
-    await page.waitForFunction(() => window.figurinhas.ended);
+    await page.waitForFunction(() => window.figurinhasTest.page.ended);
     assert.equal(await page.isVisible('#ended'), true);
     assert.equal(await page.textContent('#mirror'),
                  'O programa terminou. Aperte Enter ou toque na imagem para começar de novo.');
     await page.tap('#picture', {position: {x: 40, y: 40}});
-    await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.idle);
+    await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.page.idle);
     await assertLikeNative(page, '', 'started again by a tap');
     await page.close();
   });
@@ -127,7 +127,7 @@ describe('a phone, by touch only', {skip: missing}, () => {
          assert.deepEqual(await accessibilityViolations(page), []);
          await page.tap('#page');
          await tapScript(page, 'ENTER');
-         await page.waitForFunction(() => window.figurinhas.lab.recordPlots >= 2);
+         await page.waitForFunction(() => window.figurinhasTest.lab.recordPlots >= 2);
          assert.deepEqual(await accessibilityViolations(page), []);
          // The record's compact table fits the phone; its typed values come on demand.
          const fits = () => page.$eval('#record-box', (box) => box.scrollWidth <= box.clientWidth);

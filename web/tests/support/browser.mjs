@@ -103,20 +103,20 @@ export async function openProgram(context, url, query, {stored, viewport} = {}) 
     }, stored);
   }
   await page.goto(`${url}?${new URLSearchParams(query)}`);
-  await page.waitForFunction(() => window.figurinhas?.ready || window.figurinhas?.ended);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready || window.figurinhasTest?.page?.ended);
   page.errors = errors;
   return page;
 }
 
 export async function waitUntilIdle(page) {
-  await page.waitForFunction(() => window.figurinhas.idle || window.figurinhas.ended);
+  await page.waitForFunction(() => window.figurinhasTest.page.idle || window.figurinhasTest.page.ended);
 }
 
 // Waits until the program has taken every key typed and gone n poll points past the last
 // one, or is idle.
 export async function waitForPollPoints(page, n) {
   await page.waitForFunction((count) => {
-    const state = window.figurinhas;
+    const state = window.figurinhasTest.page;
     return state.idle || state.ended ||
         (state.queued === 0 && state.pollPoints >= state.keyTakenAt + count);
   }, n);

@@ -7,11 +7,11 @@ import {seed} from './native.mjs';
 export async function openLab(shared, query = {}) {
   const page = await openProgram(shared.browser.context, shared.server.url,
                                  {seed, speed: 'max', ...query}, {stored: {}});
-  await page.waitForFunction(() => window.figurinhas?.ready && window.figurinhas.lab);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.lab);
   return page;
 }
 
-export const labHooks = (page) => page.evaluate(() => ({...window.figurinhas.lab}));
+export const labHooks = (page) => page.evaluate(() => ({...window.figurinhasTest.lab}));
 
 // Fills the form's fields (by option) and runs; resolves once the worker answered.
 export async function runLab(page, values, {wait = true} = {}) {
@@ -23,7 +23,7 @@ export async function runLab(page, values, {wait = true} = {}) {
   if (wait) {
     await page.waitForFunction(
         ({finished, refused}) =>
-            window.figurinhas.lab.finished > finished || window.figurinhas.lab.refused > refused,
+            window.figurinhasTest.lab.finished > finished || window.figurinhasTest.lab.refused > refused,
         before, {timeout: 120_000});
   }
   return labHooks(page);

@@ -1,4 +1,4 @@
-// Starts web/serve.sh on a free port of 127.0.0.1, serving the folder `site`, and gives its
+// Starts web/build/serve.sh on a free port of 127.0.0.1, serving the folder `site`, and gives its
 // address. The server goes when the tests go, however they end.
 import {spawn} from 'node:child_process';
 

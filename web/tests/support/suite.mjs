@@ -1,4 +1,4 @@
-// What every browser test file shares: the built page served from web/serve.sh, Debian's
+// What every browser test file shares: the built page served from web/build/serve.sh, Debian's
 // chromium on a fresh profile, the native program to hold the page against, and what to do
 // when one of them is missing.
 import {existsSync} from 'node:fs';
@@ -35,7 +35,7 @@ export function servedPage(device = {}) {
     if (absent) {
       return;
     }
-    shared.server = await startServer(path.join(root, 'web/serve.sh'), site);
+    shared.server = await startServer(path.join(root, 'web/build/serve.sh'), site);
     shared.browser = await launchBrowser(chromiumPath, device);
   });
   after(async () => {

@@ -1,15 +1,15 @@
 // How fast the laboratory goes in Debian's chromium, printed, never judged: 100,000 runs in
 // the worker while the canvas plays the largest album at the classic pace (the canvas's
 // poll points a second, and the page's long tasks meanwhile), the exact theory of the
-// largest album, and a million runs. Run by web/bench.sh (./dev bench).
+// largest album, and a million runs. Run by web/build/bench.sh (./dev bench).
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {findChromium, launchBrowser, playScript} from '../tests/support/browser.mjs';
-import {openLab, runLab} from '../tests/support/lab.mjs';
-import {startServer} from '../tests/support/server.mjs';
+import {findChromium, launchBrowser, playScript} from '../../tests/support/browser.mjs';
+import {openLab, runLab} from '../../tests/support/lab.mjs';
+import {startServer} from '../../tests/support/server.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const site = process.env.FIG_WEB_SITE ?? path.join(root, 'build-web/site');
 const chromium = findChromium();
 if (!chromium) {
@@ -18,11 +18,11 @@ if (!chromium) {
 }
 
 const shared = {
-  server: await startServer(path.join(root, 'web/serve.sh'), site),
+  server: await startServer(path.join(root, 'web/build/serve.sh'), site),
   browser: await launchBrowser(chromium),
 };
 const now = (page) =>
-    page.evaluate(() => ({at: performance.now(), points: window.figurinhas.pollPoints}));
+    page.evaluate(() => ({at: performance.now(), points: window.figurinhasTest.page.pollPoints}));
 
 try {
   const page = await openLab(shared, {speed: 'classic'});
@@ -36,7 +36,7 @@ try {
   });
   await playScript(page, 'SPACE SPACE 1 0 0 0');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => !window.figurinhas.idle && window.figurinhas.pollPoints > 0);
+  await page.waitForFunction(() => !window.figurinhasTest.page.idle && window.figurinhasTest.page.pollPoints > 0);
   const start = await now(page);
   const runs = await runLab(page, {'--runs': '100000', '--seed': '7'});
   const end = await now(page);

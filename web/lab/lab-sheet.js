@@ -5,7 +5,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
 
   const plain = new Intl.NumberFormat('pt-BR', {useGrouping: false, maximumFractionDigits: 10});
   const reais = new Intl.NumberFormat(

@@ -5,6 +5,10 @@
 //
 // Runs wait in an outbox in localStorage, each post with its own postId, so a dropped wifi
 // or a reload loses nothing and a resent post never counts twice.
+//
+// It hears of runs from the picture's 'figurinhas:run' event (page/page.js) and works the
+// laboratory through figurinhas.lab's interface (lab/lab.js): its own panel and outbox are
+// all it writes.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
@@ -18,13 +22,13 @@
     'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
     'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
   ];
-  // The round's five values, the lab's option for each, and the words the page shows.
+  // The round's five values and the words the page shows.
   const values = [
-    {key: 'albumSize', option: '--album', label: 'Figurinhas no álbum', short: 'álbum'},
-    {key: 'packSize', option: '--pack', label: 'Figurinhas no pacote', short: 'pacote'},
-    {key: 'gluedCount', option: '--glued', label: 'Figurinhas já coladas', short: 'colados'},
-    {key: 'packLimit', option: '--limit', label: 'Limite de pacotes', short: 'limite'},
-    {key: 'packPrice', option: '--price', label: 'Preço do pacote', short: 'preço'},
+    {key: 'albumSize', label: 'Figurinhas no álbum', short: 'álbum'},
+    {key: 'packSize', label: 'Figurinhas no pacote', short: 'pacote'},
+    {key: 'gluedCount', label: 'Figurinhas já coladas', short: 'colados'},
+    {key: 'packLimit', label: 'Limite de pacotes', short: 'limite'},
+    {key: 'packPrice', label: 'Preço do pacote', short: 'preço'},
   ];
   const maxBlockRuns = 100_000;
   const maxOutbox = 2000;
@@ -45,7 +49,7 @@
         .replace(/=+$/, '');
   }
 
-  // A seed of 63 random bits, as the lab's Semente field takes it.
+  // A seed of 63 random bits, as the lab's Semente takes it.
   function randomSeed() {
     return (crypto.getRandomValues(new BigUint64Array(1))[0] >> 1n).toString();
   }
@@ -154,8 +158,7 @@
     attach() {
       const css = element('link', {rel: 'stylesheet', href: 'classroom-client.css'});
       document.head.append(css);
-      const lab = document.getElementById('lab');
-      lab.insertBefore(this.section, lab.querySelector('h1').nextElementSibling);
+      figurinhas.lab.addPanel(this.section);
     }
 
     askToJoin(identity, refusal = '') {
@@ -273,7 +276,9 @@
       this.#round = round;
       this.#panel.showRound(round);
       if (changed && round.open) {
-        fillLab(round);
+        // The laboratory takes the round's values as if the pupil had typed them (so the
+        // latest canvas run does not replace them).
+        figurinhas.lab.fillValues(round);
       }
       this.#update();
     }
@@ -327,7 +332,7 @@
       save(keys.identity, this.#identity);
       this.#panel.joined(this.#identity);
       this.#update();
-      document.getElementById('page').focus();
+      figurinhas.page.focus();
       this.#flush();
     }
 
@@ -351,18 +356,18 @@
       this.#panel.say(`${what} não foi enviada à turma: ${why}. Ela fica só no seu caderno.`);
     }
 
-    canvasRun(line) {
-      const report = JSON.parse(line);
+    // A run that ended on the picture: its report and the generator's state it began from.
+    canvasRun({report, replayState}) {
       const what = `A execução de ${plural(report.packsBought, 'pacote', 'pacotes')}`;
       const why = this.#differs(report);
       if (why) {
         this.#notSent(what, why);
-      } else if (!/^[0-9a-f]{64}$/.test(report.replayState ?? '')) {
+      } else if (!/^[0-9a-f]{64}$/.test(replayState ?? '')) {
         this.#notSent(what, 'esta versão da página não dá o estado do sorteio que o servidor ' +
                                 'precisa para conferi-la');
       } else {
         const sentReport = Object.fromEntries(reportKeys.map((key) => [key, report[key]]));
-        this.#enqueue(what, {kind: 'canvas', replayState: report.replayState, report: sentReport});
+        this.#enqueue(what, {kind: 'canvas', replayState, report: sentReport});
       }
     }
 
@@ -480,62 +485,27 @@
     }
   }
 
-  // The laboratory's fields take the round's values, as if the pupil had typed them (so the
-  // latest canvas run does not replace them).
-  function fillLab(round) {
-    for (const {key, option} of values) {
-      const field = document.querySelector(`#repeat-form [data-option="${option}"]`);
-      if (field) {
-        field.value = shownValue(key, round[key]);
-        field.dispatchEvent(new Event('input', {bubbles: true}));
-      }
-    }
-  }
-
-  // A block the pupil runs with Semente empty gets a seed of its own, so the server can
-  // replay it; the field is empty again once the laboratory has read it.
-  function seedBlocks() {
-    const seed = () => document.getElementById('repeat-seed');
-    let given = false;
-    document.addEventListener('submit', (event) => {
-      if (event.target.id === 'repeat-form' && seed()?.value.trim() === '') {
-        seed().value = randomSeed();
-        given = true;
-      }
-    }, true);
-    document.addEventListener('submit', (event) => {
-      if (given && event.target.id === 'repeat-form') {
-        seed().value = '';
-        given = false;
-      }
-    });
-  }
-
   async function start() {
     // Runs that finish before the server has answered wait for its answer.
     const early = [];
-    const onRun = (event) => early.push(['run', event.detail]);
-    const onBlock = (event) => early.push(['block', event.detail]);
-    document.addEventListener('figurinhas:run', onRun);
-    document.addEventListener('figurinhas:block', onBlock);
+    let take = (kind, detail) => early.push([kind, detail]);
+    document.addEventListener('figurinhas:run', (event) => take('run', event.detail));
+    figurinhas.lab.onBlockEnded((summary) => take('block', summary));
     const answer = await call('api/class');
-    document.removeEventListener('figurinhas:run', onRun);
-    document.removeEventListener('figurinhas:block', onBlock);
     if (answer.status !== 200 || answer.body?.classroom !== 1 ||
         !wellFormedRound(answer.body.round)) {
+      take = () => {};
       return;
     }
     const hooks = {notSent: 0, refused: 0};
-    if (window.figurinhas) {
-      window.figurinhas.classroom = hooks;
-    }
+    figurinhasTest.classroom = hooks;
     const classroom = new Classroom(answer.body.round, hooks);
-    seedBlocks();
-    const take = ([kind, detail]) => (kind === 'run' ? classroom.canvasRun(detail) :
-                                                       classroom.block(detail));
-    early.forEach(take);
-    document.addEventListener('figurinhas:run', (event) => take(['run', event.detail]));
-    document.addEventListener('figurinhas:block', (event) => take(['block', event.detail]));
+    // A block the pupil runs with Semente empty gets a seed of its own, so the server can
+    // replay it.
+    figurinhas.lab.drawSeedsWith(randomSeed);
+    take = (kind, detail) => (kind === 'run' ? classroom.canvasRun(detail) :
+                                               classroom.block(detail));
+    early.forEach(([kind, detail]) => take(kind, detail));
   }
 
   // A page opened from a folder asks nothing.

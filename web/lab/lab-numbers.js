@@ -6,7 +6,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
 
   const whole = new Intl.NumberFormat('pt-BR', {maximumFractionDigits: 0});
   const decimals = (digits) => new Intl.NumberFormat(

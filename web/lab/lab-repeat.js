@@ -6,9 +6,10 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
-  const {CancelledError, showPlot, parameterArguments, parametersText, describeRefusal} = lab;
-  const {commandValue, figureText, commandTextInPtBr, saveSheet, optionNames} = lab;
+  const lab = figurinhas.lab;
+  const {CancelledError, showPlot, parameterArguments, parametersText} = lab;
+  const {commandValue, figureText, commandTextInPtBr, saveSheet} = lab;
+  const {describeRefusal} = figurinhas.shared;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');
   const orderText = ({lastStickers, price}) => (lastStickers === '1' ?
@@ -27,6 +28,20 @@
     return text.startsWith('> ') ? `> ${figure(text.slice(2))}` : figure(text);
   };
 
+  // The form's name of each option: its field's label, without the hint in parentheses (the
+  // first field of an option names it).
+  function optionNames() {
+    const names = {};
+    for (const field of document.querySelectorAll('#repeat-form [data-option]')) {
+      const label = document.querySelector(`label[for="${field.id}"]`);
+      const name = label?.firstChild?.textContent.trim();
+      if (name && !(field.dataset.option in names)) {
+        names[field.dataset.option] = name;
+      }
+    }
+    return names;
+  }
+
   class Repeat {
     #elements;
     #worker;
@@ -35,6 +50,8 @@
     #running = false;
     #edited = false;
     #urls = [];
+    #drawSeed = null;
+    #blockListeners = [];
 
     constructor(elements, worker, hooks) {
       this.#elements = elements;
@@ -43,7 +60,8 @@
       this.#fields = [...elements.form.querySelectorAll('[data-option]')];
       elements.form.addEventListener('submit', (event) => {
         event.preventDefault();
-        this.#run();
+        const seedField = this.#fields.find((field) => field.dataset.option === '--seed');
+        this.#run(seedField?.value.trim() === '' ? this.#drawSeed?.() : undefined);
       });
       elements.cancel.addEventListener('click', () => this.#worker.cancel());
       for (const field of this.#fields) {
@@ -69,10 +87,35 @@
       this.#edited = false;
     }
 
-    #arguments() {
+    // The five values as if the pupil had typed them: a canvas run does not replace them.
+    fill(row) {
+      this.prefill(row, true);
+      this.#edited = true;
+    }
+
+    // From now on a block run with Semente empty runs with the seed draw() gives (a text of
+    // digits); the field stays empty.
+    drawSeedsWith(draw) {
+      this.#drawSeed = draw;
+    }
+
+    // Runs a block of the form's values with this seed, whatever Semente says, as Executar
+    // does (nothing when a block is running).
+    runBlock(seed) {
+      return this.#run(String(seed));
+    }
+
+    // listener(summary) after every block that ran, with the worker's summary of it.
+    onBlockEnded(listener) {
+      this.#blockListeners.push(listener);
+    }
+
+    // The command's arguments from the fields; `seed`, when given, in place of Semente's.
+    #arguments(seed) {
       const args = [];
       for (const field of this.#fields) {
-        const value = commandValue(field);
+        const given = seed !== undefined && field.dataset.option === '--seed';
+        const value = given ? seed : commandValue(field);
         if (value === null) {
           continue;
         }
@@ -85,7 +128,7 @@
       return args;
     }
 
-    async #run() {
+    async #run(seed) {
       if (this.#running) {
         return;
       }
@@ -93,7 +136,7 @@
       this.#setRunning(true);
       let answer;
       try {
-        answer = await this.#worker.request({kind: 'run', args: this.#arguments(), csv: true}, {
+        answer = await this.#worker.request({kind: 'run', args: this.#arguments(seed), csv: true}, {
           onStarted: (runs) => this.#started(runs),
           onProgress: (done, runs) => this.#progress(done, runs),
         });
@@ -118,8 +161,7 @@
       this.#hooks.lastRun = {timings: answer.timings, memoryBytes: answer.memoryBytes};
       this.#showResult(answer);
       if (answer.summary) {
-        // For the class (classroom-client.js), when the page has one.
-        document.dispatchEvent(new CustomEvent('figurinhas:block', {detail: answer.summary}));
+        this.#blockListeners.forEach((listener) => listener(answer.summary));
       }
     }
 
@@ -319,4 +361,5 @@
   }
 
   lab.Repeat = Repeat;
+  lab.optionNames = optionNames;
 }

@@ -11,7 +11,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
 
   // The first chunk's key is the record's own; the next chunks add ".2", ".3"...
   const storageKey = 'figurinhas.caderno';
@@ -203,9 +203,8 @@
       this.#listeners.push(listener);
     }
 
-    // One report line (JSON) of a run that finished on the canvas.
-    add(reportLine) {
-      const report = JSON.parse(reportLine);
+    // The report of a run that finished on the canvas (the picture's 'figurinhas:run').
+    add(report) {
       const number = (this.#rows.at(-1)?.number ?? 0) + 1;
       const row = {number};
       for (const key of reportKeys) {

@@ -4,7 +4,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
   const {CancelledError, showPlot, money, parameterKeys, figureText} = lab;
 
   // The command's options for a run's five parameters.

@@ -1,9 +1,10 @@
-// Made by web/tools/mirror-digits.mjs from the headless program's pictures: the white
-// pixels of each digit in a form field's box, and of the price's point, as rows of bits from
-// the top of the box (y 303); bit n is the pixel n - 8 right of the character cell's edge.
+// Made by web/build/tools/mirror-digits.mjs from the headless program's pictures: the
+// white pixels of each digit in a form field's box, and of the price's point, as rows of bits
+// from the top of the box (y 303); bit n is the pixel n - 8 right of the character cell's
+// edge.
 'use strict';
 
-(globalThis.figurinhasPage ??= {}).digitCells = {
+figurinhas.page.digitCells = {
   left: 8,
   top: 303,
   digits: [

@@ -1,19 +1,19 @@
-// Writes web/mirror-digits.js: how each digit, and the price's point, looks in a field box of
-// the form, as the headless program draws them (its white pixels, row by row, from the digit
-// cell's left edge). The text mirror (mirror.js) reads the five values off the picture with
-// them. Run after a change of the large font:
-//   node web/tools/mirror-digits.mjs build-webnative/figurinhas
+// Writes web/page/mirror-digits.js: how each digit, and the price's point, looks in a field
+// box of the form, as the headless program draws them (its white pixels, row by row, from
+// the digit cell's left edge). The text mirror (mirror.js) reads the five values off the
+// picture with them. Run after a change of the large font:
+//   node web/build/tools/mirror-digits.mjs build-webnative/figurinhas
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {decodePng} from '../tests/support/png.mjs';
+import {decodePng} from '../../tests/support/png.mjs';
 
 const [binary] = process.argv.slice(2);
 if (!binary) {
-  console.error('usage: node web/tools/mirror-digits.mjs NATIVE_PROGRAM');
+  console.error('usage: node web/build/tools/mirror-digits.mjs NATIVE_PROGRAM');
   process.exit(2);
 }
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -62,12 +62,13 @@ const known = cellRows(price, 572).map(
     (bits, dy) => bits & ~(shifted(digits[1], -16)[dy] | shifted(digits[0], 12)[dy]));
 const point = known.map((bits) => bits >>> 0);
 
-const text = `// Made by web/tools/mirror-digits.mjs from the headless program's pictures: the white
-// pixels of each digit in a form field's box, and of the price's point, as rows of bits from
-// the top of the box (y 303); bit n is the pixel n - 8 right of the character cell's edge.
+const text = `// Made by web/build/tools/mirror-digits.mjs from the headless program's pictures: the
+// white pixels of each digit in a form field's box, and of the price's point, as rows of bits
+// from the top of the box (y 303); bit n is the pixel n - 8 right of the character cell's
+// edge.
 'use strict';
 
-(globalThis.figurinhasPage ??= {}).digitCells = {
+figurinhas.page.digitCells = {
   left: ${left},
   top: ${top},
   digits: [
@@ -76,4 +77,4 @@ ${digits.map((cell) => `    [${cell.join(', ')}],`).join('\n')}
   point: [${point.join(', ')}],
 };
 `;
-writeFileSync(path.join(here, '../mirror-digits.js'), text);
+writeFileSync(path.join(here, '../../page/mirror-digits.js'), text);

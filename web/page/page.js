@@ -1,8 +1,18 @@
 // The page around the program: keys typed on the canvas go to the program, its pictures
-// come onto the canvas, each finished run's report goes to the laboratory (lab.js) as a
-// 'figurinhas:run' event, and window.figurinhas holds the state the browser tests wait on.
-// globalThis.figurinhasPage lets the page's other scripts (the key strip, the text mirror)
-// follow the pictures and the program's pauses.
+// come onto the canvas, and figurinhasTest.page holds the state the browser tests wait on.
+//
+// A run that ends on the picture is told once, as the event 'figurinhas:run' on document,
+// for whoever follows the runs (the laboratory's record, the text mirror, the class panel):
+//   detail.report       the run's report as the program printed it: the five values
+//                       (albumSize, packSize, gluedCount, packLimit, packPrice in
+//                       hundredths) and the results (packsBought, totalCost, newCount,
+//                       repeatedCount, missingCount, albumComplete)
+//   detail.replayState  the generator's state the run began from (64 hex digits), which
+//                       replays it; null when the program gave none
+//
+// figurinhas.page lets the page's other scripts (the key strip, the text mirror) follow the
+// pictures and the program's pauses. Module is the program's own name for this side of it:
+// its C++ (src/platform/web/BrowserPage.cpp) calls the functions given there.
 'use strict';
 
 // A block of its own, so that no name clashes with the program's script.
@@ -29,7 +39,7 @@
     keyTakenAt: 0,
     queued: 0,
   };
-  window.figurinhas = state;
+  figurinhasTest.page = state;
   const errors = [];
   const typed = [];
 
@@ -37,11 +47,13 @@
   // ended(message); picture() is the page the program showed last.
   const listeners = {idle: [], taken: [], ended: []};
   const tell = (kind, ...args) => listeners[kind].forEach((listener) => listener(...args));
-  const pageHooks = (globalThis.figurinhasPage ??= {});
+  const pageHooks = figurinhas.page;
   pageHooks.canvas = canvas;
   pageHooks.state = state;
   pageHooks.picture = () => picture.data;
   pageHooks.on = (kind, listener) => listeners[kind].push(listener);
+  // Gives the picture the keyboard (as a click on it does).
+  pageHooks.focus = () => canvas.focus();
 
   // Keys map by position, as in the window: a key's code whatever Shift says. A key without
   // a character is queued as 65536 + its scan code (BrowserPage.cpp).
@@ -212,7 +224,8 @@
       }
     },
     runReported(line) {
-      document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: line}));
+      const {replayState = null, ...report} = JSON.parse(line);
+      document.dispatchEvent(new CustomEvent('figurinhas:run', {detail: {report, replayState}}));
     },
     programEnded(status) {
       state.status = status;

@@ -6,8 +6,8 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const {canvas, state} = globalThis.figurinhasPage;
-  const screen = () => globalThis.figurinhasPage.screen?.();
+  const {canvas, state} = figurinhas.page;
+  const screen = () => figurinhas.page.screen?.();
   const strip = document.getElementById('key-strip');
   const toggle = document.getElementById('key-strip-toggle');
 

@@ -1,9 +1,9 @@
-# Sourced by web/test.sh and web/bench.sh, with CHECK set to the caller's name: installs what
-# is missing (Debian's emscripten and chromium, the playwright-core and axe-core npm
+# Sourced by web/build/test.sh and bench.sh, with CHECK set to the caller's name: installs
+# what is missing (Debian's emscripten and chromium, the playwright-core and axe-core npm
 # packages, never a browser of its own), builds the web edition and its bundle (build-web/,
 # build/figurinhas-web-VERSION.zip) and unpacks the bundle; FIG_WEB_SITE names its folder.
 # A tool that cannot be had fails under CI=true and skips, noted, elsewhere.
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/.ci/unavailable.sh"
 
 # Installs the Debian packages not yet there; waits out a busy package lock.
@@ -75,7 +75,7 @@ if [ "$installed" != "$wanted" ]; then
         unavailable "$CHECK" "the npm packages $wanted cannot be installed"
 fi
 
-"$root/web/build.sh" --bundle >/dev/null
+"$root/web/build/build.sh" --bundle >/dev/null
 
 # The page as a teacher gets it: the bundle unpacked.
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-web/CMakeCache.txt")"

@@ -1,16 +1,28 @@
 // The laboratory beside the program: the record of the runs played on the canvas, their
-// relative frequencies, and the experiment repeated many times in a worker. The program's
-// page (page.js) hands over each finished run's report as a 'figurinhas:run' event.
+// relative frequencies, and the experiment repeated many times in a worker. The picture
+// (page.js) hands over each finished run's report as a 'figurinhas:run' event.
+//
+// What it offers the page's other concerns (the class panel), so that none of them touches
+// its fields or its events:
+//   figurinhas.lab.fillValues(values)     the five values ({albumSize, packSize, gluedCount,
+//                                         packLimit, packPrice in hundredths}) into
+//                                         Repetir muitas vezes, as if typed there
+//   figurinhas.lab.drawSeedsWith(draw)    a block run with Semente empty takes the seed
+//                                         draw() gives
+//   figurinhas.lab.runBlock(seed)         runs a block of the form's values with that seed
+//   figurinhas.lab.onBlockEnded(listener) listener(summary) after every block that ran
+//   figurinhas.lab.addPanel(section)      another concern's panel at the top of the
+//                                         laboratory
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
   const {LabWorker, Frequencies, Record, Repeat} = lab;
 
   const byId = (id) => document.getElementById(id);
 
-  // What the browser tests wait on, beside window.figurinhas.
+  // What the browser tests wait on, beside figurinhasTest.page.
   const hooks = {
     recordPlots: 0,
     started: 0,
@@ -94,7 +106,7 @@
     repeat.prefill(rows.at(-1));
     recordChanged(rows);
   });
-  document.addEventListener('figurinhas:run', (event) => record.add(event.detail));
+  document.addEventListener('figurinhas:run', (event) => record.add(event.detail.report));
   latestButton.addEventListener('click', () => repeat.prefill(record.rows.at(-1), true));
 
   // Each plot can fill the screen, for a class to see it projected.
@@ -106,5 +118,14 @@
 
   repeat.prefill(record.rows.at(-1));
   recordChanged(record.rows);
-  window.figurinhas.lab = hooks;
+
+  const panel = byId('lab');
+  Object.assign(lab, {
+    fillValues: (values) => repeat.fill(values),
+    drawSeedsWith: (draw) => repeat.drawSeedsWith(draw),
+    runBlock: (seed) => repeat.runBlock(seed),
+    onBlockEnded: (listener) => repeat.onBlockEnded(listener),
+    addPanel: (section) => panel.insertBefore(section, byId('lab-title').nextElementSibling),
+  });
+  figurinhasTest.lab = hooks;
 }

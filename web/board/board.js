@@ -24,7 +24,8 @@
 
   // What the browser tests wait on.
   const hooks = {loads: 0, plotRuns: null, live: false, board: null, refused: null};
-  window.figurinhasBoard = hooks;
+  // The board's page has no other script: this is its only global.
+  globalThis.figurinhasTest = {board: hooks};
 
   function takeToken() {
     const fromAddress = /(?:^|[#&])token=([0-9A-Za-z_-]+)/.exec(location.hash)?.[1];

@@ -1,29 +1,17 @@
-// The experiment command's refusals as the laboratory's form shows them, beside the field
-// whose option the refusal names. The words are the command's own, from the program's
-// catalogue (po/pt_BR.po, built into the web edition), so one translation serves the command
-// and the page; the page only puts its fields' names where the command names its options
-// and words, and writes the figures in pt-BR.
+// The experiment command's refusals in the words of a form, beside the field whose option
+// the refusal names (the laboratory gives its fields' names: figurinhas.lab.optionNames).
+// The words are the command's own, from the program's catalogue (po/pt_BR.po, built into
+// the web edition), so one translation serves the command and the page; the page only puts
+// its fields' names where the command names its options and words, and writes the figures
+// in pt-BR.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const shared = figurinhas.shared;
 
   // The command's words for a choice, as the form offers them.
   const choiceNames = {best: 'a melhor', share: 'juntam tudo', trade: 'trocam uma por uma'};
-
-  // The form's name of each option: its field's label, without the hint in parentheses.
-  function optionNames() {
-    const names = {...choiceNames};
-    for (const field of document.querySelectorAll('[data-option]')) {
-      const label = document.querySelector(`label[for="${field.id}"]`);
-      const name = label?.firstChild?.textContent.trim();
-      if (name && !(field.dataset.option in names)) {
-        names[field.dataset.option] = name;
-      }
-    }
-    return names;
-  }
 
   // Outside the quoted text the pupil typed: the names for the command's words, figures in
   // pt-BR (thousands points, decimal commas).
@@ -37,8 +25,10 @@
   }
 
   // {option, text}: the option the refusal names first (null when it names none) and the
-  // refusal in the form's words; the pupil's own text, quoted by the command, stays as typed.
-  function describeRefusal(message, names = {}) {
+  // refusal in the form's words (`optionNames`: the form's name of each option); the pupil's
+  // own text, quoted by the command, stays as typed.
+  function describeRefusal(message, optionNames = {}) {
+    const names = {...choiceNames, ...optionNames};
     const named = /--[a-z][a-z-]*/.exec(message);
     const quoted = (word) => choiceNames[word] ?? word;
     const parts = message.split(/('[^']*')/);
@@ -50,6 +40,5 @@
     return {option: named ? named[0] : null, text: /[.!?]$/.test(sentence) ? sentence : `${sentence}.`};
   }
 
-  lab.describeRefusal = describeRefusal;
-  lab.optionNames = optionNames;
+  shared.describeRefusal = describeRefusal;
 }

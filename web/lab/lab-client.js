@@ -1,18 +1,18 @@
 // The page's side of the laboratory's worker (lab-worker.js): requests as promises,
 // progress as a callback, and giving up as ending the worker, which a fresh one replaces
 // at the next request. The worker's script, with the module inside it, comes with the page
-// (figurinhas-lab-worker.js holds it as a function) and starts from a Blob, so that it
+// (figurinhas-lab-worker.js holds it as a function, figurinhas.lab.workerProgram) and starts from a Blob, so that it
 // runs however the page was opened, from a server or from a folder (file://).
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = (globalThis.figurinhasLab ??= {});
+  const lab = figurinhas.lab;
 
   let workerUrl = null;
   function workerScript() {
     workerUrl ??= URL.createObjectURL(
-        new Blob([`(${globalThis.figurinhasLabWorker})();`], {type: 'text/javascript'}));
+        new Blob([`(${lab.workerProgram})();`], {type: 'text/javascript'}));
     return workerUrl;
   }
 

@@ -7,7 +7,7 @@
 
 // A block of its own: its names stay out of the page's.
 {
-  const pageHooks = globalThis.figurinhasPage;
+  const pageHooks = figurinhas.page;
   const {digitCells} = pageHooks;
   const region = document.getElementById('mirror');
   const width = 640;
@@ -213,7 +213,7 @@
   });
   // A run's report comes before the program waits again; the results join the form's text.
   document.addEventListener('figurinhas:run', (event) => {
-    const r = JSON.parse(event.detail);
+    const r = event.detail.report;
     const complete = r.albumComplete === 1 ? 'álbum completo' : 'álbum incompleto';
     const count = (n, one, many) => `${number.format(n)} ${n === 1 ? one : many}`;
     lastRun = `Resultado da simulação: ${count(r.packsBought, 'pacote comprado', 'pacotes comprados')}, ` +

@@ -2,12 +2,13 @@
 # Builds the web edition into build-web/site: the program's script (the module inside it)
 # and the page. The build directory is kept, so a second build only recompiles what changed.
 #
-#   web/build.sh            build
-#   web/build.sh --bundle   build, then write build/figurinhas-web-VERSION.zip: the files
-#                           the web build installs (the package's web folder), in a folder
-#                           of that name; they work on any static server and from file://
+#   web/build/build.sh            build
+#   web/build/build.sh --bundle   build, then write build/figurinhas-web-VERSION.zip: the
+#                                 files the web build installs (the package's web folder), in
+#                                 a folder of that name; they work on any static server and
+#                                 from file://
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-web"
 # emcc's own JavaScript tools are found through Debian's node module folder.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -17,20 +18,20 @@ case "${1:-}" in
     "") ;;
     --bundle) bundle=true ;;
     *)
-        echo "web/build.sh: unknown option '$1' (usage: web/build.sh [--bundle])" >&2
+        echo "web/build/build.sh: unknown option '$1' (usage: web/build/build.sh [--bundle])" >&2
         exit 2
         ;;
 esac
 
 if ! command -v emcmake >/dev/null; then
-    echo "web/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
+    echo "web/build/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
     exit 1
 fi
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_MODULE_PATH="$root/web/cmake" \
+    -DCMAKE_MODULE_PATH="$root/web/build/cmake" \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_FUZZ=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
-echo "web/build.sh: the page is in $build/site"
+echo "web/build/build.sh: the page is in $build/site"
 $bundle || exit 0
 
 # The install rules name every file the page needs, so the bundle holds those and nothing
@@ -55,4 +56,4 @@ with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as bundle:
     for extra in sys.argv[4:]:
         bundle.write(extra, f"{name}/{pathlib.Path(extra).name}")
 PYTHON
-echo "web/build.sh: the bundle is $root/build/$name.zip (the same files are in $staged)"
+echo "web/build/build.sh: the bundle is $root/build/$name.zip (the same files are in $staged)"
