@@ -1,6 +1,6 @@
 # Sourced by web/build/test.sh and bench.sh, with CHECK set to the caller's name: installs
-# what is missing (Debian's emscripten and chromium, the playwright-core and axe-core npm
-# packages, never a browser of its own), builds the web edition and its bundle (build-web/,
+# what is missing (Debian's emscripten and chromium, the npm packages package-lock.json
+# pins, never a browser of its own), builds the web edition and its bundle (build-web/,
 # build/figurinhas-web-VERSION.zip) and unpacks the bundle; FIG_WEB_SITE names its folder.
 # A tool that cannot be had fails under CI=true and skips, noted, elsewhere.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -62,17 +62,14 @@ need node nodejs
 need npm nodejs npm
 
 cd "$root/web"
-# playwright-core and axe-core have no dependencies of their own; package.json pins their
-# exact versions. Installs again when one of them is missing or at another version.
-wanted="$(node -p 'Object.entries(require("./package.json").devDependencies)
-                     .map(([name, version]) => name + "@" + version).sort().join(" ")')"
-installed="$(node -p 'Object.keys(require("./package.json").devDependencies).map((name) => {
-                        try { return name + "@" + require("./node_modules/" + name +
-                                                         "/package.json").version; }
-                        catch { return ""; } }).sort().join(" ")')"
-if [ "$installed" != "$wanted" ]; then
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --loglevel=error ||
-        unavailable "$CHECK" "the npm packages $wanted cannot be installed"
+# The npm packages exactly as package-lock.json pins them (playwright-core, axe-core, and
+# the lint's eslint with its plugin), installed again whenever the lock file has changed
+# since the last install.
+lock_stamp=node_modules/.figurinhas-lock
+if ! cmp -s package-lock.json "$lock_stamp"; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --loglevel=error --no-audit --no-fund ||
+        unavailable "$CHECK" "the npm packages of web/package-lock.json cannot be installed"
+    cp package-lock.json "$lock_stamp"
 fi
 
 "$root/web/build/build.sh" --bundle >/dev/null

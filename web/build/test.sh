@@ -16,6 +16,10 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 
+# No script gives the page anything but constants as HTML.
+(cd "$root/web" && npx --no-install eslint .) ||
+    { echo "$CHECK: the lint found data given to the page as HTML" >&2; exit 1; }
+
 # Each file starts its own server (a free port), browser (its own profile) and temporary
 # folders, so files run side by side: a file mostly waits on its browser, keeping less than
 # a core busy. One per core (JOBS), four at most, so that a large machine does not start a
