@@ -115,6 +115,9 @@ std::string usageText() {
            translate(
                "'figurinhas experiment --help' lists the options of the experiment, which\n"
                "repeats the simulation many times beside the exact theory.\n") +
+           translate(
+               "'figurinhas classroom --help' lists the options of the class server, which\n"
+               "pools the runs of a class's pages onto one board for the projector.\n") +
            "\n" +
            translate(
                "Exit status: 0 when the program ends normally, 1 when no window can open\n"

@@ -220,15 +220,26 @@ void OptionTable::parse(const std::vector<std::string>& arguments) {
     }
 }
 
+namespace {
+
+// Columns a UTF-8 label takes on a terminal: one a character, not one a byte.
+std::size_t columnsOf(const std::string& label) {
+    return static_cast<std::size_t>(std::count_if(label.begin(), label.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+    }));
+}
+
+}  // namespace
+
 std::string OptionTable::usageLines() const {
     std::size_t column = 0;
     for (const auto& [label, meaning] : parts_->usage) {
-        column = std::max(column, label.size());
+        column = std::max(column, columnsOf(label));
     }
     column += 2;
     std::string text;
     for (const auto& [label, meaning] : parts_->usage) {
-        text.append("  ").append(label).append(column - label.size(), ' ');
+        text.append("  ").append(label).append(column - columnsOf(label), ' ');
         text.append(meaning).append("\n");
     }
     return text;

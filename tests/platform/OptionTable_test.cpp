@@ -52,5 +52,16 @@ TEST(OptionTable, UsageColumnFollowsTheWidestOptionAndSkipsUndescribedOnes) {
               "  --output FILE|-  where to write\n");
 }
 
+TEST(OptionTable, AnAccentedLabelTakesOneColumnACharacter) {
+    std::optional<std::string> address;
+    std::optional<std::string> folder;
+    OptionTable table;
+    table.text("--listen", address, {"ENDEREÇO", "onde ouvir"});
+    table.text("--web", folder, {"PASTA", "os arquivos"});
+    EXPECT_EQ(table.usageLines(),
+              "  --listen ENDEREÇO  onde ouvir\n"
+              "  --web PASTA        os arquivos\n");
+}
+
 }  // namespace
 }  // namespace fig
