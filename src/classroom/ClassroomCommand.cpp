@@ -1,24 +1,19 @@
 #include "classroom/ClassroomCommand.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "classroom/DataFileClaim.h"
+#include "classroom/PupilAddresses.h"
 #include "classroom/QrCode.h"
 #include "classroom/api/ClassApi.h"
 #include "classroom/class/ClassRoom.h"
@@ -26,6 +21,7 @@
 #include "classroom/http/ClassServer.h"
 #include "classroom/http/StaticFiles.h"
 #include "classroom/store/ClassStore.h"
+#include "platform/DescriptorStream.h"
 #include "platform/Messages.h"
 #include "platform/OptionTable.h"
 
@@ -101,80 +97,22 @@ std::optional<std::string> defaultWebFolder() {
     return std::nullopt;
 }
 
-// The machine's IPv4 addresses the pupils can reach, loopback only when there is no other.
-std::vector<std::string> reachableAddresses(const std::string& listen) {
-    if (listen != "0.0.0.0" && listen != "::" && !listen.empty()) {
-        return {listen.find(':') != std::string::npos ? "[" + listen + "]" : listen};
-    }
-    std::vector<std::string> found;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) == 0) {
-        for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-            if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) {
-                continue;
-            }
-            std::array<char, INET_ADDRSTRLEN> text{};
-            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-            inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size());
-            const std::string name = text.data();
-            if (name.rfind("127.", 0) != 0) {
-                found.push_back(name);
-            }
-        }
-        freeifaddrs(list);
-    }
-    if (found.empty()) {
-        found.emplace_back("127.0.0.1");
-    }
-    return found;
-}
-
-// Held while the server runs, so that a second server on the same data file is refused
-// rather than keeping a class of its own in it.
-class DataFileLock {
-  public:
-    explicit DataFileLock(const std::string& dataFile) {
-        const std::string path = dataFile + ".lock";
-        descriptor_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (descriptor_ < 0) {
-            throw StoreError(std::strerror(errno));
-        }
-        if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-            close(descriptor_);
-            throw StoreError(translate("in use by another class server"));
-        }
-    }
-    ~DataFileLock() { close(descriptor_); }
-    DataFileLock(const DataFileLock&) = delete;
-    DataFileLock& operator=(const DataFileLock&) = delete;
-
-  private:
-    int descriptor_ = -1;
-};
-
 struct OpenedStore {
-    std::unique_ptr<DataFileLock> lock;
+    std::unique_ptr<DataFileClaim> claim;
     std::unique_ptr<ClassStore> store;
 };
 
 OpenedStore openStore(const std::string& path) {
-    std::error_code failed;
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) {
-        fs::create_directories(folder, failed);
-    }
-    // The file lists the pupils' nicknames: the teacher's alone.
-    const mode_t before = umask(077);
-    try {
-        OpenedStore opened;
-        opened.lock = std::make_unique<DataFileLock>(path);
-        opened.store = std::make_unique<ClassStore>(path);
-        umask(before);
-        return opened;
-    } catch (...) {
-        umask(before);
-        throw;
-    }
+    OpenedStore opened;
+    opened.claim = std::make_unique<DataFileClaim>(path);
+    opened.store = std::make_unique<ClassStore>(path);
+    return opened;
+}
+
+// Colour codes belong on a terminal only, not in a file the output is kept in.
+bool onTerminal(const std::ostream& out) {
+    const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+    return buffer != nullptr && buffer->terminal();
 }
 
 void printStart(std::ostream& out, const std::vector<std::string>& pupils, const QrCode& qr,
@@ -184,8 +122,16 @@ void printStart(std::ostream& out, const std::vector<std::string>& pupils, const
     for (const std::string& address : pupils) {
         out << "    " << address << "\n";
     }
+    if (std::all_of(pupils.begin(), pupils.end(), [](const std::string& url) {
+            return onlyThisComputer(url.substr(7, url.rfind(':') - 7));
+        })) {
+        out << translate(
+                   "Only this computer can open it: for the pupils' devices, leave out "
+                   "--listen or give this computer's address on the school's network.")
+            << "\n";
+    }
     if (qr.size > 0) {
-        out << "\n" << terminalQr(qr);
+        out << "\n" << terminalQr(qr, onTerminal(out));
     }
     out << "\n" << translate("Class code: %s", {code}) << "\n\n";
     out << translate("The teacher's board (keep this address to yourself):") << "\n    " << board
@@ -252,23 +198,30 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     OpenedStore store;
     try {
         files.emplace(*webFolder);
+        if (files->find("/") == nullptr) {
+            throw WebFolderError(translate("%s has no index.html", {*webFolder}));
+        }
     } catch (const WebFolderError& error) {
         err << commandName << translate("cannot read the page's files: %s", {error.what()}) << "\n";
         return failureStatus;
     }
+    StopSignals signals;
+    std::mutex logging;
+    std::optional<ClassRoom> classRoom;
     try {
         store = openStore(dataFile);
+        // The class is read whole at start: a damaged file is found here, not by a pupil.
+        classRoom.emplace(std::move(store.store), PostLimits{},
+                          [&err, &logging](const std::string& line) {
+                              const std::lock_guard lock(logging);
+                              err << commandName << line << "\n" << std::flush;
+                          });
     } catch (const StoreError& error) {
         err << commandName
             << translate("cannot use the data file %1$s: %2$s", {dataFile, error.what()}) << "\n";
         return failureStatus;
     }
-    StopSignals signals;
-    std::mutex logging;
-    ClassRoom room(std::move(store.store), PostLimits{}, [&err, &logging](const std::string& line) {
-        const std::lock_guard lock(logging);
-        err << commandName << line << "\n" << std::flush;
-    });
+    ClassRoom& room = *classRoom;
     const std::string listen = options.listen.value_or("0.0.0.0");
     const std::string token = randomHex(tokenBytes);
     ClassAddresses addresses;
@@ -281,8 +234,9 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
             << "\n";
         return failureStatus;
     }
+    store.claim->keep();
     const std::string port = std::to_string(server->port());
-    for (const std::string& address : reachableAddresses(listen)) {
+    for (const std::string& address : pupilAddresses(listen)) {
         std::string url = "http://";
         url += address;
         url += ':';

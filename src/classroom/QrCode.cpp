@@ -19,14 +19,13 @@ QrCode qrCodeOf(const std::string& text) {
     return code;
 }
 
-std::string terminalQr(const QrCode& code) {
+std::string terminalQr(const QrCode& code, bool colours) {
     constexpr int quiet = 2;
-    // Black on white whatever the terminal's own colours.
-    constexpr const char* colours = "\033[30;107m";
-    constexpr const char* plain = "\033[0m";
+    const char* darkOnLight = colours ? "\033[30;107m" : "";
+    const char* plain = colours ? "\033[0m" : "";
     std::string text;
     for (int y = -quiet; y < code.size + quiet; y += 2) {
-        text += colours;
+        text += darkOnLight;
         for (int x = -quiet; x < code.size + quiet; ++x) {
             const bool top = code.dark(x, y);
             const bool bottom = code.dark(x, y + 1);

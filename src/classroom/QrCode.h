@@ -16,8 +16,9 @@ struct QrCode {
 
 // The text as a QR code (medium error correction); size 0 when it cannot be made.
 QrCode qrCodeOf(const std::string& text);
-// The code for a terminal: two rows of modules per line in half blocks, dark on light with
-// a quiet zone around it, so a phone reads it from the screen.
-std::string terminalQr(const QrCode& code);
+// The code as text: two rows of modules per line in half blocks with a quiet zone around
+// it, so a phone reads it from the screen. With `colours` (a terminal) it is drawn dark on
+// light whatever the terminal's own colours; without, for a file, it has no colour codes.
+std::string terminalQr(const QrCode& code, bool colours);
 
 }  // namespace fig::classroom

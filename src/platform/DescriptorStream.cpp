@@ -14,6 +14,10 @@ DescriptorBuffer::~DescriptorBuffer() {
     drain();
 }
 
+bool DescriptorBuffer::terminal() const {
+    return ::isatty(descriptor_) == 1;
+}
+
 bool DescriptorBuffer::drain() {
     const char* from = pbase();
     while (failure_ == 0 && from < pptr()) {

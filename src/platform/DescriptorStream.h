@@ -18,6 +18,8 @@ class DescriptorBuffer : public std::streambuf {
 
     // The errno of the first write that failed, 0 while every write has succeeded.
     [[nodiscard]] int failure() const { return failure_; }
+    // Whether the descriptor is a terminal, where colours and the like belong.
+    [[nodiscard]] bool terminal() const;
 
   protected:
     int_type overflow(int_type c) override;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -124,11 +126,25 @@ TEST_F(ClassroomProcess, RefusalsAreOneLineAndAStatus) {
     unwritable[5] = (web_.path() / "index.html" / "class.sqlite").string();
     auto noWeb = arguments();
     noWeb[7] = (web_.path() / "nothing").string();
+    // The same file under other names: the lock is the file's, not its name's.
+    const auto dataFile = data_.path() / "class.sqlite";
+    std::filesystem::create_symlink(dataFile, data_.path() / "symlink.sqlite");
+    std::filesystem::create_hard_link(dataFile, data_.path() / "hardlink.sqlite");
+    auto symlinked = arguments();
+    symlinked[5] = (data_.path() / "symlink.sqlite").string();
+    auto hardLinked = arguments();
+    hardLinked[5] = (data_.path() / "hardlink.sqlite").string();
+    const TemporaryFolder emptyWeb;
+    auto noIndex = arguments();
+    noIndex[7] = emptyWeb.path().string();
     const std::vector<Case> cases{
         {inUse, 1, "cannot listen on 127.0.0.1 port"},
         {sameData, 1, "in use by another class server"},
+        {symlinked, 1, "in use by another class server"},
+        {hardLinked, 1, "in use by another class server"},
         {unwritable, 1, "cannot use the data file"},
         {noWeb, 1, "cannot read the page's files"},
+        {noIndex, 1, "has no index.html"},
         {{"--port", "70000"}, 2, "--port"},
         {{"--colour", "red"}, 2, "--colour"},
         {{"--port"}, 2, "--port"},
@@ -179,6 +195,51 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     // Cut short (503) or never read: not replayed to its end, whose figures would not match.
     const RawAnswer cut = replaying.answer();
     EXPECT_TRUE(cut.status == 503 || cut.status == 0) << cut.raw;
+}
+
+TEST_F(ClassroomProcess, AFailedStartLeavesNothingItDidNotFind) {
+    ServerProcess first(arguments());
+    const Started at = started(first);
+    ASSERT_GT(at.port, 0);
+    const auto fresh = data_.path() / "new" / "deeper";
+    auto inUse = arguments();
+    inUse[3] = std::to_string(at.port);
+    inUse[5] = (fresh / "class.sqlite").string();
+    ServerProcess refused(inUse);
+    EXPECT_EQ(refused.wait(), 1) << refused.text();
+    EXPECT_FALSE(std::filesystem::exists(data_.path() / "new")) << refused.text();
+    // A file that was there stays, refused or not.
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / "class.sqlite"));
+}
+
+TEST_F(ClassroomProcess, ADamagedDataFileEndsTheStartWithOneLine) {
+    {
+        ServerProcess server(arguments());
+        const Started at = started(server);
+        ASSERT_GT(at.port, 0);
+        httplib::Client client("127.0.0.1", at.port);
+        const long long round = json::parse(client.Get("/api/class")->body)["round"]["id"];
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            const auto answer = client.Post("/api/runs", blockPost(at.code, round, seed, 50).dump(),
+                                            "application/json");
+            ASSERT_EQ(answer->status, 200) << answer->body;
+        }
+        server.signal(SIGTERM);
+        ASSERT_EQ(server.wait(), 0) << server.text();
+    }
+    const auto file = data_.path() / "class.sqlite";
+    const auto size = std::filesystem::file_size(file);
+    ASSERT_GE(size, 4U * 4096U);
+    {
+        std::fstream damaged(file, std::ios::in | std::ios::out | std::ios::binary);
+        damaged.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096));
+        damaged << std::string(4096, '\xA5');
+    }
+    ServerProcess again(arguments());
+    EXPECT_EQ(again.wait(), 1) << again.text();
+    EXPECT_EQ(again.text().find("figurinhas classroom: cannot use the data file"), 0U)
+        << again.text();
+    EXPECT_EQ(again.text().find('\n'), again.text().size() - 1) << again.text();
 }
 
 }  // namespace

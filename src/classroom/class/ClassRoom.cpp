@@ -253,20 +253,30 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     if (target == nullptr || !target->open) {
         return refusal(409, "a rodada fechou antes de a corrida chegar");
     }
-    if (nicknames_[post.pupil] != post.nickname) {
-        store_->savePupil(post.pupil, post.nickname);
-        nicknames_[post.pupil] = post.nickname;
-    }
-    PostRecord record{post.round, post.pupil,  post.clientId, post.canvas ? "canvas" : "block",
-                      "",         secondsNow()};
-    if (post.canvas) {
-        for (const std::uint64_t word : post.state) {
-            record.source += hex64(word);
+    try {
+        if (nicknames_[post.pupil] != post.nickname) {
+            store_->savePupil(post.pupil, post.nickname);
+            nicknames_[post.pupil] = post.nickname;
         }
-    } else {
-        record.source = std::to_string(post.seed);
+        PostRecord record{post.round, post.pupil,  post.clientId, post.canvas ? "canvas" : "block",
+                          "",         secondsNow()};
+        if (post.canvas) {
+            for (const std::uint64_t word : post.state) {
+                record.source += hex64(word);
+            }
+        } else {
+            record.source = std::to_string(post.seed);
+        }
+        store_->addPost(record, replayed);
+    } catch (const StoreError& failed) {
+        // A full disk, say: the run stays in the page's outbox, which sends it again.
+        if (log_) {
+            log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
+        }
+        return refusal(503,
+                       "o computador do professor não conseguiu guardar a corrida; ela "
+                       "fica na sua página e é enviada de novo daqui a pouco");
     }
-    store_->addPost(record, replayed);
     RoundTally& tally = tallies_[post.round];
     for (const SimulationResult& run : replayed) {
         tally.add(post.pupil, run);

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
+
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -115,6 +118,11 @@ ClassStore::ClassStore(const std::string& path) {
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
+        // Found at start, not by the first pupil's post.
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            throw StoreError(translate("the file is read-only"));
+        }
+        checkWhole();
         // A write acknowledged is in the journal: a killed server loses nothing it answered.
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=NORMAL");
@@ -130,6 +138,20 @@ ClassStore::ClassStore(const std::string& path) {
 ClassStore::~ClassStore() {
     statements_.clear();
     sqlite3_close(db_);
+}
+
+// The file's pages all read and fit together; a damaged one ends the start with its first
+// fault.
+void ClassStore::checkWhole() {
+    Statement check(db_, "PRAGMA quick_check(1)");
+    const std::string verdict = check.step() ? check.text(0) : "";
+    check.reset();
+    if (verdict != "ok") {
+        // Its report spans lines; the terminal gets one.
+        std::string fault = verdict.substr(0, 200);
+        std::replace(fault.begin(), fault.end(), '\n', ' ');
+        throw StoreError(translate("the file is damaged (%s)", {fault}));
+    }
 }
 
 void ClassStore::execute(const char* sql) {

@@ -77,6 +77,7 @@ class ClassStore {
   private:
     class Statement;
     void execute(const char* sql);
+    void checkWhole();
     void migrate();
     Statement& prepared(const char* sql);
 
