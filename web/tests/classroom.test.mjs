@@ -13,12 +13,13 @@ import {browserArguments, findChromium, openProgram, outsideThePage, playScript}
 import {hasClassroom, startClassServer} from './support/classroom.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {startServer} from './support/server.mjs';
+import {skipWhen} from './support/skip.mjs';
 import {missing, nativeBinary, outputDir, root, site} from './support/suite.mjs';
 
-// Under CI every check runs: a program without the class server fails there.
-const noClassroom = !missing && process.env.CI !== 'true' && !hasClassroom(nativeBinary) ?
-    'the program has no class server' :
-    false;
+// A program without the class server skips these through the common skip: noted for
+// ./dev test's last line, and a failure under CI=true.
+const noClassroom = missing ? false :
+    skipWhen(hasClassroom(nativeBinary) ? false : 'the program has no class server');
 
 // The round a fresh class opens with is the program's default values.
 const defaults = {albumSize: 102, packSize: 5, gluedCount: 0, packLimit: 500, packPrice: 100};
