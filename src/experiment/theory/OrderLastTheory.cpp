@@ -68,6 +68,7 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
     run.fewestPacks = range.fewest;
     run.mostPacks = range.most;
     run.surelyCompletes = range.surelyStops;
+    run.neverCompletes = !range.canStop;
     if (range.surelyStops) {
         run.completeProbability = 1;
     }
@@ -80,6 +81,28 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
     run.expectedNew = c.startMissing - run.expectedMissing - theory.expectedOrdered;
     run.expectedRepeated = c.packSize * run.expectedPacks - run.expectedNew;
     addCostFigures(theory, std::move(costs));
+    fixWhatTheRulesFix(run, c.packSize, c.startMissing, true);
+    theory.support = stopSupport(c, stopAt, order.price);
+    const StopSupport& s = theory.support;
+    theory.orderedFixed = s.fewestOrdered == s.mostOrdered;
+    if (theory.orderedFixed) {
+        theory.expectedOrdered = s.fewestOrdered;
+        theory.orderedStandardDeviation = 0;
+    }
+    theory.costFixed = s.lowestCost == s.highestCost;
+    if (theory.costFixed) {
+        theory.expectedCost = static_cast<double>(s.lowestCost);
+        theory.costStandardDeviation = 0;
+    }
+    FixedFigures& fixed = run.fixed;
+    fixed.newStickers = fixed.missing && theory.orderedFixed;
+    if (fixed.newStickers) {
+        run.expectedNew = c.startMissing - theory.expectedOrdered;
+    }
+    fixed.repeated = fixed.packs && fixed.newStickers;
+    if (fixed.repeated) {
+        run.expectedRepeated = c.packSize * run.expectedPacks - run.expectedNew;
+    }
     return theory;
 }
 

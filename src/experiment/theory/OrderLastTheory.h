@@ -6,6 +6,7 @@
 
 #include "experiment/strategies/OrderLast.h"
 #include "experiment/theory/LoneTheory.h"
+#include "experiment/theory/MissingChain.h"
 
 namespace fig {
 
@@ -30,6 +31,12 @@ struct OrderLastTheory {
     std::vector<CostProbability> costDistribution;  // by rising cost, each cost once
     double expectedCost = 0;                        // hundredths
     double costStandardDeviation = 0;
+    // The lowest and highest cost and the fewest and most stickers ordered that the rules
+    // allow, however unlikely: the distributions leave out probabilities too small for any
+    // other figure. A figure whose extremes meet is fixed, its deviation exactly 0.
+    StopSupport support;
+    bool orderedFixed = false;
+    bool costFixed = false;
 };
 
 // Parameters as the form accepts them; order.lastStickers from 0 to albumSize.

@@ -75,6 +75,39 @@ TEST(LoneSummary, ItsTheoryClaimsOnlyWhatIsCertain) {
     }
 }
 
+// When the album cannot fill within the limit, the packs are the limit in every run: their
+// spread is exactly 0 and the runs' mean is no deviation at all, whatever the rounding of
+// the chain. The same for an album that the first pack always completes.
+TEST(LoneSummary, FiguresTheRulesFixPrintAsExactZerosAndDashes) {
+    struct Case {
+        AlbumParameters parameters;
+        const char* complete;
+        const char* packs;
+    };
+    const Case cases[] = {
+        {{1000, 1, 0, 500, 100}, "0", "500"},
+        {{500, 1, 0, 300, 100}, "0", "300"},
+        {{1000, 5, 0, 100, 100}, "0", "100"},
+        {{10, 10, 0, 500, 100}, "100", "1"},
+    };
+    for (const Case& c : cases) {
+        const LonePlan plan{c.parameters, 40, 2, 7};
+        const LoneTally tally = runLoneRuns(plan);
+        const LonePlanTheory theory = lonePlanTheory(plan.parameters);
+        const SummaryTable table = loneSummaryTable(loneReport(plan, tally, theory, false));
+        ASSERT_GT(table.rows.size(), 3U);
+        const SummaryRow& complete = table.rows[0];
+        const SummaryRow& mean = table.rows[2];
+        const SummaryRow& deviation = table.rows[3];
+        const std::string what = std::to_string(static_cast<int>(c.parameters.albumSize));
+        EXPECT_EQ(complete.theory, c.complete) << what;
+        EXPECT_EQ(complete.difference, "\u2014") << what;
+        EXPECT_EQ(mean.theory, c.packs) << what;
+        EXPECT_EQ(mean.difference, "\u2014") << what;
+        EXPECT_EQ(deviation.theory, "0") << what;
+    }
+}
+
 TEST(LoneSummary, EmptyPacksNeverCompleteTheAlbum) {
     const test::MessageLanguage portuguese("pt_BR.UTF-8");
     const LonePlan plan{{20, 0, 5, 9, 10}, 50, 1, 1};
