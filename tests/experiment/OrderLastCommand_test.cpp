@@ -181,19 +181,56 @@ TEST(OrderLastCommand, CheapStickersMeanOnePackAndTheRestOrdered) {
     EXPECT_TRUE(contains(o.out, "vale a pena encomendar as últimas 635 figurinhas"));
 }
 
-TEST(OrderLastCommand, UnderATightLimitTheCheapestThatAlwaysCompletesIsNamedToo) {
-    const Outcome o =
-        experiment({"--order-last", "best", "--limit", "20", "--order-price", "9.99"});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(contains(o.out, "não vale a pena encomendar figurinhas")) << o.out;
-    EXPECT_TRUE(contains(o.out,
-                         "Com o limite de 20 pacotes, essa escolha completa o álbum só em "
-                         "0.0000% das vezes; para completá-lo sempre, o mais barato é "
-                         "encomendar as últimas 97 figurinhas"))
-        << o.out;
-    EXPECT_TRUE(contains(o.out, "<- mais barato entre os que sempre completam"));
-    // With room enough the answer needs no such note.
-    EXPECT_FALSE(contains(experiment({"--order-last", "best"}).out, "completá-lo sempre"));
+// The cheapest choice's chance of failing said in words; a dearer certain choice named only
+// when a class could meet that chance; and packs alone that never complete the album said
+// to leave it unfinished, not to be cheaper.
+TEST(OrderLastCommand, TheAnswerSaysHowOftenItFailsAndWhatPacksAloneLeave) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    };
+    const std::string sureMark = "<- mais barato entre os que sempre completam";
+    const std::vector<std::string> tiny = {"--album", "20",   "--pack",        "5",
+                                           "--price", "0.20", "--order-price", "0.95"};
+    const Case cases[] = {
+        {{},
+         {"Essa escolha falha com probabilidade 4.8·10⁻⁵⁴⁵: na prática, nunca."},
+         {sureMark, "completá-lo sempre"}},
+        {{"--album", "300", "--pack", "5", "--limit", "200"},
+         {"vale a pena encomendar as últimas 119 figurinhas",
+          "falha com probabilidade 1.9·10⁻¹³⁸: na prática, nunca."},
+         {sureMark}},
+        {{"--album", "500", "--pack", "8", "--limit", "20", "--price", "1.50", "--order-price",
+          "0.12"},
+         {"Resposta: só com pacotes o álbum nunca fica completo dentro do limite de 20 pacotes "
+          "(custam 30.00 e o deixam incompleto); o jeito mais barato de completá-lo é encomendar "
+          "as últimas 492 figurinhas (custo esperado 60.54).",
+          "com probabilidade abaixo de 10⁻⁶, é a de menor custo esperado"},
+         {"vale a pena encomendar as últimas", "falha com"}},
+        {{"--limit", "20", "--order-price", "9.99"},
+         {"nunca fica completo dentro do limite de 20 pacotes",
+          "encomendar as últimas 52 figurinhas", "probabilidade 4.7·10⁻⁷: na prática, nunca."},
+         {sureMark, "não vale a pena"}},
+        {with(tiny, {"--limit", "15"}),
+         {"falha com probabilidade 0.24, cerca de uma vez em 4 execuções; para completar o álbum "
+          "sempre, o mais barato é encomendar as últimas 15 figurinhas (custo esperado 14.45).",
+          sureMark},
+         {}},
+        {with(tiny, {"--limit", "8"}),
+         {"completa o álbum só com probabilidade 0.08; para completá-lo sempre", sureMark},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = experiment(with({"--order-last", "best"}, c.arguments));
+        ASSERT_EQ(o.status, 0) << o.err;
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(contains(o.out, part)) << part << "\n" << o.out;
+        }
+        for (const std::string& part : c.unsaid) {
+            EXPECT_FALSE(contains(o.out, part)) << part << "\n" << o.out;
+        }
+    }
 }
 
 // "Always" and 100 % are said only of what is certain: here ordering the last 480 is both

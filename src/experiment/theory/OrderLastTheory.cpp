@@ -183,10 +183,17 @@ std::vector<OrderChoice> orderChoices(const AlbumParameters& parameters, int ord
         choices[static_cast<std::size_t>(m)].completeProbability = atMost;
     }
     const int sureFrom = mostMissingAtLimit(c);
+    // The fewest missing after the limit: every pack bringing as many new ones as it can.
+    const long long fewestAtLimit =
+        std::max(0LL, c.startMissing - static_cast<long long>(c.packSize) * c.lastPack);
     for (OrderChoice& choice : choices) {
         choice.surelyCompletes = choice.lastStickers >= sureFrom;
+        choice.neverCompletes = choice.lastStickers < fewestAtLimit;
         if (choice.surelyCompletes) {
             choice.completeProbability = 1;
+        }
+        if (choice.neverCompletes) {
+            choice.completeProbability = 0;
         }
     }
     return choices;
@@ -224,6 +231,11 @@ std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
         // The fewest new stickers a pack can bring: then one pack always suffices.
         const int fewestNew = std::max(0, c.packSize - (c.albumSize - c.startMissing));
         return static_cast<std::size_t>(std::max(0, c.startMissing - fewestNew));
+    }
+    if (choices.front().neverCompletes) {
+        return cheapestOf(choices, [](const OrderChoice& choice) {
+            return 1 - choice.completeProbability < noticeableFailure;
+        });
     }
     const double packsAlone = choices.front().completeProbability;
     return cheapestOf(choices, [&](const OrderChoice& choice) {

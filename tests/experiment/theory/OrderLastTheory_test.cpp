@@ -365,12 +365,18 @@ TEST(OrderChoices, TheCheapestChoiceThatAlwaysCompletes) {
     EXPECT_FALSE(roomyChoices[roomyBest].surelyCompletes);
     EXPECT_GT(roomyChoices[roomyBest].completeProbability, 1 - 1e-9);
     EXPECT_EQ(cheapestSureChoice(roomyChoices), 97U);
-    // Twenty packs almost never complete 102 stickers: buying packs alone is cheapest because
-    // it stops unfinished, and the sure choice is the cheapest of those that always finish.
+    // Twenty packs of 5 never complete 102 stickers: packs alone would be cheapest only
+    // because they stop unfinished, so the cheapest is taken among the choices that fail
+    // less often than a class could see; the sure choice is the cheapest of those that
+    // always finish.
     const AlbumParameters tight = album(102, 5, 0, 20);
     const std::vector<OrderChoice> choices = orderChoices(tight, 999);
-    EXPECT_EQ(cheapestOrderChoice(choices, tight, 999), 0U);
-    EXPECT_LT(choices[0].completeProbability, 1e-6);
+    EXPECT_TRUE(choices[0].neverCompletes);
+    EXPECT_EQ(choices[0].completeProbability, 0);
+    const std::size_t best = cheapestOrderChoice(choices, tight, 999);
+    EXPECT_EQ(best, 52U);
+    EXPECT_LT(1 - choices[best].completeProbability, noticeableFailure);
+    EXPECT_GE(1 - choices[best - 1].completeProbability, noticeableFailure);
     const std::size_t sure = cheapestSureChoice(choices);
     EXPECT_EQ(sure, 97U);
     EXPECT_EQ(choices[sure].completeProbability, 1.0);
