@@ -1,6 +1,9 @@
 #include "platform/NumberText.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +24,88 @@ std::optional<std::uint64_t> parseWholeNumber(const std::string& text) {
 bool allDigits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+NumberStyle messagesNumberStyle() {
+    NumberStyle style;
+    const char* name = setlocale(LC_MESSAGES, nullptr);
+    if (name == nullptr) {
+        return style;
+    }
+    const locale_t numbers = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+    if (numbers == static_cast<locale_t>(nullptr)) {
+        return style;
+    }
+    const std::string decimal = nl_langinfo_l(RADIXCHAR, numbers);
+    style.decimalSeparator = decimal.empty() ? "." : decimal;
+    style.thousandsSeparator = nl_langinfo_l(THOUSEP, numbers);
+    freelocale(numbers);
+    return style;
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Every number of `text` restyled, or only those with a decimal part.
+std::string styled(std::string_view text, const NumberStyle& style, bool decimalsOnly) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool inWord =
+            at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) != 0 ||
+                       text[at - 1] == '_' || text[at - 1] == '.');
+        if (!isDigit(text[at]) || inWord) {
+            out.push_back(text[at++]);
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && isDigit(text[end])) {
+            ++end;
+        }
+        const std::string_view whole = text.substr(at, end - at);
+        const bool decimals = end + 1 < text.size() && text[end] == '.' && isDigit(text[end + 1]);
+        if (decimalsOnly && !decimals) {
+            out.append(whole);
+            at = end;
+            continue;
+        }
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const std::size_t left = whole.size() - i;
+            if (i > 0 && left % 3 == 0 && whole.size() >= 4) {
+                out += style.thousandsSeparator;
+            }
+            out.push_back(whole[i]);
+        }
+        at = end;
+        if (decimals) {
+            out += style.decimalSeparator;
+            for (++at; at < text.size() && isDigit(text[at]); ++at) {
+                out.push_back(text[at]);
+            }
+        }
+        // An exponent's digits are no thousands.
+        if (at + 1 < text.size() && (text[at] == 'e' || text[at] == 'E') &&
+            (isDigit(text[at + 1]) || text[at + 1] == '-' || text[at + 1] == '+')) {
+            out.push_back(text[at++]);
+            while (at < text.size() && (isDigit(text[at]) || text[at] == '-' || text[at] == '+')) {
+                out.push_back(text[at++]);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string styledFigure(std::string_view figure, const NumberStyle& style) {
+    return styled(figure, style, false);
+}
+
+std::string styledSentence(std::string_view sentence, const NumberStyle& style) {
+    return styled(sentence, style, true);
 }
 
 std::string formatNumber(double value) {

@@ -283,23 +283,28 @@ FigureTable orderFigureTable(const OrderTable& table) {
 
 void writeOrderTable(std::ostream& out, const OrderTable& table) {
     const FigureTable figures = orderFigureTable(table);
+    const NumberStyle style = messagesNumberStyle();
     for (const std::string& line : figures.heading) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
     for (const std::string& line : columnLines()) {
         out << line << "\n";
     }
     for (const FigureTable::Row& row : figures.rows) {
-        const std::vector<std::string>& f = row.figures;
-        out << printed("  %10s  %12s  %12s  %10s  %18s", row.title.c_str(), f[0].c_str(),
-                       f[1].c_str(), f[2].c_str(), f[3].c_str());
+        std::vector<std::string> f;
+        for (const std::string& figure : row.figures) {
+            f.push_back(styledFigure(figure, style));
+        }
+        const std::string title = styledFigure(row.title, style);
+        out << printed("  %10s  %12s  %12s  %10s  %18s", title.c_str(), f[0].c_str(), f[1].c_str(),
+                       f[2].c_str(), f[3].c_str());
         if (!row.note.empty()) {
             out << "  <- " << row.note;
         }
         out << "\n";
     }
     for (const std::string& line : figures.notes) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -33,15 +34,18 @@ TEST(LoneSummary, TheTextPrintsTheTablesRowsInOrder) {
         at = text.find("\n" + row.label, at);
         ASSERT_NE(at, std::string::npos) << row.label;
         const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        // The text writes the table's figures with the user's decimal commas.
         for (const std::string* figure : {&row.experiment, &row.theory, &row.difference}) {
-            EXPECT_NE(line.find(*figure), std::string::npos) << line << " lacks " << *figure;
+            std::string shown = *figure;
+            std::replace(shown.begin(), shown.end(), '.', ',');
+            EXPECT_NE(line.find(shown), std::string::npos) << line << " lacks " << shown;
         }
         EXPECT_EQ(row.section, row.experiment.empty() && row.theory.empty()) << row.label;
         ++at;
     }
     EXPECT_EQ(sections, 3);
     EXPECT_EQ(table.unlimited, "104.520797331");
-    EXPECT_NE(text.find(table.unlimitedLabel + ": " + table.unlimited + "\n"), std::string::npos);
+    EXPECT_NE(text.find(table.unlimitedLabel + ": 104,520797331\n"), std::string::npos);
 }
 
 // 100 % only when the album is sure to be complete, and the theory's fewest and most packs
