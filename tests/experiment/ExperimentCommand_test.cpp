@@ -455,14 +455,14 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
         EXPECT_EQ(rows[0],
                   "albumSize,packSize,gluedCount,packLimit,packPrice,friends,swap,packsBought,"
                   "totalCost,newCount,repeatedCount,missingCount,albumComplete,mostPacks,"
-                  "swappedCount,completeAlbums");
+                  "swappedCount,completeAlbums,fewestPacks");
         for (const std::size_t run : {0U, 511U, 512U, 1233U}) {
             const GroupResult r = playGroupRun(p, rules, 11, run);
             const SimulationResult& g = r.group;
             std::string expected = "25,4,3,30,150,4," + std::string(rule);
             for (const int value :
                  {g.packsBought, g.totalCost, g.newCount, g.repeatedCount, g.missingCount,
-                  g.albumComplete, r.mostPacks, r.swappedCount, r.completeAlbums}) {
+                  g.albumComplete, r.mostPacks, r.swappedCount, r.completeAlbums, r.fewestPacks}) {
                 expected += "," + std::to_string(value);
             }
             EXPECT_EQ(rows[run + 1], expected) << rule << " run " << run;
@@ -540,6 +540,31 @@ TEST(ExperimentCommand, PortugueseSummariesHaveDecimalCommasAndTheCsvKeepsItsPoi
         EXPECT_GT(rows, 100);
         EXPECT_EQ(points, c.arguments.find("best") != std::string::npos);
     }
+}
+
+// Under sharing the friends' spending is far from even: the summary gives, beside the
+// group's mean, the friend who bought fewest, the percentiles of a friend's packs and the
+// spread of their spending; the CSV a column for the fewest.
+TEST(ExperimentCommand, AGroupsSummarySaysHowUnevenlyTheFriendsSpend) {
+    const std::string path = test::scratchFolder() + "group-spread.csv";
+    const Outcome o =
+        experiment({"--runs", "4000", "--seed", "1", "--friends", "2", "--csv", path}, "C");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(
+        contains(o.out, "\nPacks of one friend (each friend of each run)\n  fewest (mean) "))
+        << o.out;
+    EXPECT_TRUE(contains(o.out,
+                         "Spending is uneven: the friend who bought the fewest packs spent "
+                         "52."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, ", the one who bought the most 94.")) << o.out;
+    std::ifstream file(path);
+    std::string header;
+    std::string row;
+    ASSERT_TRUE(std::getline(file, header) && std::getline(file, row));
+    EXPECT_TRUE(header.ends_with(",completeAlbums,fewestPacks")) << header;
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+              std::count(header.begin(), header.end(), ','));
 }
 
 }  // namespace
