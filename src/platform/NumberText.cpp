@@ -1,10 +1,10 @@
 #include "platform/NumberText.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,21 +26,29 @@ bool allDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+// The number styles of the languages the messages come in, by language code; any other
+// locale writes the machine's numbers, as the program's English messages do.
+struct LanguageStyle {
+    std::string_view language;
+    const char* decimalSeparator;
+    const char* thousandsSeparator;
+};
+constexpr std::array<LanguageStyle, 1> languageStyles{{{"pt", ",", "."}}};
+
+}  // namespace
+
 NumberStyle messagesNumberStyle() {
-    NumberStyle style;
-    const char* name = setlocale(LC_MESSAGES, nullptr);
-    if (name == nullptr) {
-        return style;
+    const char* name = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string_view locale = name != nullptr ? name : "C";
+    const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+    for (const LanguageStyle& style : languageStyles) {
+        if (style.language == language) {
+            return {style.decimalSeparator, style.thousandsSeparator};
+        }
     }
-    const locale_t numbers = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
-    if (numbers == static_cast<locale_t>(nullptr)) {
-        return style;
-    }
-    const std::string decimal = nl_langinfo_l(RADIXCHAR, numbers);
-    style.decimalSeparator = decimal.empty() ? "." : decimal;
-    style.thousandsSeparator = nl_langinfo_l(THOUSEP, numbers);
-    freelocale(numbers);
-    return style;
+    return {};
 }
 
 namespace {

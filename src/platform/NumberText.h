@@ -27,16 +27,17 @@ std::string printed(const char* format, Values... values) {
 }
 #pragma GCC diagnostic pop
 
-// How the user's locale writes numbers: its decimal separator and the mark between groups of
-// three digits (none under C).
+// How the user's language writes numbers: its decimal separator and the mark between groups
+// of three digits (none in the machine's form).
 struct NumberStyle {
     std::string decimalSeparator = ".";
     std::string thousandsSeparator;
 };
 
-// The style of the locale that the messages follow (LC_MESSAGES, see setUpMessages), so
-// that a figure reads as the sentence around it does: "1.234,56" under pt_BR. The C style
-// where there is none, as in the web edition, whose pages style their figures themselves.
+// The style of the language of the locale that the messages follow (LC_MESSAGES, see
+// setUpMessages), so that a figure reads as the sentence around it does: "1.234,56" under
+// any Portuguese locale, as the page writes it. The machine's form under C, under English
+// and in the web edition, whose pages style their figures themselves.
 NumberStyle messagesNumberStyle();
 // Every number of a figure as printf wrote it ("-1234.5678", "> 99.99", "+0.40 se",
 // "1.2e-05") in `style`: its decimal separator, and its thousands marked from 1000 on.
