@@ -9,7 +9,9 @@
 
 #include "app/MainCycle.h"
 #include "platform/HeadlessDisplay.h"
+#include "platform/Random.h"
 #include "simulation/Album.h"
+#include "simulation/Simulation.h"
 #include "support/HeapSampling.h"
 
 namespace {
@@ -70,23 +72,34 @@ void emptyPacksToTheLimit(benchmark::State& state) {
     benchmarkScript(state, "ENTER SPACE 1 0 0 0 RIGHT SPACE 0 RIGHT RIGHT SPACE 9 9 9 9 ENTER");
 }
 
-// The floor under emptyPacksToTheLimit: its 9999 scans of 1000 places, each place a counted
-// poll point and a test of its flag, with nothing drawn and nobody to call.
-void emptyPacksBareScan(benchmark::State& state) {
-    const fig::Album album;
+// The floor under emptyPacksToTheLimit: the same run, the simulation's own code through its
+// observer, with the drawing left out: every poll point counted as the platform counts it
+// (a scan's thousand at once), the completion scanned place by place as a watched run does,
+// and nothing drawn. The headless run does all of this and draws besides, so it can never
+// take less; its time over this one is what its drawing and its screens cost.
+class CountedPollPoints final : public fig::RunObserver {
+  public:
+    void pollPoint() override { ++count; }
+    void pollPoints(int points) override { count += static_cast<std::uint64_t>(points); }
+    std::uint64_t count = 0;
+};
+
+void emptyPacksWithoutDrawing(benchmark::State& state) {
+    const fig::AlbumParameters parameters{1000, 0, 0, 9999, 100};
     std::uint64_t pollPoints = 0;
+    int packs = 0;
     for ([[maybe_unused]] auto _ : state) {
-        int complete = 1;
-        for (int pack = 1; pack <= 9999; ++pack) {
-            for (std::size_t place = 1; place <= 1000; ++place) {
-                ++pollPoints;
-                benchmark::DoNotOptimize(pollPoints);
-                complete &= static_cast<int>(album.albumFlags[place] != 0);
-            }
-        }
-        benchmark::DoNotOptimize(complete);
+        fig::Album album;
+        fig::SimulationResult result;
+        fig::Random random(1);
+        CountedPollPoints observer;
+        fig::runSimulation(album, parameters, result, random, observer);
+        benchmark::DoNotOptimize(result.albumComplete);
+        pollPoints = observer.count;
+        packs = result.packsBought;
     }
-    state.counters["pollPoints"] = static_cast<double>(pollPoints / state.iterations());
+    state.counters["packs"] = packs;
+    state.counters["pollPoints"] = static_cast<double>(pollPoints);
 }
 
 // 1000 default runs in one process: the heap in use after the 10th and after the last run.
@@ -118,5 +131,5 @@ BENCHMARK(defaultRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandStickersPacksOfOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandStickersPacksOfHundred)->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyPacksToTheLimit)->Unit(benchmark::kMillisecond);
-BENCHMARK(emptyPacksBareScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyPacksWithoutDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(thousandConsecutiveRuns)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -127,10 +127,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 void writeTiming(std::ostream& out, const LonePlan& plan, double seconds, unsigned threads) {
     const double rate = static_cast<double>(plan.runs) / std::max(seconds, 1e-9);
-    out << translatePlural(
-               "Time: %1$s s on %2$s thread (%3$s runs/s)",
-               "Time: %1$s s on %2$s threads (%3$s runs/s)", threads,
-               {printed("%.2f", seconds), std::to_string(threads), printed("%.0f", rate)})
+    out << styledSentence(translatePlural("Time: %1$s s on %2$s thread (%3$s runs/s)",
+                                          "Time: %1$s s on %2$s threads (%3$s runs/s)", threads,
+                                          {printed("%.2f", seconds), std::to_string(threads),
+                                           printed("%.0f", rate)}),
+                          messagesNumberStyle())
         << "\n";
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fig {
 
@@ -25,6 +26,26 @@ std::string printed(const char* format, Values... values) {
     return text;
 }
 #pragma GCC diagnostic pop
+
+// How the user's language writes numbers: its decimal separator and the mark between groups
+// of three digits (none in the machine's form).
+struct NumberStyle {
+    std::string decimalSeparator = ".";
+    std::string thousandsSeparator;
+};
+
+// The style of the language of the locale that the messages follow (LC_MESSAGES, see
+// setUpMessages), so that a figure reads as the sentence around it does: "1.234,56" under
+// any Portuguese locale, as the page writes it. The machine's form under C, under English
+// and in the web edition, whose pages style their figures themselves.
+NumberStyle messagesNumberStyle();
+// Every number of a figure as printf wrote it ("-1234.5678", "> 99.99", "+0.40 se",
+// "1.2e-05") in `style`: its decimal separator, and its thousands marked from 1000 on.
+std::string styledFigure(std::string_view figure, const NumberStyle& style);
+// The same for a sentence's numbers with a decimal part only: the whole numbers of a line
+// may be a seed or a count to type back as they stand, and a layout of fixed columns keeps
+// its widths.
+std::string styledSentence(std::string_view sentence, const NumberStyle& style);
 
 // A blank (or "-") then the digits: 0 gives " 0", 250 " 250", -3 "-3".
 std::string formatNumber(double value);

@@ -8,8 +8,9 @@ namespace fig {
 // While it lives, Ctrl+C (SIGINT) and SIGTERM no longer end the process: a thread of its
 // own takes them, and caught() tells which came first, so that long work can stop, keep what
 // it has and say so. The signals are blocked for the thread that makes it and for every
-// thread it starts afterwards. Should the system refuse the thread, the signals keep their
-// usual effect.
+// thread it starts afterwards. The thread sleeps until a signal comes or the watch ends, so
+// ending it costs no wait. Should the system refuse the thread or its descriptors, the
+// signals keep their usual effect.
 class SignalWatch {
   public:
     SignalWatch();
@@ -21,9 +22,12 @@ class SignalWatch {
     [[nodiscard]] int caught() const { return caught_.load(); }
 
   private:
+    void watch();
+    void closeDescriptors();
+
     std::atomic<int> caught_{0};
-    std::atomic<bool> done_{false};
-    bool watching_ = false;
+    int signals_ = -1;  // a signalfd for the watched signals
+    int stop_ = -1;     // an eventfd: written once when the watch ends
     std::thread watcher_;
 };
 

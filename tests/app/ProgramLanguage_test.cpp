@@ -61,24 +61,24 @@ TEST(ProgramLanguage, PortugueseLocalesGivePortugueseAndTheRestEnglish) {
     }
 }
 
-// The summary in either language; its numbers keep the point, as the page and --price write
-// them.
-TEST(ProgramLanguage, TheSummaryInEitherLanguageWithItsNumbersAsThePageWritesThem) {
+// The summary in either language, its numbers as the locale writes them: decimal commas under
+// pt_BR, the point under C (as --price takes it).
+TEST(ProgramLanguage, TheSummaryInEitherLanguageWithItsNumbersAsTheLocaleWritesThem) {
     const test::BinaryRun portuguese = test::runBinary(
         "LANG=pt_BR.UTF-8", "experiment --runs 200 --seed 1 --threads 2 --price 1.50");
     EXPECT_EQ(portuguese.status, 0);
     EXPECT_EQ(portuguese.out.rfind("Álbum de figurinhas: experimento com 200 execuções\n"
                                    "  álbum de 102 figurinhas, pacotes de 5, 0 já coladas, "
-                                   "limite de 500 pacotes, preço 1.50\n  semente 1\n",
+                                   "limite de 500 pacotes, preço 1,50\n  semente 1\n",
                                    0),
               0U)
         << portuguese.out;
-    EXPECT_TRUE(std::regex_search(portuguese.out,
-                                  std::regex("\n  média +[0-9]+\\.[0-9]{4} +[0-9]+\\.[0-9]+ "
-                                             "+[-+][0-9]\\.[0-9]{2} ep\n")))
+    EXPECT_TRUE(
+        std::regex_search(portuguese.out, std::regex("\n  média +[0-9]+,[0-9]{4} +[0-9]+,[0-9]+ "
+                                                     "+[-+][0-9],[0-9]{2} ep\n")))
         << portuguese.out;
     EXPECT_TRUE(std::regex_search(
-        portuguese.out, std::regex("\nTempo: [0-9]+\\.[0-9][0-9] s em 2 linhas de execução")))
+        portuguese.out, std::regex("\nTempo: [0-9]+,[0-9][0-9] s em 2 linhas de execução")))
         << portuguese.out;
 
     const test::BinaryRun english =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -79,18 +80,18 @@ TEST(ExperimentCommand, SummarySetsTheExactTheoryBesideEveryFigure) {
     EXPECT_TRUE(contains(o.out, "experimento com 3000 execuções")) << o.out;
     EXPECT_TRUE(contains(o.out,
                          "álbum de 102 figurinhas, pacotes de 5, 0 já coladas, limite de "
-                         "500 pacotes, preço 1.00"));
+                         "500 pacotes, preço 1,00"));
     EXPECT_TRUE(contains(o.out, "  semente 4\n"));
     EXPECT_FALSE(contains(o.out, "relógio"));
     // The exact values of the defaults, each on the row of its measured figure.
-    EXPECT_TRUE(contains(lineStarting(o.out, "Álbuns completos (%)"), " 99.9999998757 "));
-    EXPECT_TRUE(contains(lineStarting(o.out, "  média"), " 104.520797306 "));
-    EXPECT_TRUE(contains(lineStarting(o.out, "  desvio padrão"), " 25.160707792"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "Álbuns completos (%)"), " 99,9999998757 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  média"), " 104,520797306 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  desvio padrão"), " 25,160707792"));
     EXPECT_TRUE(contains(lineStarting(o.out, "  percentil 50"), " 100"));
-    EXPECT_TRUE(contains(lineStarting(o.out, "  inéditas"), " 101.999999999"));
-    EXPECT_TRUE(contains(lineStarting(o.out, "  repetidas"), " 420.603986531 "));
-    EXPECT_TRUE(contains(lineStarting(o.out, "  faltantes"), " 1.24274328146e-09"));
-    EXPECT_TRUE(contains(o.out, "sem limite (teoria exata): 104.520797331\n"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  inéditas"), " 101,999999999"));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  repetidas"), " 420,603986531 "));
+    EXPECT_TRUE(contains(lineStarting(o.out, "  faltantes"), " 1,24274328146e-09"));
+    EXPECT_TRUE(contains(o.out, "sem limite (teoria exata): 104,520797331\n"));
     for (const char* row : {"  mínimo", "  percentil 5 ", "  percentil 25", "  percentil 75",
                             "  percentil 95", "  máximo", "Custo", "Tempo: "}) {
         EXPECT_FALSE(lineStarting(o.out, row).empty()) << row;
@@ -113,9 +114,9 @@ TEST(ExperimentCommand, MoneyFollowsThePrice) {
                 break;
             }
         }
-        const std::size_t first = line.find(" 2.50");
+        const std::size_t first = line.find(" 2,50");
         ASSERT_NE(first, std::string::npos) << row;
-        EXPECT_NE(line.find(" 2.50", first + 1), std::string::npos) << line;
+        EXPECT_NE(line.find(" 2,50", first + 1), std::string::npos) << line;
     }
 }
 
@@ -325,9 +326,9 @@ TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
     const std::vector<Case> cases = {
         {{"--friends", "2"},
          {"grupo de 2 amigos que juntam as figurinhas", "teoria exata   diferença",
-          "limite de 500 pacotes por amigo", "sozinho, sem limite", " 104.520797331\n",
+          "limite de 500 pacotes por amigo", "sozinho, sem limite", " 104,520797331\n",
           "Pacotes por amigo para completar todos os álbuns sem limite (teoria exata): "
-          "73.4914387352",
+          "73,4914387352",
           "Pacotes do amigo que mais comprou: # experimento, | teoria exata", "IC 95 %"}},
         {{"--friends", "3", "--swap", "trade"},
          {"grupo de 3 amigos que trocam figurinhas", "Não há teoria exata para trocas",
@@ -335,7 +336,7 @@ TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
         {{"--friends", "12", "--album", "300"},
          {"Sem teoria exata para este grupo: o cálculo", "experimento   intervalo de 95 %"}},
         {{"--friends", "2", "--album", "1000", "--limit", "9999"},
-         {"A teoria exata é a das execuções sem limite", " 984.722460557 "}},
+         {"A teoria exata é a das execuções sem limite", " 984,722460557 "}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--runs", "600", "--seed", "4"};
@@ -352,7 +353,7 @@ TEST(ExperimentCommand, AGroupsFiguresBesideTheirTheoryOrTheirInterval) {
     for (const std::string& line : linesOf(o.out)) {
         perFriend = perFriend || line.rfind("Pacotes por amigo", 0) == 0;
         if (perFriend && line.rfind("  média", 0) == 0) {
-            EXPECT_TRUE(contains(line, " 73.4914387279 ")) << line;
+            EXPECT_TRUE(contains(line, " 73,4914387279 ")) << line;
             break;
         }
     }
@@ -454,14 +455,14 @@ TEST(ExperimentCommand, AGroupsRowsAndFiguresWhateverTheThreads) {
         EXPECT_EQ(rows[0],
                   "albumSize,packSize,gluedCount,packLimit,packPrice,friends,swap,packsBought,"
                   "totalCost,newCount,repeatedCount,missingCount,albumComplete,mostPacks,"
-                  "swappedCount,completeAlbums");
+                  "swappedCount,completeAlbums,fewestPacks");
         for (const std::size_t run : {0U, 511U, 512U, 1233U}) {
             const GroupResult r = playGroupRun(p, rules, 11, run);
             const SimulationResult& g = r.group;
             std::string expected = "25,4,3,30,150,4," + std::string(rule);
             for (const int value :
                  {g.packsBought, g.totalCost, g.newCount, g.repeatedCount, g.missingCount,
-                  g.albumComplete, r.mostPacks, r.swappedCount, r.completeAlbums}) {
+                  g.albumComplete, r.mostPacks, r.swappedCount, r.completeAlbums, r.fewestPacks}) {
                 expected += "," + std::to_string(value);
             }
             EXPECT_EQ(rows[run + 1], expected) << rule << " run " << run;
@@ -502,6 +503,68 @@ TEST(ExperimentCommand, TheBinaryKeepsItsErrorStreamQuietWhenItIsNoTerminal) {
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(std::filesystem::file_size(errFile), 0U);
     EXPECT_GT(std::filesystem::file_size(outFile), 500U);
+}
+
+// Under a Portuguese locale the summaries write decimal commas, as the page, the laboratory
+// and the sheet do; the CSV keeps the machine's form, one field per column.
+TEST(ExperimentCommand, PortugueseSummariesHaveDecimalCommasAndTheCsvKeepsItsPoints) {
+    struct Case {
+        std::string arguments;
+        std::vector<std::string> said;
+    };
+    const std::string csv = test::scratchFolder() + "portuguese-figures.csv";
+    const Case cases[] = {
+        {"experiment --runs 300 --seed 2 --csv " + csv,
+         {"preço 1,00", "sem limite (teoria exata): 104,520797331\n", " 99,9999998757 "}},
+        {"experiment --order-last best --csv " + csv,
+         {"custo esperado 38,57, contra 104,52", "4,8·10⁻⁵⁴⁵", " 38,5710 "}},
+    };
+    for (const Case& c : cases) {
+        const test::BinaryRun run = test::runBinary("LANG=pt_BR.UTF-8", c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(contains(run.out, part)) << part << "\n" << run.out;
+        }
+        std::ifstream file(csv);
+        std::string header;
+        ASSERT_TRUE(std::getline(file, header));
+        const auto fields = [](const std::string& line) {
+            return std::count(line.begin(), line.end(), ',') + 1;
+        };
+        int rows = 0;
+        bool points = false;
+        for (std::string line; std::getline(file, line); ++rows) {
+            EXPECT_EQ(fields(line), fields(header)) << line;
+            points = points || contains(line, ".");
+        }
+        EXPECT_GT(rows, 100);
+        EXPECT_EQ(points, c.arguments.find("best") != std::string::npos);
+    }
+}
+
+// Under sharing the friends' spending is far from even: the summary gives, beside the
+// group's mean, the friend who bought fewest, the percentiles of a friend's packs and the
+// spread of their spending; the CSV a column for the fewest.
+TEST(ExperimentCommand, AGroupsSummarySaysHowUnevenlyTheFriendsSpend) {
+    const std::string path = test::scratchFolder() + "group-spread.csv";
+    const Outcome o =
+        experiment({"--runs", "4000", "--seed", "1", "--friends", "2", "--csv", path}, "C");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(
+        contains(o.out, "\nPacks of one friend (each friend of each run)\n  fewest (mean) "))
+        << o.out;
+    EXPECT_TRUE(contains(o.out,
+                         "Spending is uneven: the friend who bought the fewest packs spent "
+                         "52."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, ", the one who bought the most 94.")) << o.out;
+    std::ifstream file(path);
+    std::string header;
+    std::string row;
+    ASSERT_TRUE(std::getline(file, header) && std::getline(file, row));
+    EXPECT_TRUE(header.ends_with(",completeAlbums,fewestPacks")) << header;
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+              std::count(header.begin(), header.end(), ','));
 }
 
 }  // namespace

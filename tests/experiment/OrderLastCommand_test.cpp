@@ -100,7 +100,7 @@ TEST(OrderLastCommand, OrderingNoStickerGivesTheSameRowsAsThePlainExperiment) {
 TEST(OrderLastCommand, SummarySetsTheOrderBesideItsExactTheory) {
     const Outcome o = experiment(with(smallAlbum, {"--order-last", "5", "--order-price", "0.40"}));
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(contains(o.out, "  encomenda das últimas 5 figurinhas, a 0.40 cada\n")) << o.out;
+    EXPECT_TRUE(contains(o.out, "  encomenda das últimas 5 figurinhas, a 0,40 cada\n")) << o.out;
     for (const auto& [section, row] : {std::pair{"Figurinhas encomendadas", "  média"},
                                        {"Figurinhas encomendadas", "  desvio"},
                                        {"Custo", "  média"},
@@ -121,9 +121,9 @@ TEST(OrderLastCommand, OrderingTheWholeAlbumBuysOnePackInEveryRun) {
     const Outcome o = experiment(with(smallAlbum, {"--order-last", "40"}));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(contains(lineAfter(o.out, "Pacotes comprados", "  máximo"), " 1")) << o.out;
-    EXPECT_TRUE(contains(o.out, "a 0.50 cada"));  // the default price
+    EXPECT_TRUE(contains(o.out, "a 0,50 cada"));  // the default price
     const std::string complete = lineAfter(o.out, "", "Álbuns completos (%)");
-    EXPECT_TRUE(contains(complete, " 100.0000 ") && contains(complete, " 100")) << complete;
+    EXPECT_TRUE(contains(complete, " 100,0000 ") && contains(complete, " 100")) << complete;
 }
 
 TEST(OrderLastCommand, TheSameFiguresOnOneAndFourThreads) {
@@ -174,26 +174,63 @@ TEST(OrderLastCommand, CheapStickersMeanOnePackAndTheRestOrdered) {
         {"--order-last", "best", "--album", "640", "--limit", "9999", "--order-price", "0.20"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(contains(o.out,
-                         "(0.20) não custa mais que uma figurinha de pacote "
-                         "(1.00 / 5 = 0.20): compre um só pacote e encomende todas as "
+                         "(0,20) não custa mais que uma figurinha de pacote "
+                         "(1,00 / 5 = 0,20): compre um só pacote e encomende todas as "
                          "que faltarem."))
         << o.out;
     EXPECT_TRUE(contains(o.out, "vale a pena encomendar as últimas 635 figurinhas"));
 }
 
-TEST(OrderLastCommand, UnderATightLimitTheCheapestThatAlwaysCompletesIsNamedToo) {
-    const Outcome o =
-        experiment({"--order-last", "best", "--limit", "20", "--order-price", "9.99"});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(contains(o.out, "não vale a pena encomendar figurinhas")) << o.out;
-    EXPECT_TRUE(contains(o.out,
-                         "Com o limite de 20 pacotes, essa escolha completa o álbum só em "
-                         "0.0000% das vezes; para completá-lo sempre, o mais barato é "
-                         "encomendar as últimas 97 figurinhas"))
-        << o.out;
-    EXPECT_TRUE(contains(o.out, "<- mais barato entre os que sempre completam"));
-    // With room enough the answer needs no such note.
-    EXPECT_FALSE(contains(experiment({"--order-last", "best"}).out, "completá-lo sempre"));
+// The cheapest choice's chance of failing said in words; a dearer certain choice named only
+// when a class could meet that chance; and packs alone that never complete the album said
+// to leave it unfinished, not to be cheaper.
+TEST(OrderLastCommand, TheAnswerSaysHowOftenItFailsAndWhatPacksAloneLeave) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    };
+    const std::string sureMark = "<- mais barato entre os que sempre completam";
+    const std::vector<std::string> tiny = {"--album", "20",   "--pack",        "5",
+                                           "--price", "0.20", "--order-price", "0.95"};
+    const Case cases[] = {
+        {{},
+         {"Essa escolha falha com probabilidade 4,8·10⁻⁵⁴⁵: na prática, nunca."},
+         {sureMark, "completá-lo sempre"}},
+        {{"--album", "300", "--pack", "5", "--limit", "200"},
+         {"vale a pena encomendar as últimas 119 figurinhas",
+          "falha com probabilidade 1,9·10⁻¹³⁸: na prática, nunca."},
+         {sureMark}},
+        {{"--album", "500", "--pack", "8", "--limit", "20", "--price", "1.50", "--order-price",
+          "0.12"},
+         {"Resposta: só com pacotes o álbum nunca fica completo dentro do limite de 20 pacotes "
+          "(custam 30,00 e o deixam incompleto); o jeito mais barato de completá-lo é encomendar "
+          "as últimas 492 figurinhas (custo esperado 60,54).",
+          "com probabilidade abaixo de 10⁻⁶, é a de menor custo esperado"},
+         {"vale a pena encomendar as últimas", "falha com"}},
+        {{"--limit", "20", "--order-price", "9.99"},
+         {"nunca fica completo dentro do limite de 20 pacotes",
+          "encomendar as últimas 52 figurinhas", "probabilidade 4,7·10⁻⁷: na prática, nunca."},
+         {sureMark, "não vale a pena"}},
+        {with(tiny, {"--limit", "15"}),
+         {"falha com probabilidade 0,24, cerca de uma vez em 4 execuções; para completar o álbum "
+          "sempre, o mais barato é encomendar as últimas 15 figurinhas (custo esperado 14,45).",
+          sureMark},
+         {}},
+        {with(tiny, {"--limit", "8"}),
+         {"completa o álbum só com probabilidade 0,08; para completá-lo sempre", sureMark},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = experiment(with({"--order-last", "best"}, c.arguments));
+        ASSERT_EQ(o.status, 0) << o.err;
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(contains(o.out, part)) << part << "\n" << o.out;
+        }
+        for (const std::string& part : c.unsaid) {
+            EXPECT_FALSE(contains(o.out, part)) << part << "\n" << o.out;
+        }
+    }
 }
 
 // "Always" and 100 % are said only of what is certain: here ordering the last 480 is both
@@ -206,10 +243,10 @@ TEST(OrderLastCommand, OnlyACertainChoiceAlwaysCompletesOrShows100) {
     EXPECT_FALSE(contains(o.out, "sempre completam")) << o.out;
     for (const std::string& line : linesOf(o.out)) {
         if (line.starts_with("         479")) {
-            EXPECT_TRUE(line.ends_with("  > 99.999999")) << line;
+            EXPECT_TRUE(line.ends_with("  > 99,999999")) << line;
         }
         if (line.starts_with("         480")) {
-            EXPECT_TRUE(contains(line, " 100.000000  <- mais barato")) << line;
+            EXPECT_TRUE(contains(line, " 100,000000  <- mais barato")) << line;
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/Language.h"
+
 namespace fig {
 namespace {
 
@@ -47,6 +49,55 @@ TEST(NumberText, ThePagesNumbersAndWholeNumbersRead) {
     for (const char* refused : {"", " 5", "+5", "-5", "1x", "0x10", "18446744073709551616"}) {
         EXPECT_FALSE(parseWholeNumber(refused).has_value()) << refused;
     }
+}
+
+// A figure's every number in the user's style, thousands marked from 1000 on; a sentence's
+// decimal numbers only, so that a seed or a limit reads as it is typed.
+TEST(NumberText, FiguresAndSentencesInTheUsersStyle) {
+    const NumberStyle portuguese{",", "."};
+    struct Case {
+        const char* text;
+        const char* figure;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"-1234.5678", "-1.234,5678", "-1.234,5678"},
+        {"> 99.999999", "> 99,999999", "> 99,999999"},
+        {"+0.40 se", "+0,40 se", "+0,40 se"},
+        {"1.24274328146e-09", "1,24274328146e-09", "1,24274328146e-09"},
+        {"1e-300", "1e-300", "1e-300"},
+        {"10126.50", "10.126,50", "10.126,50"},
+        {"9999", "9.999", "9999"},
+        {"500", "500", "500"},
+        {"1000000", "1.000.000", "1000000"},
+        {"\u2014", "\u2014", "\u2014"},
+        {"4.8·10⁻⁵⁴⁵", "4,8·10⁻⁵⁴⁵", "4,8·10⁻⁵⁴⁵"},
+        {"limit of 9999 packs, price 1.00 (seed 12345).",
+         "limit of 9.999 packs, price 1,00 (seed "
+         "12.345).",
+         "limit of 9999 packs, price 1,00 (seed 12345)."},
+        {"against 7440.75).", "against 7.440,75).", "against 7.440,75)."},
+        {"runs.2.csv x1.5", "runs.2.csv x1.5", "runs.2.csv x1.5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(styledFigure(c.text, portuguese), c.figure) << c.text;
+        EXPECT_EQ(styledSentence(c.text, portuguese), c.sentence) << c.text;
+        EXPECT_EQ(styledFigure(c.text, NumberStyle{}), c.text);
+    }
+}
+
+// The style is that of the messages' locale: machine form under C.
+TEST(NumberText, TheStyleFollowsTheMessagesLocale) {
+    {
+        const test::MessageLanguage portuguese("pt_BR.UTF-8");
+        const NumberStyle style = messagesNumberStyle();
+        EXPECT_EQ(style.decimalSeparator, ",");
+        EXPECT_EQ(style.thousandsSeparator, ".");
+    }
+    const test::MessageLanguage plain("C");
+    const NumberStyle style = messagesNumberStyle();
+    EXPECT_EQ(style.decimalSeparator, ".");
+    EXPECT_EQ(style.thousandsSeparator, "");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void appendLoneCsvRow(std::string& text, const AlbumParameters& parameters,
 std::string groupCsvHeader() {
     return "albumSize,packSize,gluedCount,packLimit,packPrice,friends,swap,packsBought,totalCost,"
            "newCount,repeatedCount,missingCount,albumComplete,mostPacks,swappedCount,"
-           "completeAlbums\n";
+           "completeAlbums,fewestPacks\n";
 }
 
 void appendGroupCsvRow(std::string& text, const AlbumParameters& parameters,
@@ -76,10 +76,10 @@ void appendGroupCsvRow(std::string& text, const AlbumParameters& parameters,
     }
     text.append(rules.swap == SwapRule::share ? "share," : "trade,");
     const SimulationResult& g = result.group;
-    const std::array<long long, 9> after{
-        g.packsBought,    g.totalCost,         g.newCount,
-        g.repeatedCount,  g.missingCount,      g.albumComplete,
-        result.mostPacks, result.swappedCount, result.completeAlbums};
+    const std::array<long long, 10> after{
+        g.packsBought,         g.totalCost,       g.newCount,       g.repeatedCount,
+        g.missingCount,        g.albumComplete,   result.mostPacks, result.swappedCount,
+        result.completeAlbums, result.fewestPacks};
     appendValues(text, after);
 }
 

@@ -7,11 +7,13 @@ namespace fig {
 
 namespace {
 
-SummaryRow summaryRow(const FigureTable::Row& row) {
-    SummaryRow printed{row.title, "", "", "", row.section};
+// The figures in the user's style; a section's title is a sentence.
+SummaryRow summaryRow(const FigureTable::Row& row, const NumberStyle& style) {
+    SummaryRow printed{row.section ? styledSentence(row.title, style) : row.title, "", "", "",
+                       row.section};
     std::string* const fields[] = {&printed.experiment, &printed.theory, &printed.difference};
     for (std::size_t i = 0; i < row.figures.size() && i < std::size(fields); ++i) {
-        *fields[i] = row.figures[i];
+        *fields[i] = styledFigure(row.figures[i], style);
     }
     return printed;
 }
@@ -69,15 +71,16 @@ FigureTable FigureTableBuilder::finish() {
 }
 
 void writeFigureTable(std::ostream& out, const FigureTable& table) {
+    const NumberStyle style = messagesNumberStyle();
     for (const std::string& line : table.heading) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
-    summary::writeRow(out, summaryRow({table.titlesColumn, table.columns, false}));
+    summary::writeRow(out, summaryRow({table.titlesColumn, table.columns, false}, style));
     for (const FigureTable::Row& row : table.rows) {
-        summary::writeRow(out, summaryRow(row));
+        summary::writeRow(out, summaryRow(row, style));
     }
     for (const std::string& line : table.notes) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
 }
 

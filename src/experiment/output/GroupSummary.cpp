@@ -217,6 +217,22 @@ void writeMostPacks(FigureTableBuilder& out, const Context& c) {
     }
 }
 
+// Under sharing a friend whose album is complete stops buying: the friends' packs spread far
+// around the group's mean, from the first to complete to the last.
+void writeFriendSpread(FigureTableBuilder& out, const Context& c) {
+    const GroupTally& t = c.report.tally;
+    out << translate("Packs of one friend (each friend of each run)") << "\n";
+    const Mean fewest{t.mean(GroupFigure::fewestPacks),
+                      t.standardDeviation(GroupFigure::fewestPacks) / std::sqrt(c.runs),
+                      std::nullopt};
+    writeRow(out, meanRow(c, "  " + translate("fewest (mean)"), fewest, Units::count));
+    for (const SummaryRow& row : percentileRows(
+             [&](int percent) { return std::to_string(t.friendPacksPercentile(percent)); },
+             [](int /*percent*/) { return std::string(); })) {
+        writeRow(out, row);
+    }
+}
+
 void writeLoneCost(FigureTableBuilder& out, const Context& c) {
     const GroupReport& r = c.report;
     writeRow(out, {"  " + translate("alone, same limit"), "",
@@ -261,6 +277,18 @@ void writeClosing(FigureTableBuilder& out, const Context& c) {
                     moneyText(costAlone)})
             << "\n";
     }
+    const GroupTally& t = r.tally;
+    constexpr int lowerQuartile = 25;
+    constexpr int upperQuartile = 75;
+    out << translate(
+               "Spending is uneven: the friend who bought the fewest packs spent %1$s on "
+               "average, the one who bought the most %2$s; half of the friends spent from %3$s "
+               "to %4$s.",
+               {moneyText(c.price * t.mean(GroupFigure::fewestPacks)),
+                moneyText(c.price * t.mean(GroupFigure::mostPacks)),
+                moneyText(c.price * t.friendPacksPercentile(lowerQuartile)),
+                moneyText(c.price * t.friendPacksPercentile(upperQuartile))})
+        << "\n";
     if (r.theory.unlimited && std::isfinite(r.theory.unlimited->mean)) {
         out << translate(
                    "Packs per friend to complete all the albums without a limit (exact "
@@ -293,6 +321,7 @@ FigureTable groupSummaryTable(const GroupReport& report) {
     writeAlbums(out, c);
     writePacksPerFriend(out, c, translate("Packs per friend (group mean)"), Units::count);
     writeMostPacks(out, c);
+    writeFriendSpread(out, c);
     writePacksPerFriend(out, c, translate("Cost per friend (group mean)"), Units::money);
     writeLoneCost(out, c);
     writeStickers(out, c);

@@ -75,7 +75,7 @@ void writeCompleteShare(SummaryTable& out, const LoneReport& r) {
     const double share = static_cast<double>(r.tally.completeRuns()) / runs;
     writeRow(out, {translate("Complete albums (%%)"), measured(100 * share),
                    exactPercent(p, r.theory.surelyCompletes),
-                   difference(share, p, std::sqrt(p * (1 - p) / runs))});
+                   difference(share, p, std::sqrt(p * (1 - p) / runs), r.theory.fixed.complete)});
 }
 
 void writePacks(SummaryTable& out, const LoneReport& r) {
@@ -86,7 +86,7 @@ void writePacks(SummaryTable& out, const LoneReport& r) {
     writeRow(out,
              {indented(translate("mean")), measured(t.meanPacks()), exact(theory.expectedPacks),
               difference(t.meanPacks(), theory.expectedPacks,
-                         theory.packsStandardDeviation / std::sqrt(runs))});
+                         theory.packsStandardDeviation / std::sqrt(runs), theory.fixed.packs)});
     writeRow(out, {indented(translate("standard deviation")), measured(t.packsStandardDeviation()),
                    exact(theory.packsStandardDeviation), ""});
     const auto exactAt = [&](int percent) { return exactPacksPercentile(theory, percent); };
@@ -121,7 +121,7 @@ void writeOrdered(SummaryTable& out, const LoneReport& r, const OrderLastTheory&
     writeRow(out,
              {indented(translate("mean")), measured(t.mean(ordered)), exact(theory.expectedOrdered),
               difference(t.mean(ordered), theory.expectedOrdered,
-                         theory.orderedStandardDeviation / std::sqrt(runs))});
+                         theory.orderedStandardDeviation / std::sqrt(runs), theory.orderedFixed)});
     writeRow(out,
              {indented(translate("standard deviation")), measured(t.standardDeviation(ordered)),
               exact(theory.orderedStandardDeviation), ""});
@@ -137,11 +137,18 @@ void writeOrderCost(SummaryTable& out, const LoneReport& r, const OrderLastTheor
     section(out, translate("Cost"));
     writeRow(out, {indented(translate("mean")), moneyText(mean), exact(theory.expectedCost / 100),
                    difference(mean, theory.expectedCost,
-                              theory.costStandardDeviation / std::sqrt(runs))});
+                              theory.costStandardDeviation / std::sqrt(runs), theory.costFixed)});
     writeRow(out, {indented(translate("standard deviation")),
                    moneyText(t.costStandardDeviation(packPrice, orderPrice)),
                    exact(theory.costStandardDeviation / 100), ""});
+    // The extremes are the rules' own, as with the packs.
     const auto exactAt = [&](int percent) {
+        if (percent <= 0) {
+            return static_cast<double>(theory.support.lowestCost);
+        }
+        if (percent >= 100) {
+            return static_cast<double>(theory.support.highestCost);
+        }
         return percentileOf(
             theory.costDistribution, 1.0, percentShare(percent),
             [](const CostProbability& c) { return static_cast<double>(c.cost); },
@@ -158,14 +165,16 @@ void writeStickers(SummaryTable& out, const LoneReport& r) {
     const LoneTally& t = r.tally;
     const double runs = static_cast<double>(t.runs());
     section(out, translate("Stickers per run (means)"));
-    const auto row = [&](const std::string& label, const LoneTally::Count& count, double value) {
-        writeRow(out,
-                 {indented(label), measured(t.mean(count)), exact(value),
-                  difference(t.mean(count), value, t.standardDeviation(count) / std::sqrt(runs))});
+    const auto row = [&](const std::string& label, const LoneTally::Count& count, double value,
+                         bool fixed) {
+        writeRow(out, {indented(label), measured(t.mean(count)), exact(value),
+                       difference(t.mean(count), value,
+                                  t.standardDeviation(count) / std::sqrt(runs), fixed)});
     };
-    row(translate("new"), t.newStickers(), r.theory.expectedNew);
-    row(translate("repeated"), t.repeatedStickers(), r.theory.expectedRepeated);
-    row(translate("missing"), t.missingStickers(), r.theory.expectedMissing);
+    const FixedFigures& fixed = r.theory.fixed;
+    row(translate("new"), t.newStickers(), r.theory.expectedNew, fixed.newStickers);
+    row(translate("repeated"), t.repeatedStickers(), r.theory.expectedRepeated, fixed.repeated);
+    row(translate("missing"), t.missingStickers(), r.theory.expectedMissing, fixed.missing);
 }
 
 }  // namespace

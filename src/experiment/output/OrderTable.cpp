@@ -8,6 +8,7 @@
 
 #include "experiment/output/FigureTable.h"
 #include "experiment/output/LoneSummary.h"
+#include "experiment/theory/FailureChance.h"
 #include "platform/Messages.h"
 
 namespace fig {
@@ -88,12 +89,29 @@ std::string completePercent(const OrderChoice& c) {
     return !c.surelyCompletes && text == hundred ? "> " + printed("%.6f", 99.999999) : text;
 }
 
+// "10⁻⁶" for -6.
+std::string powerOfTen(int exponent) {
+    static constexpr std::array<const char*, 10> superscripts{"⁰", "¹", "²", "³", "⁴",
+                                                              "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string text = exponent < 0 ? "10⁻" : "10";
+    for (const char digit : std::to_string(std::abs(exponent))) {
+        text += superscripts[static_cast<std::size_t>(digit - '0')];
+    }
+    return text;
+}
+
+// Whether the cheapest choice fails often enough for a class to meet it: only then is a
+// dearer choice that never fails worth naming.
+bool failsNoticeably(const OrderTable& t) {
+    return t.cheapestLog10Failure >= std::log10(noticeableFailure);
+}
+
 FigureTable::Row choiceRow(const OrderTable& t, std::size_t m) {
     const OrderChoice& c = t.choices[m];
     std::string mark;
     if (m == t.cheapest) {
         mark = translate("cheapest");
-    } else if (m == t.cheapestSure) {
+    } else if (m == t.cheapestSure && failsNoticeably(t)) {
         mark = translate("cheapest of those that always complete");
     }
     return {std::to_string(c.lastStickers),
@@ -120,25 +138,65 @@ void writeCheapOrder(FigureTableBuilder& out, const OrderTable& t) {
         << "\n";
 }
 
-// Under a tight limit the cheapest choice may be cheap because its runs stop unfinished.
-void writeSureAnswer(FigureTableBuilder& out, const OrderTable& t) {
-    constexpr double noticeable = 1e-6;
+// The cheapest choice's chance of failing, in words; a dearer choice that always completes
+// the album only when a class could meet that chance.
+void writeFailure(FigureTableBuilder& out, const OrderTable& t) {
     const OrderChoice& best = t.choices[t.cheapest];
-    const OrderChoice& sure = t.choices[t.cheapestSure];
-    if (best.completeProbability >= sure.completeProbability - noticeable) {
+    if (best.surelyCompletes) {
         return;
     }
+    const std::string chance = failureChanceText(t.cheapestLog10Failure);
+    if (!failsNoticeably(t)) {
+        out << translate(
+                   "That choice fails to complete the album with probability %s: in practice, "
+                   "never.",
+                   {chance})
+            << "\n";
+        return;
+    }
+    const OrderChoice& sure = t.choices[t.cheapestSure];
+    const std::uint64_t count = static_cast<std::uint64_t>(sure.lastStickers);
+    const std::string last = std::to_string(sure.lastStickers);
+    const std::string sureCost = moneyText(sure.expectedCost);
+    // A choice that mostly fails is told by its chance of success, which the chain holds
+    // without cancellation.
+    if (t.cheapestLog10Failure > std::log10(0.5)) {
+        out << translatePlural(
+                   "That choice completes the album only with probability %1$s; to complete it "
+                   "always, the cheapest is to order the last %2$s sticker (expected cost %3$s).",
+                   "That choice completes the album only with probability %1$s; to complete it "
+                   "always, the cheapest is to order the last %2$s stickers (expected cost %3$s).",
+                   count, {failureChanceText(std::log10(best.completeProbability)), last, sureCost})
+            << "\n";
+        return;
+    }
+    const double once = std::pow(10.0, -t.cheapestLog10Failure);
+    const double unit = std::pow(10.0, std::floor(std::log10(once)) - 1);  // two digits
     out << translatePlural(
-               "With the limit of %1$s packs, that choice completes the album only %2$s%% of the "
-               "time; to complete it always, the cheapest is to order the last %3$s sticker "
-               "(expected cost %4$s).",
-               "With the limit of %1$s packs, that choice completes the album only %2$s%% of the "
-               "time; to complete it always, the cheapest is to order the last %3$s stickers "
-               "(expected cost %4$s).",
-               static_cast<std::uint64_t>(sure.lastStickers),
-               {whole(t.parameters.packLimit), printed("%.4f", 100 * best.completeProbability),
-                std::to_string(sure.lastStickers), moneyText(sure.expectedCost)})
+               "That choice fails to complete the album with probability %1$s, about once in "
+               "%2$s runs; to complete it always, the cheapest is to order the last %3$s "
+               "sticker (expected cost %4$s).",
+               "That choice fails to complete the album with probability %1$s, about once in "
+               "%2$s runs; to complete it always, the cheapest is to order the last %3$s "
+               "stickers (expected cost %4$s).",
+               count, {chance, printed("%.0f", std::round(once / unit) * unit), last, sureCost})
         << "\n";
+}
+
+// When packs alone never complete the album, what they cost buys an unfinished album: the
+// answer says so, and compares the choices that complete it.
+void writeUnfinishedAnswer(FigureTableBuilder& out, const OrderTable& t) {
+    const OrderChoice& best = t.choices[t.cheapest];
+    out << translatePlural(
+        "Answer: packs alone never complete the album within the limit of %1$s packs (they "
+        "cost %2$s and leave it unfinished); the cheapest way to complete it is to order the "
+        "last %3$s sticker (expected cost %4$s).",
+        "Answer: packs alone never complete the album within the limit of %1$s packs (they "
+        "cost %2$s and leave it unfinished); the cheapest way to complete it is to order the "
+        "last %3$s stickers (expected cost %4$s).",
+        static_cast<std::uint64_t>(best.lastStickers),
+        {whole(std::max(t.parameters.packLimit, 1.0)), moneyText(t.choices.front().expectedCost),
+         std::to_string(best.lastStickers), moneyText(best.expectedCost)});
 }
 
 void writeAnswer(FigureTableBuilder& out, const OrderTable& t) {
@@ -149,7 +207,10 @@ void writeAnswer(FigureTableBuilder& out, const OrderTable& t) {
     if (startMissing(t.parameters) > 0 && orderingIsCheap(t.parameters, t.orderPrice)) {
         writeCheapOrder(out, t);
     }
-    if (best.lastStickers == 0) {
+    const bool unfinished = t.choices.front().neverCompletes && best.lastStickers > 0;
+    if (unfinished) {
+        writeUnfinishedAnswer(out, t);
+    } else if (best.lastStickers == 0) {
         out << translate(
             "Answer: ordering stickers does not pay; with packs alone the expected "
             "cost is the lowest (%s).",
@@ -169,11 +230,14 @@ void writeAnswer(FigureTableBuilder& out, const OrderTable& t) {
             {std::to_string(best.lastStickers), cost, packsAlone});
     }
     out << "\n";
-    writeSureAnswer(out, t);
-    out << translate(
-               "Of the choices that complete the album at least as often as packs alone, "
-               "it has the lowest expected cost. A table of the exact theory: no run was "
-               "simulated.")
+    writeFailure(out, t);
+    out << (unfinished ? translate("Of the choices that fail to complete the album with a "
+                                   "probability below %s, it has the lowest expected cost. A "
+                                   "table of the exact theory: no run was simulated.",
+                                   {powerOfTen(static_cast<int>(std::log10(noticeableFailure)))})
+                       : translate("Of the choices that complete the album at least as often as "
+                                   "packs alone, it has the lowest expected cost. A table of the "
+                                   "exact theory: no run was simulated."))
         << "\n";
 }
 
@@ -183,6 +247,8 @@ OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice) {
     OrderTable table{parameters, orderPrice, orderChoices(parameters, orderPrice), 0, 0};
     table.cheapest = cheapestOrderChoice(table.choices, parameters, orderPrice);
     table.cheapestSure = cheapestSureChoice(table.choices);
+    table.cheapestLog10Failure =
+        log10ChanceOfFailing(parameters, table.choices[table.cheapest].lastStickers);
     return table;
 }
 
@@ -193,7 +259,8 @@ std::vector<std::size_t> shownChoices(const OrderTable& table) {
     std::vector<std::size_t> shown;
     for (int m = 0; m <= last; ++m) {
         if (m % step == 0 || std::abs(m - best) <= nearCheapest || m == last ||
-            m == startMissing(table.parameters) || m == static_cast<int>(table.cheapestSure)) {
+            m == startMissing(table.parameters) ||
+            (m == static_cast<int>(table.cheapestSure) && failsNoticeably(table))) {
             shown.push_back(static_cast<std::size_t>(m));
         }
     }
@@ -216,24 +283,46 @@ FigureTable orderFigureTable(const OrderTable& table) {
 
 void writeOrderTable(std::ostream& out, const OrderTable& table) {
     const FigureTable figures = orderFigureTable(table);
+    const NumberStyle style = messagesNumberStyle();
     for (const std::string& line : figures.heading) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
     for (const std::string& line : columnLines()) {
         out << line << "\n";
     }
     for (const FigureTable::Row& row : figures.rows) {
-        const std::vector<std::string>& f = row.figures;
-        out << printed("  %10s  %12s  %12s  %10s  %18s", row.title.c_str(), f[0].c_str(),
-                       f[1].c_str(), f[2].c_str(), f[3].c_str());
+        std::vector<std::string> f;
+        for (const std::string& figure : row.figures) {
+            f.push_back(styledFigure(figure, style));
+        }
+        const std::string title = styledFigure(row.title, style);
+        out << printed("  %10s  %12s  %12s  %10s  %18s", title.c_str(), f[0].c_str(), f[1].c_str(),
+                       f[2].c_str(), f[3].c_str());
         if (!row.note.empty()) {
             out << "  <- " << row.note;
         }
         out << "\n";
     }
     for (const std::string& line : figures.notes) {
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
+}
+
+std::string failureChanceText(double log10Chance) {
+    if (std::isnan(log10Chance) || std::isinf(log10Chance)) {
+        constexpr int smallest = -300;
+        return translate("below %s", {powerOfTen(smallest)});
+    }
+    if (log10Chance >= -2) {
+        return printed("%.2f", std::pow(10.0, log10Chance));
+    }
+    int exponent = static_cast<int>(std::floor(log10Chance));
+    std::string mantissa = printed("%.1f", std::pow(10.0, log10Chance - exponent));
+    if (mantissa == "10.0") {
+        mantissa = "1.0";
+        ++exponent;
+    }
+    return mantissa + "·" + powerOfTen(exponent);
 }
 
 std::string orderTableCsv(const OrderTable& table) {

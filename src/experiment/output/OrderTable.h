@@ -19,7 +19,13 @@ struct OrderTable {
     std::vector<OrderChoice> choices;
     std::size_t cheapest = 0;
     std::size_t cheapestSure = 0;  // the cheapest that completes the album as surely as any
+    // log10 of the cheapest choice's chance of failing to complete the album (see
+    // log10ChanceOfFailing).
+    double cheapestLog10Failure = 0;
 };
+
+// A choice's chance of failing, as a line shows it: "4.8·10⁻⁵⁴⁵", "0.12".
+std::string failureChanceText(double log10Chance);
 
 OrderTable buildOrderTable(const AlbumParameters& parameters, int orderPrice);
 

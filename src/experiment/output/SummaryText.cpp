@@ -75,6 +75,12 @@ std::string difference(double measuredValue, double exactValue, double standardE
     return translate("%s se", {printed("%+.2f", (measuredValue - exactValue) / standardError)});
 }
 
+std::string difference(double measuredValue, double exactValue, double standardError, bool fixed) {
+    return fixed && measuredValue == exactValue
+               ? "\u2014"
+               : difference(measuredValue, exactValue, standardError);
+}
+
 std::string seedText(std::uint64_t seed, bool fromClock) {
     const std::string number = std::to_string(seed);
     return fromClock ? translate("seed %1$s (from the clock; repeat with --seed %1$s)", {number})

@@ -43,6 +43,9 @@ std::string whole(double value);
 std::string exactPercent(double probability, bool sure);
 // Distance of the measured value from the exact one in standard errors of the measurement.
 std::string difference(double measuredValue, double exactValue, double standardError);
+// The same for a figure the rules may fix: when `fixed` and the runs gave its one value, a
+// dash, with no standard errors to count.
+std::string difference(double measuredValue, double exactValue, double standardError, bool fixed);
 // "album of N stickers, packs of N, N already glued, limit of N packs, price X.YY".
 std::string parameterLine(const AlbumParameters& p);
 // "seed N", with how to repeat the runs when the seed came from the clock.

@@ -69,12 +69,13 @@ void writeTextHistogram(std::ostream& out, std::span<const std::uint64_t> packCo
         << (theory ? translate("      packs   experiment  exact theory")
                    : translate("      packs   experiment"))
         << "\n";
+    const NumberStyle style = messagesNumberStyle();
     for (std::size_t i = 0; i < bins.count(); ++i) {
         std::string line = packsRange(bins, i) + "  " + percent(bins.observed[i]) + "   " +
                            (theory ? percent(bins.expected[i]) + "  " : std::string()) +
                            bar(bins.observed[i], bins.expected[i], highest);
         line.erase(line.find_last_not_of(' ') + 1);
-        out << line << "\n";
+        out << styledSentence(line, style) << "\n";
     }
 }
 

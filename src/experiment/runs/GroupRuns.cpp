@@ -10,7 +10,7 @@ namespace {
 
 std::array<int, groupFigureCount> figuresOf(const GroupResult& r) {
     return {r.group.packsBought,  r.mostPacks,    r.group.newCount, r.group.repeatedCount,
-            r.group.missingCount, r.swappedCount, r.completeAlbums};
+            r.group.missingCount, r.swappedCount, r.completeAlbums, r.fewestPacks};
 }
 
 }  // namespace
@@ -20,6 +20,12 @@ void GroupTally::add(const GroupResult& result) {
     completeRuns_ += result.group.albumComplete == 1 ? 1 : 0;
     ++mostPacksCounts_[std::clamp<std::size_t>(static_cast<std::size_t>(result.mostPacks), 0,
                                                maxPacksBought)];
+    for (const std::uint16_t packs : result.friendPacks) {
+        if (packs > 0) {
+            ++friendPacksCounts_[std::min<std::size_t>(packs, maxPacksBought)];
+            ++friendRuns_;
+        }
+    }
     const auto figures = figuresOf(result);
     for (std::size_t i = 0; i < groupFigureCount; ++i) {
         const auto v = static_cast<std::uint64_t>(figures[i]);
@@ -31,7 +37,9 @@ void GroupTally::add(const GroupResult& result) {
 void GroupTally::merge(const GroupTally& other) {
     for (std::size_t t = 0; t < mostPacksCounts_.size(); ++t) {
         mostPacksCounts_[t] += other.mostPacksCounts_[t];
+        friendPacksCounts_[t] += other.friendPacksCounts_[t];
     }
+    friendRuns_ += other.friendRuns_;
     runs_ += other.runs_;
     completeRuns_ += other.completeRuns_;
     for (std::size_t i = 0; i < groupFigureCount; ++i) {

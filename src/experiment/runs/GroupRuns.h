@@ -21,8 +21,9 @@ enum class GroupFigure {
     missingStickers,
     swappedStickers,
     completeAlbums,
+    fewestPacks,  // of the friend who bought fewest
 };
-inline constexpr std::size_t groupFigureCount = 7;
+inline constexpr std::size_t groupFigureCount = 8;
 
 // What many runs of a group add up to, in a fixed size whatever the number of runs, and the
 // same however the runs are shared among threads: every sum is a whole number.
@@ -37,7 +38,7 @@ class GroupTally {
         friend bool operator==(const Sum&, const Sum&) = default;
     };
 
-    GroupTally() : mostPacksCounts_(maxPacksBought + 1, 0) {}
+    GroupTally() : mostPacksCounts_(maxPacksBought + 1, 0), friendPacksCounts_(mostPacksCounts_) {}
 
     void add(const GroupResult& result);
     void merge(const GroupTally& other);
@@ -53,6 +54,15 @@ class GroupTally {
         return percentileOf<std::uint64_t>(mostPacksCounts_, static_cast<double>(runs_),
                                            percentShare(percent));
     }
+    // Entry t: friends, of every run, who bought exactly t packs.
+    [[nodiscard]] std::span<const std::uint64_t> friendPacksCounts() const {
+        return friendPacksCounts_;
+    }
+    // A percentile of one friend's packs, over every friend of every run.
+    [[nodiscard]] int friendPacksPercentile(int percent) const {
+        return percentileOf<std::uint64_t>(friendPacksCounts_, static_cast<double>(friendRuns_),
+                                           percentShare(percent));
+    }
     [[nodiscard]] const Sum& sum(GroupFigure figure) const {
         return sums_[static_cast<std::size_t>(figure)];
     }
@@ -63,6 +73,8 @@ class GroupTally {
 
   private:
     std::vector<std::uint64_t> mostPacksCounts_;
+    std::vector<std::uint64_t> friendPacksCounts_;
+    std::uint64_t friendRuns_ = 0;  // the friends of every run
     std::uint64_t runs_ = 0;
     std::uint64_t completeRuns_ = 0;
     std::array<Sum, groupFigureCount> sums_{};

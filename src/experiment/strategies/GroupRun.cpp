@@ -41,6 +41,9 @@ GroupResult playRounds(Albums& albums, const AlbumParameters& parameters, int fr
     group.missingCount = albums.missingCount();
     group.albumComplete = albums.completeAlbums() == friends ? 1 : 0;
     result.mostPacks = *std::max_element(bought.begin(), bought.end());
+    result.fewestPacks = *std::min_element(bought.begin(), bought.begin() + friends);
+    std::transform(bought.begin(), bought.end(), result.friendPacks.begin(),
+                   [](int packs) { return static_cast<std::uint16_t>(packs); });
     result.swappedCount = albums.swappedCount();
     result.completeAlbums = albums.completeAlbums();
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -18,6 +19,10 @@ struct GroupResult {
     int mostPacks = 0;       // of the friend who bought most: the number of rounds
     int swappedCount = 0;    // stickers that went into another album than the buyer's
     int completeAlbums = 0;  // friends whose album is complete at the end
+    // Of the friend who bought fewest: under sharing, the first whose album is complete.
+    int fewestPacks = 0;
+    // Entry f: the packs friend f + 1 bought; 0 past the group's friends (everybody buys one).
+    std::array<std::uint16_t, maxFriends> friendPacks{};
 };
 
 // Where the packs of a group's run come from, in the order the friends buy them: round by

@@ -44,6 +44,7 @@ LoneRunTheory exactLoneRunTheory(const AlbumParameters& parameters) {
     theory.fewestPacks = range.fewest;
     theory.mostPacks = range.most;
     theory.surelyCompletes = range.surelyStops;
+    theory.neverCompletes = !range.canStop;
     theory.completeProbability = range.surelyStops ? 1.0 : complete;
     const std::span<const double> left = chain.buying();
     for (std::size_t m = 0; m < left.size(); ++m) {
@@ -54,7 +55,35 @@ LoneRunTheory exactLoneRunTheory(const AlbumParameters& parameters) {
     theory.expectedPacks = moments.mean;
     theory.packsStandardDeviation = moments.standardDeviation;
     theory.expectedRepeated = c.packSize * theory.expectedPacks - theory.expectedNew;
+    fixWhatTheRulesFix(theory, c.packSize, c.startMissing, false);
     return theory;
+}
+
+void fixWhatTheRulesFix(LoneRunTheory& theory, int packSize, double startNew, bool ordering) {
+    FixedFigures& fixed = theory.fixed;
+    fixed.complete = theory.surelyCompletes || theory.neverCompletes;
+    if (theory.neverCompletes) {
+        theory.completeProbability = 0;
+    }
+    fixed.packs = theory.fewestPacks == theory.mostPacks;
+    if (fixed.packs) {
+        theory.expectedPacks = theory.fewestPacks;
+        theory.packsStandardDeviation = 0;
+    }
+    // A complete album misses nothing; without ordering, its new stickers are all that were
+    // missing.
+    fixed.missing = theory.surelyCompletes;
+    fixed.newStickers = theory.surelyCompletes && !ordering;
+    if (fixed.missing) {
+        theory.expectedMissing = 0;
+    }
+    if (fixed.newStickers) {
+        theory.expectedNew = startNew;
+    }
+    fixed.repeated = fixed.packs && fixed.newStickers;
+    if (fixed.repeated) {
+        theory.expectedRepeated = packSize * theory.expectedPacks - theory.expectedNew;
+    }
 }
 
 double expectedPacksToComplete(const AlbumParameters& parameters) {

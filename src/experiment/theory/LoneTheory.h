@@ -12,6 +12,16 @@ namespace fig {
 // new ones with hypergeometric probability C(m, j) C(albumSize - m, packSize - j) /
 // C(albumSize, packSize). The run's own rules apply: at least one pack, stop when complete or
 // when packsBought reaches packLimit.
+// Which of a run's figures the rules fix, whatever chance brings: each then holds its one
+// value exactly, and its standard deviation is exactly 0.
+struct FixedFigures {
+    bool complete = false;  // every run completes the album, or none can
+    bool packs = false;
+    bool newStickers = false;
+    bool repeated = false;
+    bool missing = false;
+};
+
 struct LoneRunTheory {
     // Entry t is the probability that a run buys exactly t packs; entry 0 is always 0 and
     // the last entry is max(packLimit, 1).
@@ -27,7 +37,14 @@ struct LoneRunTheory {
     int fewestPacks = 1;
     int mostPacks = 1;
     bool surelyCompletes = false;
+    bool neverCompletes = false;  // no run can complete it within the limit
+    FixedFigures fixed;
 };
+
+// Puts in the figures the rules fix (from fewestPacks, mostPacks, surelyCompletes and
+// neverCompletes) their exact values, in place of what the chain's rounding left there;
+// `startNew` is what the stickers missing at the start give when none is left missing.
+void fixWhatTheRulesFix(LoneRunTheory& theory, int packSize, double startNew, bool ordering);
 
 // Parameters as the form accepts them: packSize and gluedCount at most albumSize.
 LoneRunTheory exactLoneRunTheory(const AlbumParameters& parameters);

@@ -1,5 +1,7 @@
 #include "experiment/theory/MissingChain.h"
 
+#include <limits>
+
 namespace fig {
 
 // Terms are built outward from the mode by exact ratios of consecutive binomials and then
@@ -87,7 +89,40 @@ PackRange packRange(const RunCounts& c, int stopAt) {
     const auto fewest = [&](int missing) { return fewestNew(c, missing); };
     const int soonest = packsUntil(c, stopAt, c.lastPack, most);
     const int latest = packsUntil(c, stopAt, c.lastPack, fewest);
-    return {soonest == 0 ? c.lastPack : soonest, latest == 0 ? c.lastPack : latest, latest != 0};
+    return {soonest == 0 ? c.lastPack : soonest, latest == 0 ? c.lastPack : latest, latest != 0,
+            soonest != 0};
+}
+
+StopSupport stopSupport(const RunCounts& c, int stopAt, int orderPrice) {
+    StopSupport support{std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                        std::numeric_limits<long long>::max(),
+                        std::numeric_limits<long long>::min()};
+    const auto stop = [&](int packs, int ordered) {
+        support.fewestOrdered = std::min(support.fewestOrdered, ordered);
+        support.mostOrdered = std::max(support.mostOrdered, ordered);
+        const long long cost = static_cast<long long>(packs) * c.packPrice +
+                               static_cast<long long>(ordered) * orderPrice;
+        support.lowestCost = std::min(support.lowestCost, cost);
+        support.highestCost = std::max(support.highestCost, cost);
+    };
+    // The missing counts of the runs still buying, from `low` to `high`.
+    int low = c.startMissing;
+    int high = c.startMissing;
+    for (int t = 1; t <= c.lastPack && low <= high; ++t) {
+        const int leftLow = std::max(low - c.packSize, 0);
+        const int leftHigh = std::min(high, c.albumSize - c.packSize);
+        if (leftLow <= stopAt) {
+            // The cost grows with the stickers ordered: the range's ends are its extremes.
+            stop(t, leftLow);
+            stop(t, std::min(leftHigh, stopAt));
+        }
+        low = std::max(leftLow, stopAt + 1);
+        high = leftHigh;
+        if (t == c.lastPack && low <= high) {
+            stop(t, 0);
+        }
+    }
+    return support;
 }
 
 int mostMissingAtLimit(const RunCounts& c) {

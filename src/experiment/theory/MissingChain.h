@@ -55,9 +55,24 @@ struct PackRange {
     int fewest = 1;
     int most = 1;
     bool surelyStops = false;
+    bool canStop = false;  // some run gets down to `stopAt` within the limit
 };
 
 PackRange packRange(const RunCounts& c, int stopAt);
+
+// The extremes the rules allow, whatever their probability, of the stickers a run orders and
+// of its cost, when it stops as packRange says and then orders the missing stickers at
+// orderPrice each (at the limit with more than `stopAt` missing it orders none). A pack opened
+// with m missing leaves any count from max(m - packSize, 0) to min(m, albumSize - packSize),
+// each with a probability above 0, so the counts a run can hold after each pack form a range.
+struct StopSupport {
+    int fewestOrdered = 0;
+    int mostOrdered = 0;
+    long long lowestCost = 0;  // hundredths
+    long long highestCost = 0;
+};
+
+StopSupport stopSupport(const RunCounts& c, int stopAt, int orderPrice);
 
 // The most stickers a run can still miss after the limit's packs (every pack bringing as
 // few new ones as it can): ordering at least that many always completes the album.

@@ -68,6 +68,7 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
     run.fewestPacks = range.fewest;
     run.mostPacks = range.most;
     run.surelyCompletes = range.surelyStops;
+    run.neverCompletes = !range.canStop;
     if (range.surelyStops) {
         run.completeProbability = 1;
     }
@@ -80,6 +81,28 @@ OrderLastTheory exactOrderLastTheory(const AlbumParameters& parameters, const St
     run.expectedNew = c.startMissing - run.expectedMissing - theory.expectedOrdered;
     run.expectedRepeated = c.packSize * run.expectedPacks - run.expectedNew;
     addCostFigures(theory, std::move(costs));
+    fixWhatTheRulesFix(run, c.packSize, c.startMissing, true);
+    theory.support = stopSupport(c, stopAt, order.price);
+    const StopSupport& s = theory.support;
+    theory.orderedFixed = s.fewestOrdered == s.mostOrdered;
+    if (theory.orderedFixed) {
+        theory.expectedOrdered = s.fewestOrdered;
+        theory.orderedStandardDeviation = 0;
+    }
+    theory.costFixed = s.lowestCost == s.highestCost;
+    if (theory.costFixed) {
+        theory.expectedCost = static_cast<double>(s.lowestCost);
+        theory.costStandardDeviation = 0;
+    }
+    FixedFigures& fixed = run.fixed;
+    fixed.newStickers = fixed.missing && theory.orderedFixed;
+    if (fixed.newStickers) {
+        run.expectedNew = c.startMissing - theory.expectedOrdered;
+    }
+    fixed.repeated = fixed.packs && fixed.newStickers;
+    if (fixed.repeated) {
+        run.expectedRepeated = c.packSize * run.expectedPacks - run.expectedNew;
+    }
     return theory;
 }
 
@@ -160,10 +183,17 @@ std::vector<OrderChoice> orderChoices(const AlbumParameters& parameters, int ord
         choices[static_cast<std::size_t>(m)].completeProbability = atMost;
     }
     const int sureFrom = mostMissingAtLimit(c);
+    // The fewest missing after the limit: every pack bringing as many new ones as it can.
+    const long long fewestAtLimit =
+        std::max(0LL, c.startMissing - static_cast<long long>(c.packSize) * c.lastPack);
     for (OrderChoice& choice : choices) {
         choice.surelyCompletes = choice.lastStickers >= sureFrom;
+        choice.neverCompletes = choice.lastStickers < fewestAtLimit;
         if (choice.surelyCompletes) {
             choice.completeProbability = 1;
+        }
+        if (choice.neverCompletes) {
+            choice.completeProbability = 0;
         }
     }
     return choices;
@@ -201,6 +231,11 @@ std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
         // The fewest new stickers a pack can bring: then one pack always suffices.
         const int fewestNew = std::max(0, c.packSize - (c.albumSize - c.startMissing));
         return static_cast<std::size_t>(std::max(0, c.startMissing - fewestNew));
+    }
+    if (choices.front().neverCompletes) {
+        return cheapestOf(choices, [](const OrderChoice& choice) {
+            return 1 - choice.completeProbability < noticeableFailure;
+        });
     }
     const double packsAlone = choices.front().completeProbability;
     return cheapestOf(choices, [&](const OrderChoice& choice) {

@@ -6,6 +6,7 @@
 
 #include "experiment/strategies/OrderLast.h"
 #include "experiment/theory/LoneTheory.h"
+#include "experiment/theory/MissingChain.h"
 
 namespace fig {
 
@@ -30,6 +31,12 @@ struct OrderLastTheory {
     std::vector<CostProbability> costDistribution;  // by rising cost, each cost once
     double expectedCost = 0;                        // hundredths
     double costStandardDeviation = 0;
+    // The lowest and highest cost and the fewest and most stickers ordered that the rules
+    // allow, however unlikely: the distributions leave out probabilities too small for any
+    // other figure. A figure whose extremes meet is fixed, its deviation exactly 0.
+    StopSupport support;
+    bool orderedFixed = false;
+    bool costFixed = false;
 };
 
 // Parameters as the form accepts them; order.lastStickers from 0 to albumSize.
@@ -43,7 +50,14 @@ struct OrderChoice {
     double expectedCost = 0;  // hundredths
     double completeProbability = 0;
     bool surelyCompletes = false;  // with probability exactly 1 (completeProbability is 1)
+    bool neverCompletes = false;   // no run can complete it (completeProbability is 0)
 };
+
+// A chance of failing that a class could meet: thirty pupils running the command's 10,000
+// runs each play 300,000 runs, and meet a chance of 10^-6 about once in three lessons. A
+// choice that fails less often completes the album in practice, however the exact theory
+// keeps it short of 100 %.
+inline constexpr double noticeableFailure = 1e-6;
 
 // Every choice from 0 to albumSize at once, from one pass of the chain that never stops:
 // the missing count never grows, so a run is still buying after t packs exactly when more
@@ -56,8 +70,9 @@ bool orderingIsCheap(const AlbumParameters& parameters, int orderPrice);
 
 // The choice to recommend, as an index into `choices` (which holds every choice from 0):
 // the cheapest on average among those that complete the album at least as often as
-// buying packs alone, the smaller on a tie. When ordering is cheap it is the smallest
-// choice that buys a single pack.
+// buying packs alone, the smaller on a tie; when packs alone never complete it, among
+// those that fail less often than noticeableFailure. When ordering is cheap it is the
+// smallest choice that buys a single pack.
 std::size_t cheapestOrderChoice(std::span<const OrderChoice> choices,
                                 const AlbumParameters& parameters, int orderPrice);
 

@@ -37,10 +37,10 @@ TEST(TextHistogram, BarsOfRunsAndMarksOfTheTheory) {
     ASSERT_EQ(lines.size(), 3U + 10U);  // blank, legend, column heads, packs 1..10
     EXPECT_EQ(lines[1], "Pacotes comprados: # experimento, | teoria exata");
     // The largest share, 0.5, is a bar of 40; the theory's 0.25 ends at the 20th place.
-    EXPECT_EQ(lines[3 + 2], "          3     50.000%      25.000%  " + std::string(19, '#') + "|" +
+    EXPECT_EQ(lines[3 + 2], "          3     50,000%      25,000%  " + std::string(19, '#') + "|" +
                                 std::string(20, '#'));
-    EXPECT_EQ(lines[3 + 3], "          4      0.000%      25.000%  " + std::string(19, ' ') + "|");
-    EXPECT_EQ(lines[3 + 4], "          5      0.000%       0.000%");
+    EXPECT_EQ(lines[3 + 3], "          4      0,000%      25,000%  " + std::string(19, ' ') + "|");
+    EXPECT_EQ(lines[3 + 4], "          5      0,000%       0,000%");
     std::string seven = lines[3 + 2];
     seven[10] = '7';
     EXPECT_EQ(lines[3 + 6], seven);

@@ -326,5 +326,49 @@ TEST(GroupRun, SharingCanNeedMoreRoundsAndCompleteFewerGroupsUnderALimit) {
     EXPECT_LT(share.mean(GroupFigure::packs), trade.mean(GroupFigure::packs));
 }
 
+// Each friend's packs add up to the group's, the fewest and the most are theirs, and under
+// sharing a friend never buys more than the one after him: the first sticker of each number
+// goes to friend 1, who is therefore the first to complete. The tally counts every friend of
+// every run once.
+TEST(GroupRun, EachFriendsPacksAndTheirSpread) {
+    for (const SwapRule rule : bothRules) {
+        for (const Case& c : cases) {
+            const int friends = 4;
+            GroupTally tally;
+            long long packs = 0;
+            for (std::uint64_t run = 0; run < 60; ++run) {
+                const GroupResult r = playGroupRun(c.parameters, {friends, rule}, 5, run);
+                const std::string what = std::string(nameOf(rule)) + " " + c.name;
+                const auto first = r.friendPacks.begin();
+                int sum = 0;
+                for (int f = 0; f < friends; ++f) {
+                    sum += r.friendPacks[static_cast<std::size_t>(f)];
+                }
+                EXPECT_EQ(sum, r.group.packsBought) << what;
+                EXPECT_TRUE(std::all_of(first + friends, r.friendPacks.end(), [](int p) {
+                    return p == 0;
+                })) << what;
+                EXPECT_EQ(r.fewestPacks, *std::min_element(first, first + friends)) << what;
+                EXPECT_EQ(r.mostPacks, *std::max_element(first, first + friends)) << what;
+                if (rule == SwapRule::share) {
+                    EXPECT_TRUE(std::is_sorted(first, first + friends)) << what;
+                }
+                tally.add(r);
+                packs += r.group.packsBought;
+            }
+            std::uint64_t counted = 0;
+            long long weighed = 0;
+            for (std::size_t t = 0; t < tally.friendPacksCounts().size(); ++t) {
+                counted += tally.friendPacksCounts()[t];
+                weighed += static_cast<long long>(t * tally.friendPacksCounts()[t]);
+            }
+            EXPECT_EQ(counted, 60U * friends) << c.name;
+            EXPECT_EQ(weighed, packs) << c.name;
+            EXPECT_LE(tally.mean(GroupFigure::fewestPacks), tally.friendPacksPercentile(100));
+            EXPECT_GE(tally.mean(GroupFigure::fewestPacks), tally.friendPacksPercentile(0));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fig

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -31,6 +32,8 @@ struct BruteForce {
     double complete = 0;
     double missing = 0;
     double newStickers = 0;
+    int completeSequences = 0;  // how many sequences end complete, and how many do not
+    int unfinishedSequences = 0;
 
     BruteForce(const AlbumParameters& p, const StickerOrder& order)
         : size(static_cast<int>(p.albumSize)),
@@ -63,12 +66,14 @@ struct BruteForce {
                 costs[static_cast<long long>(t) * packPrice + missingNow * orderPrice] += each;
                 complete += each;
                 newStickers += gained * each;
+                ++completeSequences;
             } else if (t == lastPack) {
                 packsBought[static_cast<std::size_t>(t)] += each;
                 ordered[0] += each;
                 costs[static_cast<long long>(t) * packPrice] += each;
                 missing += missingNow * each;
                 newStickers += gained * each;
+                ++unfinishedSequences;
             } else {
                 buy(after, t, each, gained);
             }
@@ -84,19 +89,23 @@ void expectSameDistribution(const std::vector<double>& actual, const std::vector
     }
 }
 
+struct TinyCase {
+    AlbumParameters parameters;
+    int orderPrice;
+};
+
+const TinyCase tinyCases[] = {
+    {album(5, 2, 1, 4, 100), 30}, {album(6, 3, 0, 3, 150), 70},
+    {album(4, 1, 0, 6, 100), 45}, {album(5, 2, 0, 0, 100), 80},  // limit 0: one pack
+    {album(4, 0, 1, 3, 100), 10},                                // empty packs
+    {album(3, 3, 0, 2, 100), 99},                                // the pack is the album
+    {album(4, 2, 4, 3, 100), 50},                                // all glued
+    {album(6, 1, 0, 3, 100), 20},  // packs alone never complete: always 3 packs
+    {album(6, 2, 1, 2, 120), 35},  // nor here
+};
+
 TEST(OrderLastTheory, EveryFigureMatchesEveryPackSequenceOfTinyAlbums) {
-    struct Case {
-        AlbumParameters parameters;
-        int orderPrice;
-    };
-    const Case cases[] = {
-        {album(5, 2, 1, 4, 100), 30}, {album(6, 3, 0, 3, 150), 70},
-        {album(4, 1, 0, 6, 100), 45}, {album(5, 2, 0, 0, 100), 80},  // limit 0: one pack
-        {album(4, 0, 1, 3, 100), 10},                                // empty packs
-        {album(3, 3, 0, 2, 100), 99},                                // the pack is the album
-        {album(4, 2, 4, 3, 100), 50},                                // all glued
-    };
-    for (const Case& c : cases) {
+    for (const TinyCase& c : tinyCases) {
         const AlbumParameters& p = c.parameters;
         for (int m = 0; m <= static_cast<int>(p.albumSize); ++m) {
             const StickerOrder order{m, c.orderPrice};
@@ -121,6 +130,95 @@ TEST(OrderLastTheory, EveryFigureMatchesEveryPackSequenceOfTinyAlbums) {
                         p.packSize * theory.run.expectedPacks, 1e-12)
                 << what;
         }
+    }
+}
+
+// The lowest and the highest value of all that happen with any probability.
+template <typename Key, typename Map>
+std::pair<Key, Key> extremes(const Map& probabilities) {
+    std::pair<Key, Key> range{std::numeric_limits<Key>::max(), std::numeric_limits<Key>::min()};
+    for (const auto& [value, probability] : probabilities) {
+        if (probability > 0) {
+            range = {std::min(range.first, value), std::max(range.second, value)};
+        }
+    }
+    return range;
+}
+
+std::map<int, double> byIndex(const std::vector<double>& distribution) {
+    std::map<int, double> map;
+    for (std::size_t i = 0; i < distribution.size(); ++i) {
+        map[static_cast<int>(i)] = distribution[i];
+    }
+    return map;
+}
+
+// Both strategies of a lone collector, packs alone (order 0) and ordering the last ones: the
+// extremes and the fixed figures are those of every pack sequence.
+TEST(OrderLastTheory, ExtremesAndFixedFiguresAreThoseOfEveryPackSequenceOfTinyAlbums) {
+    for (const TinyCase& c : tinyCases) {
+        const AlbumParameters& p = c.parameters;
+        for (int m = 0; m <= static_cast<int>(p.albumSize); ++m) {
+            const StickerOrder order{m, c.orderPrice};
+            const std::string what = "album " + std::to_string(static_cast<int>(p.albumSize)) +
+                                     " pack " + std::to_string(static_cast<int>(p.packSize)) +
+                                     " order " + std::to_string(m);
+            const BruteForce all(p, order);
+            const OrderLastTheory theory = exactOrderLastTheory(p, order);
+            const auto costs = extremes<long long>(all.costs);
+            EXPECT_EQ(theory.support.lowestCost, costs.first) << what;
+            EXPECT_EQ(theory.support.highestCost, costs.second) << what;
+            const auto ordered = extremes<int>(byIndex(all.ordered));
+            EXPECT_EQ(theory.support.fewestOrdered, ordered.first) << what;
+            EXPECT_EQ(theory.support.mostOrdered, ordered.second) << what;
+            const auto packs = extremes<int>(byIndex(all.packsBought));
+            const LoneRunTheory& run = theory.run;
+            EXPECT_EQ(run.fewestPacks, packs.first) << what;
+            EXPECT_EQ(run.mostPacks, packs.second) << what;
+            EXPECT_EQ(run.fixed.packs, packs.first == packs.second) << what;
+            EXPECT_EQ(theory.costFixed, costs.first == costs.second) << what;
+            EXPECT_EQ(theory.orderedFixed, ordered.first == ordered.second) << what;
+            const bool completeFixed = all.completeSequences == 0 || all.unfinishedSequences == 0;
+            EXPECT_EQ(run.fixed.complete, completeFixed) << what;
+            // A fixed figure is its one value, with no rounding left.
+            if (theory.costFixed) {
+                EXPECT_EQ(theory.expectedCost, static_cast<double>(costs.first)) << what;
+                EXPECT_EQ(theory.costStandardDeviation, 0) << what;
+            }
+            if (run.fixed.packs) {
+                EXPECT_EQ(run.expectedPacks, packs.first) << what;
+                EXPECT_EQ(run.packsStandardDeviation, 0) << what;
+            }
+            if (run.fixed.complete) {
+                EXPECT_EQ(run.completeProbability, all.completeSequences > 0 ? 1 : 0) << what;
+            }
+            if (m == 0) {
+                const LoneRunTheory plain = exactLoneRunTheory(p);
+                EXPECT_EQ(plain.fewestPacks, packs.first) << what;
+                EXPECT_EQ(plain.mostPacks, packs.second) << what;
+                EXPECT_EQ(plain.fixed.packs, packs.first == packs.second) << what;
+                EXPECT_EQ(plain.fixed.complete, completeFixed) << what;
+            }
+        }
+    }
+}
+
+// Where the chain leaves out probabilities far too small for a double, the extremes still
+// are the rules' own: 500 packs that each bring nothing new, then 40 stickers ordered.
+TEST(OrderLastTheory, CostExtremesOutliveTheChainsRounding) {
+    struct Case {
+        AlbumParameters parameters;
+        StickerOrder order;
+        long long lowest;
+        long long highest;
+    };
+    for (const Case& c :
+         {Case{defaultParameters, {40, 50}, 1300 + 37 * 50, 50000 + 40 * 50},
+          Case{album(640, 5, 0, 9999), {255, 50}, 7800 + 251 * 50, 999900 + 255 * 50}}) {
+        const OrderLastTheory theory = exactOrderLastTheory(c.parameters, c.order);
+        EXPECT_EQ(theory.support.lowestCost, c.lowest);
+        EXPECT_EQ(theory.support.highestCost, c.highest);
+        EXPECT_LT(theory.costDistribution.back().cost, c.highest);  // what the chain keeps
     }
 }
 
@@ -267,12 +365,18 @@ TEST(OrderChoices, TheCheapestChoiceThatAlwaysCompletes) {
     EXPECT_FALSE(roomyChoices[roomyBest].surelyCompletes);
     EXPECT_GT(roomyChoices[roomyBest].completeProbability, 1 - 1e-9);
     EXPECT_EQ(cheapestSureChoice(roomyChoices), 97U);
-    // Twenty packs almost never complete 102 stickers: buying packs alone is cheapest because
-    // it stops unfinished, and the sure choice is the cheapest of those that always finish.
+    // Twenty packs of 5 never complete 102 stickers: packs alone would be cheapest only
+    // because they stop unfinished, so the cheapest is taken among the choices that fail
+    // less often than a class could see; the sure choice is the cheapest of those that
+    // always finish.
     const AlbumParameters tight = album(102, 5, 0, 20);
     const std::vector<OrderChoice> choices = orderChoices(tight, 999);
-    EXPECT_EQ(cheapestOrderChoice(choices, tight, 999), 0U);
-    EXPECT_LT(choices[0].completeProbability, 1e-6);
+    EXPECT_TRUE(choices[0].neverCompletes);
+    EXPECT_EQ(choices[0].completeProbability, 0);
+    const std::size_t best = cheapestOrderChoice(choices, tight, 999);
+    EXPECT_EQ(best, 52U);
+    EXPECT_LT(1 - choices[best].completeProbability, noticeableFailure);
+    EXPECT_GE(1 - choices[best - 1].completeProbability, noticeableFailure);
     const std::size_t sure = cheapestSureChoice(choices);
     EXPECT_EQ(sure, 97U);
     EXPECT_EQ(choices[sure].completeProbability, 1.0);
