@@ -3,23 +3,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "classroom/store/Migrations.h"
 #include "classroom/store/RoundValues.h"
+#include "classroom/store/StoreError.h"
 #include "simulation/SharedRecords.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fig::classroom {
-
-// The data file cannot be opened, read or written; what() says why in one line.
-class StoreError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // A post as stored: who sent it, to which round, and what it was.
 struct PostRecord {
@@ -55,7 +50,8 @@ class ClassStore {
     std::string setting(const std::string& name, const std::string& fallback);
 
     std::vector<Round> rounds();
-    Round addRound(const RoundValues& values);  // the other rounds close
+    // The other rounds close; `created` in seconds since the epoch.
+    Round addRound(const RoundValues& values, long long created);
     void setRoundOpen(long long round, bool open);
 
     void savePupil(const std::string& pupil, const std::string& nickname);
@@ -72,11 +68,10 @@ class ClassStore {
     void eachRun(const std::function<void(const StoredRun&)>& take,
                  std::optional<long long> round = std::nullopt);
 
-    static constexpr int schemaVersion = 1;
+    static constexpr long long schemaVersion = schemaMigrations.size();
 
   private:
     class Statement;
-    void execute(const char* sql);
     void migrate();
     Statement& prepared(const char* sql);
 
