@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "simulation/ValueRules.h"
+
 namespace fig::classroom {
 
 namespace {
@@ -79,11 +81,12 @@ ApiAnswer postRefusedAnswer(PostRefusal why) {
 }
 
 json roundJson(const Round& round) {
-    const RoundValues& v = round.values;
-    return {{"id", round.id},           {"albumSize", v.albumSize},
-            {"packSize", v.packSize},   {"gluedCount", v.gluedCount},
-            {"packLimit", v.packLimit}, {"packPrice", v.packPrice},
-            {"open", round.open}};
+    json body{{"id", round.id}, {"open", round.open}};
+    const AlbumParameters values = parametersOf(round.values);
+    for (const AlbumValue& value : albumValues) {
+        body[std::string(value.key)] = static_cast<int>(values.*value.member);
+    }
+    return body;
 }
 
 json boardJson(const RoundView& view, const std::vector<Round>& rounds, const std::string& code,

@@ -143,7 +143,7 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     post.pupil = fields.text("pupil");
     const std::string given = fields.text("nickname");
     post.round = fields.whole("round", 0, 1'000'000'000'000'000);
-    post.clientId = fields.text("postId", false);
+    post.postId = fields.text("postId", false);
     const std::string kind = fields.text("kind");
     constexpr std::array<std::string_view, 2> canvasOnly{"replayState", "report"};
     constexpr std::array<std::string_view, 5> blockOnly{"seed", "runs", "packsTotal",
@@ -167,7 +167,7 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     }
     const auto nickname = nicknameOf(given);
     if (!isIdentifier(post.pupil) || !nickname ||
-        (!post.clientId.empty() && !isIdentifier(post.clientId))) {
+        (!post.postId.empty() && !isIdentifier(post.postId))) {
         return refusedAnswer(400, "identificação, apelido ou postId inválido");
     }
     post.nickname = *nickname;

@@ -13,6 +13,43 @@ using nlohmann::json;
 
 constexpr std::size_t longestNickname = 32;
 
+constexpr long long largestOf(double AlbumParameters::*member) {
+    return albumValueOf(member).largest;
+}
+
+// A run's figures in its report, each no more than the largest values allow.
+struct ReportFigure {
+    const char* key;
+    int SimulationResult::*member;
+    long long largest;
+};
+
+constexpr long long mostPacks = largestOf(&AlbumParameters::packLimit);
+constexpr long long mostStickers = largestOf(&AlbumParameters::albumSize);
+constexpr std::array reportFigures{
+    ReportFigure{"packsBought", &SimulationResult::packsBought, mostPacks},
+    ReportFigure{"totalCost", &SimulationResult::totalCost,
+                 mostPacks* largestOf(&AlbumParameters::packPrice)},
+    ReportFigure{"newCount", &SimulationResult::newCount, mostStickers},
+    ReportFigure{"repeatedCount", &SimulationResult::repeatedCount,
+                 mostPacks* largestOf(&AlbumParameters::packSize)},
+    ReportFigure{"missingCount", &SimulationResult::missingCount, mostStickers},
+    ReportFigure{"albumComplete", &SimulationResult::albumComplete, 1},
+};
+
+// A canvas run's report: the five values, then its figures.
+constexpr std::array reportKeys = [] {
+    std::array<std::string_view, albumValues.size() + reportFigures.size()> keys{};
+    std::size_t at = 0;
+    for (const AlbumValue& value : albumValues) {
+        keys[at++] = value.key;
+    }
+    for (const ReportFigure& figure : reportFigures) {
+        keys[at++] = figure.key;
+    }
+    return keys;
+}();
+
 std::optional<std::uint64_t> decimal64(const std::string& text) {
     if (text.empty() || text.size() > 20 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -92,9 +129,9 @@ std::optional<std::string> nicknameOf(const std::string& given) {
 RoundValues valuesIn(Fields& fields, const json& object) {
     constexpr long long widest = 1'000'000'000;
     AlbumParameters read;
-    for (const ValueBound& bound : valueBounds) {
-        read.*bound.member =
-            static_cast<double>(fields.wholeIn(object, bound.key.data(), -widest, widest));
+    for (const AlbumValue& value : albumValues) {
+        read.*value.member =
+            static_cast<double>(fields.wholeIn(object, value.key.data(), -widest, widest));
     }
     return roundValuesOf(read);
 }
@@ -104,11 +141,8 @@ void readCanvas(Fields& fields, RunPost& post) {
     if (!state) {
         fields.fail("replayState deve ter 64 algarismos hexadecimais");
     } else {
-        post.state = *state;
+        post.replayState = *state;
     }
-    constexpr std::array<std::string_view, 11> reportKeys{
-        "albumSize", "packSize", "gluedCount",    "packLimit",    "packPrice",    "packsBought",
-        "totalCost", "newCount", "repeatedCount", "missingCount", "albumComplete"};
     const auto report = fields.object().find("report");
     if (report == fields.object().end() || !onlyKeys(*report, reportKeys)) {
         fields.fail("report deve ter as 11 chaves do relatório da corrida");
@@ -116,12 +150,9 @@ void readCanvas(Fields& fields, RunPost& post) {
     }
     post.values = valuesIn(fields, *report);
     SimulationResult& r = post.report;
-    r.packsBought = static_cast<int>(fields.wholeIn(*report, "packsBought", 0, 9999));
-    r.totalCost = static_cast<int>(fields.wholeIn(*report, "totalCost", 0, 9999LL * 999));
-    r.newCount = static_cast<int>(fields.wholeIn(*report, "newCount", 0, 1000));
-    r.repeatedCount = static_cast<int>(fields.wholeIn(*report, "repeatedCount", 0, 999'900));
-    r.missingCount = static_cast<int>(fields.wholeIn(*report, "missingCount", 0, 1000));
-    r.albumComplete = static_cast<int>(fields.wholeIn(*report, "albumComplete", 0, 1));
+    for (const ReportFigure& figure : reportFigures) {
+        r.*figure.member = static_cast<int>(fields.wholeIn(*report, figure.key, 0, figure.largest));
+    }
 }
 
 void readBlock(Fields& fields, RunPost& post, const PostLimits& limits) {

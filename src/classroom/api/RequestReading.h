@@ -15,9 +15,9 @@ namespace fig::classroom {
 
 // The five values' keys in a request, in the table's order.
 inline constexpr auto roundValueKeys = [] {
-    std::array<std::string_view, valueBounds.size()> keys{};
+    std::array<std::string_view, albumValues.size()> keys{};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = valueBounds[i].key;
+        keys[i] = albumValues[i].key;
     }
     return keys;
 }();

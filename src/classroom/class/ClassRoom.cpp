@@ -128,10 +128,10 @@ void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
 }
 
 std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
-    if (post.clientId.empty()) {
+    if (post.postId.empty()) {
         return std::nullopt;
     }
-    if (const auto stored = store_->findPost(post.pupil, post.clientId)) {
+    if (const auto stored = store_->findPost(post.pupil, post.postId)) {
         return PostOutcome{std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second)};
     }
     return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
                                              std::vector<SimulationResult>& replayed) const {
     try {
         if (post.canvas) {
-            replayed.push_back(replayCanvasRun(values, post.state, stopping_));
+            replayed.push_back(replayCanvasRun(values, post.replayState, stopping_));
             if (!sameFigures(replayed.front(), post.report)) {
                 return refused(PostRefusal::runDiffers);
             }
@@ -217,7 +217,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     if (runs < 1 || runs > limits_.runsPerPost) {
         return refused(PostRefusal::runsOutOfBounds);
     }
-    if (post.canvas && stuckState(post.state)) {
+    if (post.canvas && stuckState(post.replayState)) {
         return refused(PostRefusal::stuckState);
     }
     RoundValues values;
@@ -260,14 +260,18 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         store_->savePupil(post.pupil, post.nickname);
         nicknames_[post.pupil] = post.nickname;
     }
-    PostRecord record{post.round, post.pupil,  post.clientId, post.canvas ? "canvas" : "block",
-                      "",         secondsNow()};
+    PostRecord record;
+    record.round = post.round;
+    record.pupil = post.pupil;
+    record.postId = post.postId;
+    record.kind = post.canvas ? "canvas" : "block";
+    record.time = secondsNow();
     if (post.canvas) {
-        for (const std::uint64_t word : post.state) {
-            record.source += hex64(word);
+        for (const std::uint64_t word : post.replayState) {
+            record.replayState += hex64(word);
         }
     } else {
-        record.source = std::to_string(post.seed);
+        record.seed = std::to_string(post.seed);
     }
     store_->addPost(record, replayed);
     RoundTally& tally = tallies_[post.round];

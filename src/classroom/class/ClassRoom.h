@@ -35,13 +35,13 @@ struct PostLimits {
 struct RunPost {
     std::string pupil;
     std::string nickname;
-    std::string clientId;  // empty: none
+    std::string postId;  // the page's own id of the post, so a post sent again counts once
     long long round = 0;
     bool canvas = true;
     // canvas
     RoundValues values;
     bool valuesGiven = true;
-    Random::State state{};
+    Random::State replayState{};
     SimulationResult report;
     // block
     std::uint64_t seed = 0;

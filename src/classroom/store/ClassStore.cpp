@@ -6,8 +6,23 @@
 
 #include "classroom/store/Sql.h"
 #include "classroom/store/Transaction.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom {
+
+namespace {
+
+// The five values' columns, or `each` once for every one of them, joined by `between`.
+std::string valueColumns(const char* between, const char* each = nullptr) {
+    std::string text;
+    for (const AlbumValue& value : albumValues) {
+        text += text.empty() ? "" : between;
+        text += each != nullptr ? std::string_view(each) : value.column;
+    }
+    return text;
+}
+
+}  // namespace
 
 class ClassStore::Statement {
   public:
@@ -147,34 +162,35 @@ std::string ClassStore::setting(const std::string& name, const std::string& fall
 }
 
 std::vector<Round> ClassStore::rounds() {
-    Statement& read = prepared(
-        "SELECT id, album_size, pack_size, glued_count, pack_limit, pack_price, open FROM rounds "
-        "ORDER BY id");
+    // The five values' columns come from their table, as text of the program's own.
+    static const std::string sql =
+        "SELECT " + valueColumns(", ") + ", id, open FROM rounds ORDER BY id";
+    Statement& read = prepared(sql.c_str());
     std::vector<Round> found;
     while (read.step()) {
-        found.push_back({read.whole(0),
-                         {static_cast<int>(read.whole(1)), static_cast<int>(read.whole(2)),
-                          static_cast<int>(read.whole(3)), static_cast<int>(read.whole(4)),
-                          static_cast<int>(read.whole(5))},
-                         read.whole(6) != 0});
+        AlbumParameters values;
+        int column = 0;
+        for (const AlbumValue& value : albumValues) {
+            values.*value.member = static_cast<double>(read.whole(column++));
+        }
+        found.push_back({read.whole(column), roundValuesOf(values), read.whole(column + 1) != 0});
     }
     read.reset();
     return found;
 }
 
 Round ClassStore::addRound(const RoundValues& values, long long created) {
+    static const std::string sql = "INSERT INTO rounds(" + valueColumns(", ") +
+                                   ", open, created) VALUES(" + valueColumns(", ", "?") + ", 1, ?)";
     Transaction transaction(db_);
     prepared("UPDATE rounds SET open = 0").run();
-    prepared(
-        "INSERT INTO rounds(album_size, pack_size, glued_count, pack_limit, pack_price, open,"
-        " created) VALUES(?, ?, ?, ?, ?, 1, ?)")
-        .bind(1, values.albumSize)
-        .bind(2, values.packSize)
-        .bind(3, values.gluedCount)
-        .bind(4, values.packLimit)
-        .bind(5, values.packPrice)
-        .bind(6, created)
-        .run();
+    Statement& insert = prepared(sql.c_str());
+    const AlbumParameters given = parametersOf(values);
+    int column = 1;
+    for (const AlbumValue& value : albumValues) {
+        insert.bind(column++, static_cast<long long>(given.*value.member));
+    }
+    insert.bind(column, created).run();
     const long long id = sqlite3_last_insert_rowid(db_);
     transaction.commit();
     return {id, values, true};
@@ -210,9 +226,9 @@ std::vector<std::pair<std::string, std::string>> ClassStore::pupils() {
 }
 
 std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::string& pupil,
-                                                                    const std::string& clientId) {
-    Statement& read = prepared("SELECT round, runs FROM posts WHERE pupil = ? AND client_id = ?");
-    read.bind(1, pupil).bind(2, clientId);
+                                                                    const std::string& postId) {
+    Statement& read = prepared("SELECT round, runs FROM posts WHERE pupil = ? AND post_id = ?");
+    read.bind(1, pupil).bind(2, postId);
     std::optional<std::pair<long long, long long>> found;
     if (read.step()) {
         found.emplace(read.whole(0), read.whole(1));
@@ -224,19 +240,21 @@ std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::s
 long long ClassStore::addPost(const PostRecord& post, const std::vector<SimulationResult>& runs) {
     Transaction transaction(db_);
     Statement& insertPost = prepared(
-        "INSERT INTO posts(round, pupil, client_id, kind, source, runs, time) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?)");
-    insertPost.bind(1, post.round).bind(2, post.pupil);
-    if (post.clientId.empty()) {
-        insertPost.bindNull(3);
-    } else {
-        insertPost.bind(3, post.clientId);
-    }
-    insertPost.bind(4, post.kind)
-        .bind(5, post.source)
-        .bind(6, static_cast<long long>(runs.size()))
-        .bind(7, post.time)
-        .run();
+        "INSERT INTO posts(round, pupil, post_id, kind, replay_state, seed, runs, time) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    insertPost.bind(1, post.round).bind(2, post.pupil).bind(4, post.kind);
+    // An empty text is no value: NULL, which UNIQUE(pupil, post_id) lets repeat.
+    const auto bindText = [&insertPost](int index, const std::string& text) {
+        if (text.empty()) {
+            insertPost.bindNull(index);
+        } else {
+            insertPost.bind(index, text);
+        }
+    };
+    bindText(3, post.postId);
+    bindText(5, post.replayState);
+    bindText(6, post.seed);
+    insertPost.bind(7, static_cast<long long>(runs.size())).bind(8, post.time).run();
     const long long id = sqlite3_last_insert_rowid(db_);
     Statement& insertRun = prepared(
         "INSERT INTO runs(post, number, packs_bought, total_cost, new_count, repeated_count,"

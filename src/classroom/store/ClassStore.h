@@ -20,10 +20,11 @@ namespace fig::classroom {
 struct PostRecord {
     long long round = 0;
     std::string pupil;
-    std::string clientId;  // empty: none given
-    std::string kind;      // "canvas" or "block"
-    std::string source;    // the replay state or the seed
-    long long time = 0;    // seconds since the epoch
+    std::string postId;       // the page's own id of the post; empty: none given
+    std::string kind;         // "canvas" or "block"
+    std::string replayState;  // a canvas run's: 64 hex digits
+    std::string seed;         // a block's: decimal
+    long long time = 0;       // seconds since the epoch
 };
 
 struct StoredRun {
@@ -57,9 +58,9 @@ class ClassStore {
     void savePupil(const std::string& pupil, const std::string& nickname);
     std::vector<std::pair<std::string, std::string>> pupils();  // id, nickname
 
-    // The post's round and runs when this pupil already sent a post with this client id.
+    // The post's round and runs when this pupil already sent a post with this post id.
     std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
-                                                            const std::string& clientId);
+                                                            const std::string& postId);
     // The post and its runs, in one transaction; the post's id.
     long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
     void removePupilRuns(long long round, const std::string& pupil);

@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 1> schemaMigrations{
+inline constexpr std::array<const char*, 2> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -24,6 +24,14 @@ inline constexpr std::array<const char*, 1> schemaMigrations{
     " new_count INTEGER NOT NULL, repeated_count INTEGER NOT NULL,"
     " missing_count INTEGER NOT NULL, album_complete INTEGER NOT NULL,"
     " PRIMARY KEY(post, number)) WITHOUT ROWID;",
+    // 2: a post's id and its replay state have the names the pages and the API give them;
+    // a block's seed, which shared the replay state's column, has one of its own.
+    "ALTER TABLE posts RENAME COLUMN client_id TO post_id;"
+    "ALTER TABLE posts ADD COLUMN replay_state TEXT;"
+    "ALTER TABLE posts ADD COLUMN seed TEXT;"
+    "UPDATE posts SET replay_state = source WHERE kind = 'canvas';"
+    "UPDATE posts SET seed = source WHERE kind = 'block';"
+    "ALTER TABLE posts DROP COLUMN source;",
 };
 
 }  // namespace fig::classroom
