@@ -1,5 +1,6 @@
 #include "classroom/api/AnswerJson.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -11,38 +12,35 @@ namespace {
 
 using nlohmann::json;
 
+// Every reason the class gives, its status and its words for the pupil.
 struct PostRefusalAnswer {
+    PostRefusal why;
     int status;
     const char* words;
 };
 
-PostRefusalAnswer answerOf(PostRefusal why) {
-    switch (why) {
-        case PostRefusal::runsOutOfBounds:
-            return {400, "número de corridas fora dos limites"};
-        case PostRefusal::stuckState:
-            return {422, "replayState não pode ser todo zero: o gerador nunca sairia dele"};
-        case PostRefusal::roundNotOpen:
-            return {409, "a rodada não está aberta; recarregue a página"};
-        case PostRefusal::otherValues:
-            return {409, "os valores não são os da rodada"};
-        case PostRefusal::roundClosedMeanwhile:
-            return {409, "a rodada fechou antes de a corrida chegar"};
-        case PostRefusal::tooManyPosts:
-            return {429, "envios demais neste minuto; tente de novo daqui a pouco"};
-        case PostRefusal::serverBusy:
-            return {429, "o servidor está ocupado; tente de novo daqui a pouco"};
-        case PostRefusal::stopping:
-            return {503, "o servidor está parando; a corrida fica para depois"};
-        case PostRefusal::runDiffers:
-            return {422, "os números da corrida não conferem com a simulação"};
-        case PostRefusal::runsDiffer:
-            return {422, "os números das corridas não conferem com a simulação"};
-        case PostRefusal::replayTooLong:
-            return {422, "a corrida não termina como uma corrida desta rodada terminaria"};
-    }
-    return {500, "erro interno"};
-}
+constexpr std::array postRefusalAnswers{
+    PostRefusalAnswer{PostRefusal::runsOutOfBounds, 400, "número de corridas fora dos limites"},
+    PostRefusalAnswer{PostRefusal::stuckState, 422,
+                      "replayState não pode ser todo zero: o gerador nunca sairia dele"},
+    PostRefusalAnswer{PostRefusal::roundNotOpen, 409,
+                      "a rodada não está aberta; recarregue a página"},
+    PostRefusalAnswer{PostRefusal::otherValues, 409, "os valores não são os da rodada"},
+    PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, 409,
+                      "a rodada fechou antes de a corrida chegar"},
+    PostRefusalAnswer{PostRefusal::tooManyPosts, 429,
+                      "envios demais neste minuto; tente de novo daqui a pouco"},
+    PostRefusalAnswer{PostRefusal::serverBusy, 429,
+                      "o servidor está ocupado; tente de novo daqui a pouco"},
+    PostRefusalAnswer{PostRefusal::stopping, 503,
+                      "o servidor está parando; a corrida fica para depois"},
+    PostRefusalAnswer{PostRefusal::runDiffers, 422,
+                      "os números da corrida não conferem com a simulação"},
+    PostRefusalAnswer{PostRefusal::runsDiffer, 422,
+                      "os números das corridas não conferem com a simulação"},
+    PostRefusalAnswer{PostRefusal::replayTooLong, 422,
+                      "a corrida não termina como uma corrida desta rodada terminaria"},
+};
 
 json histogramJson(const std::vector<std::uint64_t>& packCounts) {
     json histogram = json::array();
@@ -76,8 +74,12 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
 }
 
 ApiAnswer postRefusedAnswer(PostRefusal why) {
-    const PostRefusalAnswer refusal = answerOf(why);
-    return refusedAnswer(refusal.status, refusal.words);
+    for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
+        if (refusal.why == why) {
+            return refusedAnswer(refusal.status, refusal.words);
+        }
+    }
+    return refusedAnswer(500, "erro interno");
 }
 
 json roundJson(const Round& round) {
