@@ -38,17 +38,18 @@ constexpr std::array reportFigures{
 };
 
 // A canvas run's report: the five values, then its figures.
-constexpr std::array reportKeys = [] {
+constexpr std::array<std::string_view, albumValues.size() + reportFigures.size()> reportKeyList() {
     std::array<std::string_view, albumValues.size() + reportFigures.size()> keys{};
     std::size_t at = 0;
-    for (const AlbumValue& value : albumValues) {
-        keys[at++] = value.key;
+    for (const std::string_view key : roundValueKeys) {
+        keys[at++] = key;
     }
     for (const ReportFigure& figure : reportFigures) {
         keys[at++] = figure.key;
     }
     return keys;
-}();
+}
+constexpr auto reportKeys = reportKeyList();
 
 std::optional<std::uint64_t> decimal64(const std::string& text) {
     if (text.empty() || text.size() > 20 ||

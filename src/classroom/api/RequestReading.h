@@ -14,13 +14,14 @@
 namespace fig::classroom {
 
 // The five values' keys in a request, in the table's order.
-inline constexpr auto roundValueKeys = [] {
+constexpr std::array<std::string_view, albumValues.size()> albumValueKeys() {
     std::array<std::string_view, albumValues.size()> keys{};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         keys[i] = albumValues[i].key;
     }
     return keys;
-}();
+}
+inline constexpr auto roundValueKeys = albumValueKeys();
 
 // A pupil's or a post's id: 16 to 64 of [A-Za-z0-9_-].
 bool isIdentifier(std::string_view text);
