@@ -29,10 +29,10 @@ constexpr long long mostStickers = largestOf(&AlbumParameters::albumSize);
 constexpr std::array reportFigures{
     ReportFigure{"packsBought", &SimulationResult::packsBought, mostPacks},
     ReportFigure{"totalCost", &SimulationResult::totalCost,
-                 mostPacks* largestOf(&AlbumParameters::packPrice)},
+                 largestOf(&AlbumParameters::packPrice) * mostPacks},
     ReportFigure{"newCount", &SimulationResult::newCount, mostStickers},
     ReportFigure{"repeatedCount", &SimulationResult::repeatedCount,
-                 mostPacks* largestOf(&AlbumParameters::packSize)},
+                 largestOf(&AlbumParameters::packSize) * mostPacks},
     ReportFigure{"missingCount", &SimulationResult::missingCount, mostStickers},
     ReportFigure{"albumComplete", &SimulationResult::albumComplete, 1},
 };
