@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "classroom/ServerProcess.h"
-#include "classroom/class/CsvCells.h"
 #include "classroom/class/RunReplay.h"
+#include "platform/HexText.h"
 
 namespace {
 
@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 using namespace fig::classroom;
+using fig::hex64;
 
 struct Settings {
     int seconds = 10;

@@ -226,7 +226,7 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     const std::string token = randomHex(tokenBytes);
     ClassAddresses addresses;
     ClassApi api(room, token);
-    auto server = std::make_unique<ClassServer>(room, api, *files);
+    auto server = std::make_unique<ClassServer>(api, *files);
     if (!server->bind(listen, options.port)) {
         err << commandName
             << translate("cannot listen on %1$s port %2$s (in use, or not this computer's)",

@@ -7,18 +7,17 @@ namespace fig {
 std::vector<ValueRule> brokenRules(const AlbumParameters& values) {
     std::vector<ValueRule> broken;
     const bool outOfBounds =
-        std::any_of(valueBounds.begin(), valueBounds.end(), [&values](const ValueBound& bound) {
+        std::any_of(albumValues.begin(), albumValues.end(), [&values](const AlbumValue& bound) {
             const double value = values.*bound.member;
-            return value < 0 || value > bound.largest;
+            return value < bound.smallest || value > bound.largest;
         });
     if (outOfBounds) {
         broken.push_back(ValueRule::withinBounds);
     }
-    if (values.packSize > values.albumSize) {
-        broken.push_back(ValueRule::packFitsAlbum);
-    }
-    if (values.gluedCount > values.albumSize) {
-        broken.push_back(ValueRule::gluedFitAlbum);
+    for (const ValueOrder& order : valueOrders) {
+        if (values.*order.value > values.*order.atMost) {
+            broken.push_back(order.rule);
+        }
     }
     return broken;
 }
@@ -27,10 +26,11 @@ std::string ruleReason(ValueRule rule) {
     switch (rule) {
         case ValueRule::withinBounds: {
             std::string reason = "há valores fora dos limites permitidos:";
-            for (const ValueBound& bound : valueBounds) {
-                reason += (&bound == valueBounds.begin() ? " " : ", ");
+            for (const AlbumValue& bound : albumValues) {
+                reason += (&bound == albumValues.begin() ? " " : ", ");
                 reason += bound.label;
-                reason += " de 0 a " + std::to_string(bound.largest);
+                reason +=
+                    " de " + std::to_string(bound.smallest) + " a " + std::to_string(bound.largest);
             }
             return reason;
         }

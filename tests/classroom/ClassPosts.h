@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "classroom/class/CsvCells.h"
 #include "classroom/class/RunReplay.h"
+#include "platform/HexText.h"
 
 namespace fig::classroom::test {
 

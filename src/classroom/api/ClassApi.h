@@ -1,41 +1,22 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "classroom/api/AnswerJson.h"
+#include "classroom/api/ApiExchange.h"
+#include "classroom/api/ApiRoutes.h"
 #include "classroom/class/ClassRoom.h"
 
 namespace fig::classroom {
 
-// A request as the class's API sees it, whatever carried it.
-struct ApiRequest {
-    std::string method;
-    std::string path;            // decoded, without the query
-    std::string roundParameter;  // ?round=ID, empty when absent
-    std::string authorization;   // the Authorization header
-    std::string contentType;     // the Content-Type header
-    std::string body;
-};
-
-struct ApiAnswer {
-    int status = 200;
-    std::string contentType = "application/json";
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-};
-
-inline constexpr std::size_t largestBody = std::size_t{16} * 1024;
-
-// The pupils' address and the board's QR code of it, as the board shows them.
-struct ClassAddresses {
-    std::vector<std::string> pupils;  // "http://ADDRESS:PORT/"
-    int qrSize = 0;
-    std::string qrModules;  // row by row, '1' dark
-};
-
-// The class's API on top of the class room: every /api/ request, its checks and answers.
+// The class's API on top of the class room: every /api/ request, routed by one table,
+// checked, and answered. The transport sees only ApiRequest, ApiAnswer and the updates the
+// board's event stream sends.
 class ClassApi {
   public:
     ClassApi(ClassRoom& room, std::string token);
@@ -43,17 +24,36 @@ class ClassApi {
     void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
 
     [[nodiscard]] ApiAnswer handle(const ApiRequest& request) const;
+    // Every endpoint, in one table.
+    static std::span<const ApiRoute> routes();
+
+    // For the board's event stream: the class's changes so far, a wait for the next (or the
+    // class's close), and the update event that tells the board of them.
+    [[nodiscard]] std::uint64_t changes() const { return room_.changes(); }
+    std::uint64_t waitForChange(std::uint64_t seen, std::chrono::milliseconds timeout) const {
+        return room_.waitForChange(seen, timeout);
+    }
+    [[nodiscard]] bool closed() const { return room_.closed(); }
+    [[nodiscard]] std::string updateEvent() const;
+    // The class stops: replays are cut short and the event streams end.
+    void close() const { room_.close(); }
+
+  private:
     // "Bearer TOKEN" with the teacher's token, compared in constant time.
     [[nodiscard]] bool teacher(std::string_view authorization) const;
 
-  private:
-    [[nodiscard]] ApiAnswer classInfo() const;
-    [[nodiscard]] ApiAnswer join(const std::string& body) const;
-    [[nodiscard]] ApiAnswer postRuns(const std::string& body) const;
-    [[nodiscard]] ApiAnswer board(const std::string& roundParameter) const;
-    [[nodiscard]] ApiAnswer newRound(const std::string& body) const;
-    [[nodiscard]] ApiAnswer roundAction(const ApiRequest& request,
-                                        const std::vector<std::string_view>& parts) const;
+    ApiAnswer classInfo(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer join(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer postRuns(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer events(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer board(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer newRound(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer openRound(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer closeRound(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer exportCsv(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer plot(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer removePupilRuns(const ApiRequest& request, const PathValues& path) const;
+    [[nodiscard]] ApiAnswer setRoundOpen(const PathValues& path, bool open) const;
 
     ClassRoom& room_;
     std::string token_;

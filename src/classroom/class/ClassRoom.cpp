@@ -10,6 +10,7 @@
 #include "classroom/class/CsvCells.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
+#include "platform/HexText.h"
 #include "platform/Messages.h"
 
 namespace fig::classroom {
@@ -38,12 +39,16 @@ std::string isoTime(long long seconds) {
     return {text.data(), length};
 }
 
-PostOutcome refusal(int status, std::string reason) {
-    return {status, std::move(reason), 0, 0};
+PostOutcome refused(PostRefusal why) {
+    return {why, 0, 0};
 }
 
-PostOutcome stoppingRefusal() {
-    return refusal(503, "o servidor está parando; a corrida fica para depois");
+// The round of this id among `rounds` (const or not), or null.
+template <typename Rounds>
+auto roundIn(Rounds& rounds, long long id) -> decltype(&rounds.front()) {
+    const auto found =
+        std::find_if(rounds.begin(), rounds.end(), [id](const Round& r) { return r.id == id; });
+    return found == rounds.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -53,7 +58,7 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     code_ = store_->setting("classCode", randomClassCode());
     rounds_ = store_->rounds();
     if (rounds_.empty()) {
-        rounds_.push_back(store_->addRound(defaultRoundValues()));
+        rounds_.push_back(store_->addRound(defaultRoundValues(), secondsNow()));
     }
     for (const auto& [pupil, nickname] : store_->pupils()) {
         nicknames_[pupil] = nickname;
@@ -85,9 +90,11 @@ void ClassRoom::rebuild(std::optional<long long> round) {
 }
 
 Round* ClassRoom::findRound(long long id) {
-    const auto found =
-        std::find_if(rounds_.begin(), rounds_.end(), [id](const Round& r) { return r.id == id; });
-    return found == rounds_.end() ? nullptr : &*found;
+    return roundIn(rounds_, id);
+}
+
+const Round* ClassRoom::findRound(long long id) const {
+    return roundIn(rounds_, id);
 }
 
 std::optional<Round> ClassRoom::openRound() const {
@@ -107,12 +114,8 @@ std::vector<Round> ClassRoom::rounds() const {
 
 std::optional<Round> ClassRoom::round(long long id) const {
     const std::lock_guard lock(mutex_);
-    for (const Round& r : rounds_) {
-        if (r.id == id) {
-            return r;
-        }
-    }
-    return std::nullopt;
+    const Round* found = findRound(id);
+    return found == nullptr ? std::nullopt : std::optional<Round>(*found);
 }
 
 void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
@@ -125,11 +128,11 @@ void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
 }
 
 std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
-    if (post.clientId.empty()) {
+    if (post.postId.empty()) {
         return std::nullopt;
     }
-    if (const auto stored = store_->findPost(post.pupil, post.clientId)) {
-        return PostOutcome{200, "", stored->first, static_cast<std::uint64_t>(stored->second)};
+    if (const auto stored = store_->findPost(post.pupil, post.postId)) {
+        return PostOutcome{std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second)};
     }
     return std::nullopt;
 }
@@ -143,10 +146,10 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
     }
     const Round* target = findRound(post.round);
     if (target == nullptr || !target->open) {
-        return refusal(409, "a rodada não está aberta; recarregue a página");
+        return refused(PostRefusal::roundNotOpen);
     }
     if (post.valuesGiven && post.values != target->values) {
-        return refusal(409, "os valores não são os da rodada");
+        return refused(PostRefusal::otherValues);
     }
     const auto now = Clock::now();
     // Pupil ids are the pages' own: the pace of those quiet for a minute is forgotten, so
@@ -166,7 +169,7 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         sentRuns += s.runs;
     }
     if (sent.size() >= limits_.postsPerMinute || sentRuns + runs > limits_.runsPerMinute) {
-        return refusal(429, "envios demais neste minuto; tente de novo daqui a pouco");
+        return refused(PostRefusal::tooManyPosts);
     }
     sent.push_back({now, runs});
     return std::nullopt;
@@ -178,16 +181,16 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
                                              std::vector<SimulationResult>& replayed) const {
     try {
         if (post.canvas) {
-            replayed.push_back(replayCanvasRun(values, post.state, stopping_));
+            replayed.push_back(replayCanvasRun(values, post.replayState, stopping_));
             if (!sameFigures(replayed.front(), post.report)) {
-                return refusal(422, "os números da corrida não conferem com a simulação");
+                return refused(PostRefusal::runDiffers);
             }
             return std::nullopt;
         }
         replayed = replayBlock(values, post.seed, post.runs, stopping_);
     } catch (const ReplayStopped& stopped) {
         if (stopped.why() == ReplayStopped::Why::stopping) {
-            return stoppingRefusal();
+            return refused(PostRefusal::stopping);
         }
         if (log_) {
             log_(
@@ -195,7 +198,7 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
                           "the work any honest run of the round needs",
                           {std::to_string(post.round)}));
         }
-        return refusal(422, "a corrida não termina como uma corrida desta rodada terminaria");
+        return refused(PostRefusal::replayTooLong);
     }
     std::uint64_t packs = 0;
     std::uint64_t complete = 0;
@@ -204,7 +207,7 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
         complete += static_cast<std::uint64_t>(run.albumComplete);
     }
     if (packs != post.packsTotal || complete != post.completeCount) {
-        return refusal(422, "os números das corridas não conferem com a simulação");
+        return refused(PostRefusal::runsDiffer);
     }
     return std::nullopt;
 }
@@ -212,10 +215,10 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
 PostOutcome ClassRoom::post(const RunPost& post) {
     const std::uint64_t runs = post.canvas ? 1 : post.runs;
     if (runs < 1 || runs > limits_.runsPerPost) {
-        return refusal(400, "número de corridas fora dos limites");
+        return refused(PostRefusal::runsOutOfBounds);
     }
-    if (post.canvas && stuckState(post.state)) {
-        return refusal(422, "replayState não pode ser todo zero: o gerador nunca sairia dele");
+    if (post.canvas && stuckState(post.replayState)) {
+        return refused(PostRefusal::stuckState);
     }
     RoundValues values;
     {
@@ -223,10 +226,10 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         if (!replaySlot_.wait_for(lock, std::chrono::seconds(2), [this] {
                 return replaying_ < limits_.replaysAtOnce || closed_;
             })) {
-            return refusal(429, "o servidor está ocupado; tente de novo daqui a pouco");
+            return refused(PostRefusal::serverBusy);
         }
         if (closed_) {
-            return stoppingRefusal();
+            return refused(PostRefusal::stopping);
         }
         if (auto answered = admit(post, runs)) {
             return *answered;
@@ -251,21 +254,25 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     const Round* target = findRound(post.round);
     if (target == nullptr || !target->open) {
-        return refusal(409, "a rodada fechou antes de a corrida chegar");
+        return refused(PostRefusal::roundClosedMeanwhile);
     }
     try {
         if (nicknames_[post.pupil] != post.nickname) {
             store_->savePupil(post.pupil, post.nickname);
             nicknames_[post.pupil] = post.nickname;
         }
-        PostRecord record{post.round, post.pupil,  post.clientId, post.canvas ? "canvas" : "block",
-                          "",         secondsNow()};
+        PostRecord record;
+        record.round = post.round;
+        record.pupil = post.pupil;
+        record.postId = post.postId;
+        record.kind = post.canvas ? "canvas" : "block";
+        record.time = secondsNow();
         if (post.canvas) {
-            for (const std::uint64_t word : post.state) {
-                record.source += hex64(word);
+            for (const std::uint64_t word : post.replayState) {
+                record.replayState += hex64(word);
             }
         } else {
-            record.source = std::to_string(post.seed);
+            record.seed = std::to_string(post.seed);
         }
         store_->addPost(record, replayed);
     } catch (const StoreError& failed) {
@@ -273,9 +280,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         if (log_) {
             log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
         }
-        return refusal(503,
-                       "o computador do professor não conseguiu guardar a corrida; ela "
-                       "fica na sua página e é enviada de novo daqui a pouco");
+        return refused(PostRefusal::notKept);
     }
     RoundTally& tally = tallies_[post.round];
     for (const SimulationResult& run : replayed) {
@@ -283,12 +288,12 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     tally.endPost();
     changed();
-    return {200, "", post.round, runs};
+    return {std::nullopt, post.round, runs};
 }
 
 Round ClassRoom::addRound(const RoundValues& values) {
     const std::lock_guard lock(mutex_);
-    Round added = store_->addRound(values);
+    Round added = store_->addRound(values, secondsNow());
     for (Round& r : rounds_) {
         r.open = false;
     }
@@ -343,9 +348,8 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
     std::optional<RoundView> seen;
     {
         const std::lock_guard lock(mutex_);
-        const auto found = std::find_if(rounds_.begin(), rounds_.end(),
-                                        [round](const Round& r) { return r.id == round; });
-        if (found == rounds_.end()) {
+        const Round* found = findRound(round);
+        if (found == nullptr) {
             return std::nullopt;
         }
         seen.emplace();

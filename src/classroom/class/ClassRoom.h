@@ -35,13 +35,13 @@ struct PostLimits {
 struct RunPost {
     std::string pupil;
     std::string nickname;
-    std::string clientId;  // empty: none
+    std::string postId;  // the page's own id of the post, so a post sent again counts once
     long long round = 0;
     bool canvas = true;
     // canvas
     RoundValues values;
     bool valuesGiven = true;
-    Random::State state{};
+    Random::State replayState{};
     SimulationResult report;
     // block
     std::uint64_t seed = 0;
@@ -50,9 +50,25 @@ struct RunPost {
     std::uint64_t completeCount = 0;
 };
 
+// Why a post was not taken. The class says only why; the API words it for the pupil and
+// gives it its status.
+enum class PostRefusal {
+    runsOutOfBounds,       // no runs, or more than a post may hold
+    stuckState,            // a replay state the generator could never leave
+    roundNotOpen,          // no such round, or it is closed
+    otherValues,           // values that are not the round's
+    roundClosedMeanwhile,  // the round closed while the post was replayed
+    tooManyPosts,          // past the pupil's pace for this minute
+    serverBusy,            // every replay slot stayed taken
+    stopping,              // the server is stopping
+    runDiffers,            // a canvas run's figures are not its replay's
+    runsDiffer,            // a block's totals are not its replay's
+    replayTooLong,         // past the work any honest run of the round needs
+    notKept,               // the data file took no more (a full disk)
+};
+
 struct PostOutcome {
-    int status = 200;
-    std::string error;  // for the pupil, Portuguese; empty when accepted
+    std::optional<PostRefusal> refusal;  // none: taken (or taken before, the same post)
     long long round = 0;
     std::uint64_t accepted = 0;
 };
@@ -84,6 +100,8 @@ class ClassRoom {
     ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits = {}, LogLine log = {});
 
     [[nodiscard]] const std::string& code() const { return code_; }
+    // The bounds the class was made with; the API reads them from here.
+    [[nodiscard]] const PostLimits& limits() const { return limits_; }
     [[nodiscard]] std::optional<Round> openRound() const;
     [[nodiscard]] std::vector<Round> rounds() const;
     [[nodiscard]] std::optional<Round> round(long long id) const;
@@ -121,6 +139,7 @@ class ClassRoom {
     void rebuild(std::optional<long long> round);
     void changed();
     Round* findRound(long long id);
+    [[nodiscard]] const Round* findRound(long long id) const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable change_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,8 +9,5 @@ namespace fig::classroom {
 // gets a ' before it, so no formula runs, and the cell is quoted when it holds a comma, quote
 // or line break.
 std::string safeCsvCell(std::string_view text);
-
-// 16 lowercase hex digits.
-std::string hex64(std::uint64_t word);
 
 }  // namespace fig::classroom

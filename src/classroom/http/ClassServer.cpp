@@ -38,17 +38,10 @@ void sendBytes(httplib::Response& response, const std::shared_ptr<const std::str
         });
 }
 
-std::string updateEvent(const ClassRoom& room) {
-    const auto open = room.openRound();
-    const auto view = open ? room.view(open->id) : std::nullopt;
-    return "event: update\ndata: {\"round\":" + std::to_string(open ? open->id : 0) +
-           ",\"runs\":" + std::to_string(view ? view->runs : 0) + "}\n\n";
-}
-
 }  // namespace
 
-ClassServer::ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files)
-    : room_(room), api_(api), files_(files), server_(std::make_unique<httplib::Server>()) {
+ClassServer::ClassServer(const ClassApi& api, const StaticFiles& files)
+    : api_(api), files_(files), server_(std::make_unique<httplib::Server>()) {
     route();
 }
 
@@ -98,53 +91,45 @@ void ClassServer::route() {
             response.set_content(R"({"error":"erro interno"})", "application/json");
         });
 
-    routeEvents();
     routeRequests();
 }
 
-void ClassServer::routeEvents() {
-    server_->Get(
-        "/api/events", [this](const httplib::Request& request, httplib::Response& response) {
-            if (!api_.teacher(request.get_header_value("Authorization"))) {
-                response.status = 403;
-                response.set_content(R"({"error":"só o professor"})", "application/json");
-                return;
+// The API has said the request may have the stream; how many are open at once is the
+// transport's to bound, as each holds a worker.
+void ClassServer::streamEvents(httplib::Response& response) {
+    if (streams_.fetch_add(1) >= mostEventStreams) {
+        streams_.fetch_sub(1);
+        response.status = 429;
+        response.set_content(R"({"error":"quadros demais abertos"})", "application/json");
+        return;
+    }
+    response.set_header("Cache-Control", "no-cache");
+    auto seen = std::make_shared<std::uint64_t>(api_.changes());
+    response.set_chunked_content_provider(
+        "text/event-stream",
+        [this, seen, first = std::make_shared<bool>(true)](std::size_t, httplib::DataSink& sink) {
+            if (api_.closed()) {
+                return false;
             }
-            if (streams_.fetch_add(1) >= mostEventStreams) {
-                streams_.fetch_sub(1);
-                response.status = 429;
-                response.set_content(R"({"error":"quadros demais abertos"})", "application/json");
-                return;
+            if (*first) {
+                *first = false;
+                const std::string event = api_.updateEvent();
+                return sink.write(event.data(), event.size());
             }
-            response.set_header("Cache-Control", "no-cache");
-            auto seen = std::make_shared<std::uint64_t>(room_.changes());
-            response.set_chunked_content_provider(
-                "text/event-stream",
-                [this, seen, first = std::make_shared<bool>(true)](std::size_t,
-                                                                   httplib::DataSink& sink) {
-                    if (room_.closed()) {
-                        return false;
-                    }
-                    if (*first) {
-                        *first = false;
-                        const std::string event = updateEvent(room_);
-                        return sink.write(event.data(), event.size());
-                    }
-                    const std::uint64_t now = room_.waitForChange(*seen, eventWait);
-                    if (room_.closed()) {
-                        return false;
-                    }
-                    if (now == *seen) {
-                        constexpr std::string_view keepAlive = ": still here\n\n";
-                        return sink.write(keepAlive.data(), keepAlive.size());
-                    }
-                    std::this_thread::sleep_for(eventSpacing);
-                    *seen = room_.changes();
-                    const std::string event = updateEvent(room_);
-                    return sink.write(event.data(), event.size());
-                },
-                [this](bool) { streams_.fetch_sub(1); });
-        });
+            const std::uint64_t now = api_.waitForChange(*seen, eventWait);
+            if (api_.closed()) {
+                return false;
+            }
+            if (now == *seen) {
+                constexpr std::string_view keepAlive = ": still here\n\n";
+                return sink.write(keepAlive.data(), keepAlive.size());
+            }
+            std::this_thread::sleep_for(eventSpacing);
+            *seen = api_.changes();
+            const std::string event = api_.updateEvent();
+            return sink.write(event.data(), event.size());
+        },
+        [this](bool) { streams_.fetch_sub(1); });
 }
 
 void ClassServer::routeRequests() {
@@ -157,6 +142,10 @@ void ClassServer::routeRequests() {
                                    request.get_header_value("Content-Type"),
                                    request.body};
             const ApiAnswer answer = api_.handle(asked);
+            if (answer.eventStream) {
+                streamEvents(response);
+                return;
+            }
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers) {
                 response.set_header(name, value);
@@ -241,7 +230,7 @@ bool ClassServer::serve() {
 }
 
 void ClassServer::stop() {
-    room_.close();
+    api_.close();
     server_->stop();
 }
 

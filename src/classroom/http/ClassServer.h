@@ -5,12 +5,12 @@
 #include <string>
 
 #include "classroom/api/ClassApi.h"
-#include "classroom/class/ClassRoom.h"
 #include "classroom/http/StaticFiles.h"
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace fig::classroom {
 
@@ -21,10 +21,11 @@ inline constexpr const char* contentSecurityPolicy =
     "style-src 'self'; img-src 'self' data: blob:; connect-src 'self' data:; "
     "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
-// The class over HTTP: the page's files, the API and the board's event stream.
+// The class over HTTP: the page's files, the API and the board's event stream. It knows the
+// class only through the API's seam (ApiRequest in, ApiAnswer out, and the updates).
 class ClassServer {
   public:
-    ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files);
+    ClassServer(const ClassApi& api, const StaticFiles& files);
     ~ClassServer();
     ClassServer(const ClassServer&) = delete;
     ClassServer& operator=(const ClassServer&) = delete;
@@ -39,10 +40,9 @@ class ClassServer {
 
   private:
     void route();
-    void routeEvents();
     void routeRequests();
+    void streamEvents(httplib::Response& response);
 
-    ClassRoom& room_;
     const ClassApi& api_;
     const StaticFiles& files_;
     std::unique_ptr<httplib::Server> server_;

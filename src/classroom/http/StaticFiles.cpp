@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "classroom/class/CsvCells.h"
+#include "platform/HexText.h"
 
 namespace fig::classroom {
 

@@ -3,40 +3,25 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdint>
 
+#include "classroom/store/Sql.h"
+#include "classroom/store/Transaction.h"
 #include "platform/Messages.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom {
 
 namespace {
 
-// Step n brings a file of user_version n to n + 1. A new step is appended, never edited:
-// files made by earlier versions climb the same stairs.
-constexpr std::array<const char*, ClassStore::schemaVersion> migrations{
-    "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
-    " pack_size INTEGER NOT NULL, glued_count INTEGER NOT NULL, pack_limit INTEGER NOT NULL,"
-    " pack_price INTEGER NOT NULL, open INTEGER NOT NULL, created INTEGER NOT NULL);"
-    "CREATE TABLE pupils(id TEXT PRIMARY KEY, nickname TEXT NOT NULL);"
-    "CREATE TABLE posts(id INTEGER PRIMARY KEY, round INTEGER NOT NULL REFERENCES rounds(id),"
-    " pupil TEXT NOT NULL REFERENCES pupils(id), client_id TEXT, kind TEXT NOT NULL,"
-    " source TEXT NOT NULL, runs INTEGER NOT NULL, time INTEGER NOT NULL,"
-    " UNIQUE(pupil, client_id));"
-    "CREATE INDEX posts_by_round ON posts(round, pupil);"
-    "CREATE TABLE runs(post INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,"
-    " number INTEGER NOT NULL, packs_bought INTEGER NOT NULL, total_cost INTEGER NOT NULL,"
-    " new_count INTEGER NOT NULL, repeated_count INTEGER NOT NULL,"
-    " missing_count INTEGER NOT NULL, album_complete INTEGER NOT NULL,"
-    " PRIMARY KEY(post, number)) WITHOUT ROWID;",
-};
-
-long long now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+// The five values' columns, or `each` once for every one of them, joined by `between`.
+std::string valueColumns(const char* between, const char* each = nullptr) {
+    std::string text;
+    for (const AlbumValue& value : albumValues) {
+        text += text.empty() ? "" : between;
+        text += each != nullptr ? std::string_view(each) : value.column;
+    }
+    return text;
 }
 
 }  // namespace
@@ -124,9 +109,9 @@ ClassStore::ClassStore(const std::string& path) {
         }
         checkWhole();
         // A write acknowledged is in the journal: a killed server loses nothing it answered.
-        execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=NORMAL");
-        execute("PRAGMA foreign_keys=ON");
+        executeSql(db_, "PRAGMA journal_mode=WAL");
+        executeSql(db_, "PRAGMA synchronous=NORMAL");
+        executeSql(db_, "PRAGMA foreign_keys=ON");
         migrate();
     } catch (...) {
         statements_.clear();
@@ -154,15 +139,6 @@ void ClassStore::checkWhole() {
     }
 }
 
-void ClassStore::execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error != nullptr ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw StoreError(message);
-    }
-}
-
 void ClassStore::migrate() {
     Statement version(db_, "PRAGMA user_version");
     version.step();
@@ -172,16 +148,11 @@ void ClassStore::migrate() {
         throw StoreError("the data file was made by a newer version of the program");
     }
     for (long long step = found; step < schemaVersion; ++step) {
-        execute("BEGIN IMMEDIATE");
-        try {
-            execute(migrations[static_cast<std::size_t>(step)]);
-            // PRAGMA takes no bound value; the number is ours.
-            execute(("PRAGMA user_version=" + std::to_string(step + 1)).c_str());
-            execute("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        Transaction transaction(db_);
+        executeSql(db_, schemaMigrations[static_cast<std::size_t>(step)]);
+        // PRAGMA takes no bound value; the number is ours.
+        executeSql(db_, ("PRAGMA user_version=" + std::to_string(step + 1)).c_str());
+        transaction.commit();
     }
 }
 
@@ -212,60 +183,48 @@ std::string ClassStore::setting(const std::string& name, const std::string& fall
 }
 
 std::vector<Round> ClassStore::rounds() {
-    Statement& read = prepared(
-        "SELECT id, album_size, pack_size, glued_count, pack_limit, pack_price, open FROM rounds "
-        "ORDER BY id");
+    // The five values' columns come from their table, as text of the program's own.
+    static const std::string sql =
+        "SELECT " + valueColumns(", ") + ", id, open FROM rounds ORDER BY id";
+    Statement& read = prepared(sql.c_str());
     std::vector<Round> found;
     while (read.step()) {
-        found.push_back({read.whole(0),
-                         {static_cast<int>(read.whole(1)), static_cast<int>(read.whole(2)),
-                          static_cast<int>(read.whole(3)), static_cast<int>(read.whole(4)),
-                          static_cast<int>(read.whole(5))},
-                         read.whole(6) != 0});
+        AlbumParameters values;
+        int column = 0;
+        for (const AlbumValue& value : albumValues) {
+            values.*value.member = static_cast<double>(read.whole(column++));
+        }
+        found.push_back({read.whole(column), roundValuesOf(values), read.whole(column + 1) != 0});
     }
     read.reset();
     return found;
 }
 
-Round ClassStore::addRound(const RoundValues& values) {
-    execute("BEGIN IMMEDIATE");
-    try {
-        prepared("UPDATE rounds SET open = 0").run();
-        prepared(
-            "INSERT INTO rounds(album_size, pack_size, glued_count, pack_limit, pack_price, open,"
-            " created) VALUES(?, ?, ?, ?, ?, 1, ?)")
-            .bind(1, values.albumSize)
-            .bind(2, values.packSize)
-            .bind(3, values.gluedCount)
-            .bind(4, values.packLimit)
-            .bind(5, values.packPrice)
-            .bind(6, now())
-            .run();
-        const long long id = sqlite3_last_insert_rowid(db_);
-        execute("COMMIT");
-        return {id, values, true};
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+Round ClassStore::addRound(const RoundValues& values, long long created) {
+    static const std::string sql = "INSERT INTO rounds(" + valueColumns(", ") +
+                                   ", open, created) VALUES(" + valueColumns(", ", "?") + ", 1, ?)";
+    Transaction transaction(db_);
+    prepared("UPDATE rounds SET open = 0").run();
+    Statement& insert = prepared(sql.c_str());
+    const AlbumParameters given = parametersOf(values);
+    int column = 1;
+    for (const AlbumValue& value : albumValues) {
+        insert.bind(column++, static_cast<long long>(given.*value.member));
     }
+    insert.bind(column, created).run();
+    const long long id = sqlite3_last_insert_rowid(db_);
+    transaction.commit();
+    return {id, values, true};
 }
 
 void ClassStore::setRoundOpen(long long round, bool open) {
-    execute("BEGIN IMMEDIATE");
-    try {
-        // One round is open at a time: the one the pupils' pages show.
-        if (open) {
-            prepared("UPDATE rounds SET open = 0").run();
-        }
-        prepared("UPDATE rounds SET open = ? WHERE id = ?")
-            .bind(1, open ? 1 : 0)
-            .bind(2, round)
-            .run();
-        execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    Transaction transaction(db_);
+    // One round is open at a time: the one the pupils' pages show.
+    if (open) {
+        prepared("UPDATE rounds SET open = 0").run();
     }
+    prepared("UPDATE rounds SET open = ? WHERE id = ?").bind(1, open ? 1 : 0).bind(2, round).run();
+    transaction.commit();
 }
 
 void ClassStore::savePupil(const std::string& pupil, const std::string& nickname) {
@@ -288,9 +247,9 @@ std::vector<std::pair<std::string, std::string>> ClassStore::pupils() {
 }
 
 std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::string& pupil,
-                                                                    const std::string& clientId) {
-    Statement& read = prepared("SELECT round, runs FROM posts WHERE pupil = ? AND client_id = ?");
-    read.bind(1, pupil).bind(2, clientId);
+                                                                    const std::string& postId) {
+    Statement& read = prepared("SELECT round, runs FROM posts WHERE pupil = ? AND post_id = ?");
+    read.bind(1, pupil).bind(2, postId);
     std::optional<std::pair<long long, long long>> found;
     if (read.step()) {
         found.emplace(read.whole(0), read.whole(1));
@@ -300,44 +259,41 @@ std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::s
 }
 
 long long ClassStore::addPost(const PostRecord& post, const std::vector<SimulationResult>& runs) {
-    execute("BEGIN IMMEDIATE");
-    try {
-        Statement& insertPost = prepared(
-            "INSERT INTO posts(round, pupil, client_id, kind, source, runs, time) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?)");
-        insertPost.bind(1, post.round).bind(2, post.pupil);
-        if (post.clientId.empty()) {
-            insertPost.bindNull(3);
+    Transaction transaction(db_);
+    Statement& insertPost = prepared(
+        "INSERT INTO posts(round, pupil, post_id, kind, replay_state, seed, runs, time) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    insertPost.bind(1, post.round).bind(2, post.pupil).bind(4, post.kind);
+    // An empty text is no value: NULL, which UNIQUE(pupil, post_id) lets repeat.
+    const auto bindText = [&insertPost](int index, const std::string& text) {
+        if (text.empty()) {
+            insertPost.bindNull(index);
         } else {
-            insertPost.bind(3, post.clientId);
+            insertPost.bind(index, text);
         }
-        insertPost.bind(4, post.kind)
-            .bind(5, post.source)
-            .bind(6, static_cast<long long>(runs.size()))
-            .bind(7, post.time)
+    };
+    bindText(3, post.postId);
+    bindText(5, post.replayState);
+    bindText(6, post.seed);
+    insertPost.bind(7, static_cast<long long>(runs.size())).bind(8, post.time).run();
+    const long long id = sqlite3_last_insert_rowid(db_);
+    Statement& insertRun = prepared(
+        "INSERT INTO runs(post, number, packs_bought, total_cost, new_count, repeated_count,"
+        " missing_count, album_complete) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+        const SimulationResult& r = runs[n];
+        insertRun.bind(1, id)
+            .bind(2, static_cast<long long>(n))
+            .bind(3, r.packsBought)
+            .bind(4, r.totalCost)
+            .bind(5, r.newCount)
+            .bind(6, r.repeatedCount)
+            .bind(7, r.missingCount)
+            .bind(8, r.albumComplete)
             .run();
-        const long long id = sqlite3_last_insert_rowid(db_);
-        Statement& insertRun = prepared(
-            "INSERT INTO runs(post, number, packs_bought, total_cost, new_count, repeated_count,"
-            " missing_count, album_complete) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-        for (std::size_t n = 0; n < runs.size(); ++n) {
-            const SimulationResult& r = runs[n];
-            insertRun.bind(1, id)
-                .bind(2, static_cast<long long>(n))
-                .bind(3, r.packsBought)
-                .bind(4, r.totalCost)
-                .bind(5, r.newCount)
-                .bind(6, r.repeatedCount)
-                .bind(7, r.missingCount)
-                .bind(8, r.albumComplete)
-                .run();
-        }
-        execute("COMMIT");
-        return id;
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
+    transaction.commit();
+    return id;
 }
 
 void ClassStore::removePupilRuns(long long round, const std::string& pupil) {

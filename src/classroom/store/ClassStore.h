@@ -3,11 +3,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "classroom/store/Migrations.h"
 #include "classroom/store/RoundValues.h"
+#include "classroom/store/StoreError.h"
 #include "simulation/SharedRecords.h"
 
 struct sqlite3;
@@ -15,20 +16,15 @@ struct sqlite3_stmt;
 
 namespace fig::classroom {
 
-// The data file cannot be opened, read or written; what() says why in one line.
-class StoreError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // A post as stored: who sent it, to which round, and what it was.
 struct PostRecord {
     long long round = 0;
     std::string pupil;
-    std::string clientId;  // empty: none given
-    std::string kind;      // "canvas" or "block"
-    std::string source;    // the replay state or the seed
-    long long time = 0;    // seconds since the epoch
+    std::string postId;       // the page's own id of the post; empty: none given
+    std::string kind;         // "canvas" or "block"
+    std::string replayState;  // a canvas run's: 64 hex digits
+    std::string seed;         // a block's: decimal
+    long long time = 0;       // seconds since the epoch
 };
 
 struct StoredRun {
@@ -55,15 +51,16 @@ class ClassStore {
     std::string setting(const std::string& name, const std::string& fallback);
 
     std::vector<Round> rounds();
-    Round addRound(const RoundValues& values);  // the other rounds close
+    // The other rounds close; `created` in seconds since the epoch.
+    Round addRound(const RoundValues& values, long long created);
     void setRoundOpen(long long round, bool open);
 
     void savePupil(const std::string& pupil, const std::string& nickname);
     std::vector<std::pair<std::string, std::string>> pupils();  // id, nickname
 
-    // The post's round and runs when this pupil already sent a post with this client id.
+    // The post's round and runs when this pupil already sent a post with this post id.
     std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
-                                                            const std::string& clientId);
+                                                            const std::string& postId);
     // The post and its runs, in one transaction; the post's id.
     long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
     void removePupilRuns(long long round, const std::string& pupil);
@@ -72,11 +69,10 @@ class ClassStore {
     void eachRun(const std::function<void(const StoredRun&)>& take,
                  std::optional<long long> round = std::nullopt);
 
-    static constexpr int schemaVersion = 1;
+    static constexpr long long schemaVersion = schemaMigrations.size();
 
   private:
     class Statement;
-    void execute(const char* sql);
     void checkWhole();
     void migrate();
     Statement& prepared(const char* sql);

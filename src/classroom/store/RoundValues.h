@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "simulation/SharedRecords.h"
 
 namespace fig::classroom {
@@ -36,10 +33,6 @@ inline RoundValues roundValuesOf(const AlbumParameters& p) {
             static_cast<int>(p.gluedCount), static_cast<int>(p.packLimit),
             static_cast<int>(p.packPrice)};
 }
-
-// The form's own rules; nullopt when the values are fine, else the reason (Portuguese, for
-// the page).
-std::optional<std::string> roundValuesRefusal(const RoundValues& values);
 
 struct Round {
     long long id = 0;

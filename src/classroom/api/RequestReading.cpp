@@ -1,0 +1,205 @@
+#include "classroom/api/RequestReading.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <span>
+
+namespace fig::classroom {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t longestNickname = 32;
+
+constexpr long long largestOf(double AlbumParameters::*member) {
+    return albumValueOf(member).largest;
+}
+
+// A run's figures in its report, each no more than the largest values allow.
+struct ReportFigure {
+    const char* key;
+    int SimulationResult::*member;
+    long long largest;
+};
+
+constexpr long long mostPacks = largestOf(&AlbumParameters::packLimit);
+constexpr long long mostStickers = largestOf(&AlbumParameters::albumSize);
+constexpr std::array reportFigures{
+    ReportFigure{"packsBought", &SimulationResult::packsBought, mostPacks},
+    ReportFigure{"totalCost", &SimulationResult::totalCost,
+                 largestOf(&AlbumParameters::packPrice) * mostPacks},
+    ReportFigure{"newCount", &SimulationResult::newCount, mostStickers},
+    ReportFigure{"repeatedCount", &SimulationResult::repeatedCount,
+                 largestOf(&AlbumParameters::packSize) * mostPacks},
+    ReportFigure{"missingCount", &SimulationResult::missingCount, mostStickers},
+    ReportFigure{"albumComplete", &SimulationResult::albumComplete, 1},
+};
+
+// A canvas run's report: the five values, then its figures.
+constexpr std::array<std::string_view, albumValues.size() + reportFigures.size()> reportKeyList() {
+    std::array<std::string_view, albumValues.size() + reportFigures.size()> keys{};
+    std::size_t at = 0;
+    for (const std::string_view key : roundValueKeys) {
+        keys[at++] = key;
+    }
+    for (const ReportFigure& figure : reportFigures) {
+        keys[at++] = figure.key;
+    }
+    return keys;
+}
+constexpr auto reportKeys = reportKeyList();
+
+std::optional<std::uint64_t> decimal64(const std::string& text) {
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (fault != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Random::State> replayStateOf(const std::string& text) {
+    if (text.size() != 64) {
+        return std::nullopt;
+    }
+    Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        const char* begin = text.data() + word * 16;
+        for (const char* c = begin; c < begin + 16; ++c) {
+            if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f') ||
+                  (*c >= 'A' && *c <= 'F'))) {
+                return std::nullopt;
+            }
+        }
+        const auto [end, fault] = std::from_chars(begin, begin + 16, state[word], 16);
+        if (fault != std::errc() || end != begin + 16) {
+            return std::nullopt;
+        }
+    }
+    return state;
+}
+
+bool onlyKeys(const json& object, std::span<const std::string_view> keys) {
+    return object.is_object() &&
+           std::all_of(object.items().begin(), object.items().end(), [&](const auto& item) {
+               return std::find(keys.begin(), keys.end(), item.key()) != keys.end();
+           });
+}
+
+}  // namespace
+
+bool isIdentifier(std::string_view text) {
+    return text.size() >= 16 && text.size() <= 64 &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-';
+           });
+}
+
+std::optional<std::string> nicknameOf(const std::string& given) {
+    const auto first = given.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string trimmed = given.substr(first, given.find_last_not_of(" \t") - first + 1);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(trimmed[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            return std::nullopt;
+        }
+        // U+0080..U+009F, the second set of control characters, are C2 80..C2 9F.
+        if (byte == 0xC2 && i + 1 < trimmed.size() &&
+            static_cast<unsigned char>(trimmed[i + 1]) < 0xA0) {
+            return std::nullopt;
+        }
+        characters += (byte & 0xC0U) != 0x80U ? 1 : 0;
+    }
+    if (characters > longestNickname) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+RoundValues valuesIn(Fields& fields, const json& object) {
+    constexpr long long widest = 1'000'000'000;
+    AlbumParameters read;
+    for (const AlbumValue& value : albumValues) {
+        read.*value.member =
+            static_cast<double>(fields.wholeIn(object, value.key.data(), -widest, widest));
+    }
+    return roundValuesOf(read);
+}
+
+void readCanvas(Fields& fields, RunPost& post) {
+    const auto state = replayStateOf(fields.text("replayState"));
+    if (!state) {
+        fields.fail("replayState deve ter 64 algarismos hexadecimais");
+    } else {
+        post.replayState = *state;
+    }
+    const auto report = fields.object().find("report");
+    if (report == fields.object().end() || !onlyKeys(*report, reportKeys)) {
+        fields.fail("report deve ter as 11 chaves do relatório da corrida");
+        return;
+    }
+    post.values = valuesIn(fields, *report);
+    SimulationResult& r = post.report;
+    for (const ReportFigure& figure : reportFigures) {
+        r.*figure.member = static_cast<int>(fields.wholeIn(*report, figure.key, 0, figure.largest));
+    }
+}
+
+void readBlock(Fields& fields, RunPost& post, const PostLimits& limits) {
+    post.canvas = false;
+    const auto seed = decimal64(fields.text("seed"));
+    if (!seed) {
+        fields.fail("seed deve ser um número decimal de 64 bits, como texto");
+    } else {
+        post.seed = *seed;
+    }
+    post.runs = static_cast<std::uint64_t>(
+        fields.whole("runs", 1, static_cast<long long>(limits.runsPerPost)));
+    post.packsTotal = static_cast<std::uint64_t>(fields.whole("packsTotal", 0, 1'000'000'000'000));
+    post.completeCount =
+        static_cast<std::uint64_t>(fields.whole("completeCount", 0, 1'000'000'000'000));
+    const auto values = fields.object().find("values");
+    post.valuesGiven = values != fields.object().end();
+    if (post.valuesGiven) {
+        if (!onlyKeys(*values, roundValueKeys)) {
+            fields.fail("values deve ter os cinco valores da rodada");
+            return;
+        }
+        post.values = valuesIn(fields, *values);
+    }
+}
+
+std::optional<long long> roundIdOf(std::string_view text) {
+    if (text.empty() || text.size() > 15 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    long long id = 0;
+    std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
+}
+
+std::optional<std::string> roundValuesRefusal(const RoundValues& values) {
+    const std::vector<ValueRule> broken = brokenRules(parametersOf(values));
+    if (broken.empty()) {
+        return std::nullopt;
+    }
+    std::string reasons;
+    for (const ValueRule rule : broken) {
+        reasons += (reasons.empty() ? "" : "; ") + ruleReason(rule);
+    }
+    return reasons;
+}
+
+}  // namespace fig::classroom

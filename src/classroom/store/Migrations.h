@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+namespace fig::classroom {
+
+// The schema's history: step n brings a file of user_version n to n + 1. A new step is
+// appended, never edited: files made by earlier versions climb the same stairs. The number
+// of steps is the schema's version.
+inline constexpr std::array<const char*, 2> schemaMigrations{
+    // 1: the first schema.
+    "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
+    " pack_size INTEGER NOT NULL, glued_count INTEGER NOT NULL, pack_limit INTEGER NOT NULL,"
+    " pack_price INTEGER NOT NULL, open INTEGER NOT NULL, created INTEGER NOT NULL);"
+    "CREATE TABLE pupils(id TEXT PRIMARY KEY, nickname TEXT NOT NULL);"
+    "CREATE TABLE posts(id INTEGER PRIMARY KEY, round INTEGER NOT NULL REFERENCES rounds(id),"
+    " pupil TEXT NOT NULL REFERENCES pupils(id), client_id TEXT, kind TEXT NOT NULL,"
+    " source TEXT NOT NULL, runs INTEGER NOT NULL, time INTEGER NOT NULL,"
+    " UNIQUE(pupil, client_id));"
+    "CREATE INDEX posts_by_round ON posts(round, pupil);"
+    "CREATE TABLE runs(post INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,"
+    " number INTEGER NOT NULL, packs_bought INTEGER NOT NULL, total_cost INTEGER NOT NULL,"
+    " new_count INTEGER NOT NULL, repeated_count INTEGER NOT NULL,"
+    " missing_count INTEGER NOT NULL, album_complete INTEGER NOT NULL,"
+    " PRIMARY KEY(post, number)) WITHOUT ROWID;",
+    // 2: a post's id and its replay state have the names the pages and the API give them;
+    // a block's seed, which shared the replay state's column, has one of its own.
+    "ALTER TABLE posts RENAME COLUMN client_id TO post_id;"
+    "ALTER TABLE posts ADD COLUMN replay_state TEXT;"
+    "ALTER TABLE posts ADD COLUMN seed TEXT;"
+    "UPDATE posts SET replay_state = source WHERE kind = 'canvas';"
+    "UPDATE posts SET seed = source WHERE kind = 'block';"
+    "ALTER TABLE posts DROP COLUMN source;",
+};
+
+}  // namespace fig::classroom
