@@ -8,12 +8,48 @@
 
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "simulation/ValueRules.h"
 
 namespace fig {
 
 namespace {
 
-constexpr std::uint64_t largestPrice = 999;  // hundredths: 9.99
+// A sticker ordered costs at most what a pack may cost (hundredths: 9.99).
+constexpr auto largestPrice =
+    static_cast<std::uint64_t>(albumValueOf(&AlbumParameters::packPrice).largest);
+
+// What the help says of each of the five values; their names and bounds come from the
+// values' table.
+std::string helpOf(const AlbumValue& value) {
+    if (value.member == &AlbumParameters::albumSize) {
+        return translate("stickers in the album, 0..1000 (102)");
+    }
+    if (value.member == &AlbumParameters::packSize) {
+        return translate("stickers in a pack, 0..100 and at most the album (5)");
+    }
+    if (value.member == &AlbumParameters::gluedCount) {
+        return translate("stickers glued before the first pack, 0..album (0)");
+    }
+    if (value.member == &AlbumParameters::packLimit) {
+        return translate("most packs a run may buy, 0..9999 (500)");
+    }
+    return translate("price of a pack, 0.00..9.99 (1.00)");
+}
+
+void declareAlbumValues(OptionTable& table, AlbumParameters& p) {
+    for (const AlbumValue& value : albumValues) {
+        const std::string option(value.option);
+        if (value.member == &AlbumParameters::packPrice) {
+            table.money(option, p.*value.member, static_cast<std::uint64_t>(value.largest),
+                        {"X.YY", helpOf(value)});
+        } else {
+            table.whole(option, p.*value.member,
+                        {static_cast<std::uint64_t>(value.smallest),
+                         static_cast<std::uint64_t>(value.largest)},
+                        {"N", helpOf(value)});
+        }
+    }
+}
 
 // A count of stickers, or the word best; the last one given counts.
 void readOrderLast(const std::string& word, ExperimentOptions& o) {
@@ -46,17 +82,7 @@ SwapRule swapRuleNamed(const std::string& word) {
 // Every option, one line each, in the order of the usage and of the range checks: the form's
 // fields first, in the form's order, with the form's own limits.
 void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
-    AlbumParameters& p = o.parameters;
-    table.whole("--album", p.albumSize, {0, 1000},
-                {"N", translate("stickers in the album, 0..1000 (102)")});
-    table.whole("--pack", p.packSize, {0, 100},
-                {"N", translate("stickers in a pack, 0..100 and at most the album (5)")});
-    table.whole("--glued", p.gluedCount, {0, 1000},
-                {"N", translate("stickers glued before the first pack, 0..album (0)")});
-    table.whole("--limit", p.packLimit, {0, 9999},
-                {"N", translate("most packs a run may buy, 0..9999 (500)")});
-    table.money("--price", p.packPrice, largestPrice,
-                {"X.YY", translate("price of a pack, 0.00..9.99 (1.00)")});
+    declareAlbumValues(table, o.parameters);
     table.whole("--friends", o.friends, {1, maxFriends},
                 {"K", translate("friends collecting together, a pack each per round, 1..50 (1)")});
     table.value(
@@ -87,24 +113,15 @@ void declareExperimentOptions(OptionTable& table, ExperimentOptions& o) {
     table.flag("--help,-h", o.help, {"", translate("this text")});
 }
 
-// Values that may not exceed the album, checked after every range, in this order.
-struct AlbumBound {
-    const char* name;
-    double AlbumParameters::*member;
-};
-
-constexpr std::array albumBounds{
-    AlbumBound{"--pack", &AlbumParameters::packSize},
-    AlbumBound{"--glued", &AlbumParameters::gluedCount},
-};
-
+// The rules between the values, checked after every range, in the form's order.
 void checkAgainstTheAlbum(const AlbumParameters& p) {
-    for (const AlbumBound& bound : albumBounds) {
-        if (p.*bound.member > p.albumSize) {
+    for (const ValueOrder& order : valueOrders) {
+        if (p.*order.value > p.*order.atMost) {
             throw ExperimentUsageError(
                 translate("%1$s %2$s is more than the album's %3$s stickers",
-                          {bound.name, std::to_string(static_cast<int>(p.*bound.member)),
-                           std::to_string(static_cast<int>(p.albumSize))}));
+                          {std::string(albumValueOf(order.value).option),
+                           std::to_string(static_cast<int>(p.*order.value)),
+                           std::to_string(static_cast<int>(p.*order.atMost))}));
         }
     }
 }
