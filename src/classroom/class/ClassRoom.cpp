@@ -151,7 +151,7 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
     if (post.valuesGiven && post.values != target->values) {
         return refused(PostRefusal::otherValues);
     }
-    const auto now = Clock::now();
+    const auto now = paceClock_();
     // Pupil ids are the pages' own: the pace of those quiet for a minute is forgotten, so
     // made-up ids cannot grow the table without end.
     constexpr std::size_t pacesKept = 10'000;

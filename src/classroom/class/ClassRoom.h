@@ -98,6 +98,10 @@ class ClassRoom {
     // Where the class writes a line for the teacher's terminal (a replay given up, say).
     using LogLine = std::function<void(const std::string&)>;
     ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits = {}, LogLine log = {});
+    // The clock the pupils' pace is kept by: the system's steady clock unless a test gives
+    // another, to cross the pace's minute without waiting for it.
+    using PaceClock = std::function<std::chrono::steady_clock::time_point()>;
+    void usePaceClock(PaceClock clock) { paceClock_ = std::move(clock); }
 
     [[nodiscard]] const std::string& code() const { return code_; }
     // The bounds the class was made with; the API reads them from here.
@@ -158,6 +162,7 @@ class ClassRoom {
     std::atomic<bool> stopping_{false};
     unsigned replaying_ = 0;
     LogLine log_;
+    PaceClock paceClock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace fig::classroom

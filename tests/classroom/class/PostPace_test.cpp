@@ -1,0 +1,55 @@
+// A pupil's pace is kept over a minute, by a clock the test moves: posts past the limit are
+// refused until the minute since the earliest of them has passed, and not a moment sooner.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "classroom/class/ClassRoom.h"
+#include "classroom/class/RunReplay.h"
+
+namespace fig::classroom {
+namespace {
+
+RunPost canvasRun(long long round, std::uint64_t seed) {
+    RunPost post;
+    post.pupil = "pupil-aaaaaaaaaaaaaaaa";
+    post.nickname = "Ana";
+    post.postId = "post-of-seed-" + std::to_string(seed);
+    post.round = round;
+    post.values = defaultRoundValues();
+    post.replayState = Random(seed).state();
+    post.report = replayCanvasRun(post.values, post.replayState);
+    return post;
+}
+
+TEST(PostPace, TheMinuteIsCrossedBothWays) {
+    ClassRoom room(std::make_unique<ClassStore>(":memory:"), PostLimits{2, 1000, 100, 4});
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    room.usePaceClock([&now] { return now; });
+    const long long round = room.openRound()->id;
+    EXPECT_FALSE(room.post(canvasRun(round, 1)).refusal);
+    now += std::chrono::seconds(20);
+    EXPECT_FALSE(room.post(canvasRun(round, 2)).refusal);
+    struct Step {
+        std::chrono::milliseconds after;  // since the first post
+        bool taken;
+    };
+    // Past the limit within the minute of the first post; taken once it has gone by (the
+    // second post is then 40 s old, so the window holds one).
+    for (const Step step :
+         {Step{std::chrono::seconds(21), false}, Step{std::chrono::seconds(59), false},
+          Step{std::chrono::milliseconds(60'000), false},
+          Step{std::chrono::milliseconds(60'001), true}}) {
+        now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + step.after;
+        const PostOutcome outcome = room.post(canvasRun(round, 100 + step.after.count()));
+        EXPECT_EQ(!outcome.refusal, step.taken) << step.after.count() << " ms";
+        if (outcome.refusal) {
+            EXPECT_EQ(*outcome.refusal, PostRefusal::tooManyPosts);
+        }
+    }
+    EXPECT_EQ(room.view(round)->runs, 3U);
+}
+
+}  // namespace
+}  // namespace fig::classroom
