@@ -66,8 +66,9 @@ void DataFileClaim::release() {
     }
     if (!kept_) {
         std::error_code ignored;
-        for (auto folder = createdFolders_.rbegin(); folder != createdFolders_.rend(); ++folder) {
-            fs::remove(*folder, ignored);  // only while empty
+        // The deepest first; each only while empty.
+        for (std::size_t left = createdFolders_.size(); left > 0; --left) {
+            fs::remove(createdFolders_[left - 1], ignored);
         }
     }
 }
