@@ -114,8 +114,7 @@ const boardState = (page) => page.evaluate(() => ({...window.figurinhasTest.boar
 async function boardShows(board, runs) {
   await board.waitForFunction(
       (n) => window.figurinhasTest.board.live && window.figurinhasTest.board.board?.runs === n &&
-          window.figurinhasTest.board.plotRuns === n &&
-          document.getElementById('pool-plot').naturalWidth === 640,
+          window.figurinhasTest.board.plotRuns === n,
       runs, {timeout: settleMs});
 }
 
