@@ -14,7 +14,7 @@ import {chromium} from 'playwright-core';
 
 import {accessibilityViolations} from './support/axe.mjs';
 import {browserArguments, findChromium} from './support/browser.mjs';
-import {hasClassroom, startClassServer} from './support/classroom.mjs';
+import {hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
 import {parseCsv} from './support/csv.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {missing, nativeBinary, outputDir, site} from './support/suite.mjs';
@@ -162,12 +162,7 @@ describe('the board from the back of the room', {skip: missing || noClassroom}, 
     browser = await chromium.launch({executablePath: findChromium(), headless: true, args: browserArguments()});
     code = (await api('api/board')).code;
     // The class server's policy refuses inline scripts: axe is injected as one.
-    const context = await browser.newContext({viewport: sizes[0].viewport, timezoneId: timeZone, bypassCSP: true});
-    board = await context.newPage();
-    board.errors = [];
-    board.on('pageerror', (error) => board.errors.push(error.message));
-    await board.goto(server.boardUrl);
-    await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
+    board = await openBoard(browser, server, {viewport: sizes[0].viewport, timezoneId: timeZone, bypassCSP: true});
   });
 
   after(async () => {
