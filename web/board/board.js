@@ -125,6 +125,16 @@
     return `Rodada ${round.id}${round.open ? '' : ' (fechada)'}: ${parts.join(' · ')}`;
   }
 
+  // The view the teacher chose in this tab, if it is one.
+  function storedView() {
+    try {
+      const view = JSON.parse(sessionStorage.getItem(viewKey) ?? '{}');
+      return {hideNames: view?.hideNames === true, order: String(view?.order ?? 'name')};
+    } catch {
+      return {};
+    }
+  }
+
   // What the trail's figure says to a screen reader.
   function trailText({runs, pooled}) {
     return runs > 0 && Number.isFinite(pooled?.meanPacks) ?
@@ -141,8 +151,7 @@
     #trail = trailChart(byId('trail'));
     #names = new PupilNames();
     // What the teacher chose to show, kept for this tab: nicknames hidden, the table's order.
-    #view = {hideNames: false, order: 'name',
-             ...JSON.parse(sessionStorage.getItem(viewKey) ?? '{}')};
+    #view = {hideNames: false, order: 'name', ...storedView()};
     #again = false;
     #removing = null;
     #latest = null;

@@ -183,9 +183,8 @@
         return;
       }
       const drawing = new Drawing(svg);
+      // Only the view box: a width or height on the page's SVG would fix its size there.
       svg.setAttribute('viewBox', `0 0 ${drawing.width} ${drawing.height}`);
-      svg.setAttribute('width', drawing.width);
-      svg.setAttribute('height', drawing.height);
       drawing.add(shape('rect', {width: drawing.width, height: drawing.height,
                                  fill: drawing.colours.back}));
       this.#draw(drawing, this.#data);
@@ -231,6 +230,8 @@
   async function svgText(svg) {
     const copy = svg.cloneNode(true);
     copy.setAttribute('xmlns', svgNs);
+    copy.setAttribute('width', svg.viewBox.baseVal.width);
+    copy.setAttribute('height', svg.viewBox.baseVal.height);
     const families = getComputedStyle(svg).fontFamily;
     copy.setAttribute('font-family', families.replaceAll('"', "'"));
     const faces = await fontFaces(families.split(',')[0].replaceAll('"', '').trim());
