@@ -1,6 +1,7 @@
 // The teacher's board on the projector: the pupils' address and class code, the open round,
-// the class pool's histogram over the exact distribution, its mean as runs come, and the
-// pupils' table, kept live by the server's event stream. Every request carries the teacher's
+// the class pool's relative frequencies over the exact distribution (a chart the page
+// draws), its mean as runs come, and the pupils' table, kept live by the server's event
+// stream. Every request carries the teacher's
 // token, which the board's address brings in its fragment (#token=...): it is kept in this
 // tab's sessionStorage only, and taken off the address so the projector never shows it.
 'use strict';
@@ -8,6 +9,9 @@
 // A block of its own: its names stay out of any other script's.
 {
   const tokenKey = 'figurinhas.quadro.token';
+  const viewKey = 'figurinhas.quadro.vista';
+  const {frequencyChart, trailChart, sheetOfBlob, saveBlob, chartKit} = figurinhas.shared;
+  const {PupilNames, pupilsInOrder, rowsBelow, moreText} = figurinhas.board;
   const byId = (id) => document.getElementById(id);
   const svgNs = 'http://www.w3.org/2000/svg';
   const reconnectMs = [500, 1000, 2000, 5000];
@@ -22,10 +26,9 @@
   const spread = (value) => (value < 1 ? twoDecimals : oneDecimal).format(value);
   const plural = (n, one, many) => `${number.format(n)} ${n === 1 ? one : many}`;
 
-  // What the browser tests wait on.
+  // What the browser tests wait on: plotRuns, the runs the chart shows.
   const hooks = {loads: 0, plotRuns: null, live: false, board: null, refused: null};
-  // The board's page has no other script: this is its only global.
-  globalThis.figurinhasTest = {board: hooks};
+  figurinhasTest.board = hooks;
 
   function takeToken() {
     const fromAddress = /(?:^|[#&])token=([0-9A-Za-z_-]+)/.exec(location.hash)?.[1];
@@ -122,55 +125,33 @@
     return `Rodada ${round.id}${round.open ? '' : ' (fechada)'}: ${parts.join(' · ')}`;
   }
 
-  // The pooled mean as runs came: a line, with the exact mean across as a dashed line.
-  function drawTrail(svg, trail, exactMean) {
-    const points = Array.isArray(trail) ?
-        trail.filter((p) => Array.isArray(p) && p.every(Number.isFinite)) :
-        [];
-    if (points.length === 0) {
-      svg.replaceChildren();
-      return;
+  // The view the teacher chose in this tab, if it is one.
+  function storedView() {
+    try {
+      const view = JSON.parse(sessionStorage.getItem(viewKey) ?? '{}');
+      return {hideNames: view?.hideNames === true, order: String(view?.order ?? 'name')};
+    } catch {
+      return {};
     }
-    const width = 1000;
-    const height = 260;
-    const pad = {left: 10, right: 10, top: 14, bottom: 14};
-    const means = points.map(([, mean]) => mean);
-    const exact = Number.isFinite(exactMean) ? [exactMean] : [];
-    let low = Math.min(...means, ...exact);
-    let high = Math.max(...means, ...exact);
-    const margin = Math.max((high - low) * 0.08, Math.abs(high) * 0.01, 0.5);
-    low -= margin;
-    high += margin;
-    const lastRuns = points.at(-1)[0];
-    const firstRuns = Math.min(points[0][0], lastRuns - 1);
-    const x = (runs) => pad.left +
-        (width - pad.left - pad.right) * (runs - firstRuns) / Math.max(lastRuns - firstRuns, 1);
-    const y = (mean) => pad.top + (height - pad.top - pad.bottom) * (high - mean) / (high - low);
-    const shapes = [];
-    if (exact.length) {
-      const line = document.createElementNS(svgNs, 'line');
-      Object.entries({x1: pad.left, x2: width - pad.right, y1: y(exactMean), y2: y(exactMean),
-                      class: 'trail-exact'})
-          .forEach(([name, value]) => line.setAttribute(name, value));
-      shapes.push(line);
-    }
-    const line = document.createElementNS(svgNs, 'polyline');
-    const drawn = points.length === 1 ? [points[0], [lastRuns + 1, points[0][1]]] : points;
-    line.setAttribute('points', drawn.map(([runs, mean]) => `${x(runs).toFixed(1)},${y(mean).toFixed(1)}`)
-                                    .join(' '));
-    line.setAttribute('class', 'trail-pooled');
-    shapes.push(line);
-    svg.replaceChildren(...shapes);
-    byId('trail-scale').textContent = `de ${oneDecimal.format(low + margin)} a ` +
-        `${oneDecimal.format(high - margin)} pacotes, ao longo de ` +
-        plural(lastRuns, 'execução', 'execuções');
+  }
+
+  // What the trail's figure says to a screen reader.
+  function trailText({runs, pooled}) {
+    return runs > 0 && Number.isFinite(pooled?.meanPacks) ?
+        `A média da turma ao longo de ${plural(runs, 'execução', 'execuções')}, ` +
+            `${oneDecimal.format(pooled.meanPacks)} pacotes na última` +
+            (Number.isFinite(pooled.exactMean) ? `; a média exata é ${oneDecimal.format(pooled.exactMean)}.` : '.') :
+        'A média da turma aparece com a primeira execução.';
   }
 
   class Board {
     #shown = null;  // the round the teacher picked to see, or null for the server's
-    #plotUrl = null;
-    #plotOf = '';
     #refreshing = false;
+    #chart = frequencyChart(byId('pool-chart'));
+    #trail = trailChart(byId('trail'));
+    #names = new PupilNames();
+    // What the teacher chose to show, kept for this tab: nicknames hidden, the table's order.
+    #view = {hideNames: false, order: 'name', ...storedView()};
     #again = false;
     #removing = null;
     #latest = null;
@@ -194,10 +175,11 @@
       });
       byId('export-csv').addEventListener('click', () => this.#download('export.csv', 'csv'));
       byId('export-png').addEventListener('click', () => this.#download('plot.png', 'png'));
-      const details = byId('controls-details');
-      details.addEventListener('toggle', () => {
-        document.body.classList.toggle('teacher', details.open);
-      });
+      byId('export-sheet').addEventListener('click', () => this.#download(
+          'export.csv', 'csv', {convert: sheetOfBlob, suffix: '-planilha'}));
+      byId('export-chart-png').addEventListener('click', () => this.#saveChart(chartKit.pngBlob, 'png'));
+      byId('export-chart-svg').addEventListener('click', () => this.#saveChart(chartKit.svgBlob, 'svg'));
+      this.#wireView();
       byId('remove-confirm').querySelector('form').addEventListener('submit', (event) => {
         if (event.submitter?.value === 'remove') {
           this.#remove();
@@ -207,6 +189,32 @@
 
     get #round() {
       return this.#latest?.round;
+    }
+
+    // The controls' panel, and the pupils' table as the teacher chose to show it.
+    #wireView() {
+      const toggle = byId('controls-title');
+      toggle.addEventListener('click', () => {
+        const open = toggle.getAttribute('aria-expanded') !== 'true';
+        toggle.setAttribute('aria-expanded', String(open));
+        byId('controls').hidden = !open;
+        document.body.classList.toggle('teacher', open);
+        this.#showPupils();
+      });
+      const hide = byId('hide-names');
+      const order = byId('pupils-order');
+      hide.checked = this.#view.hideNames === true;
+      order.value = this.#view.order;
+      const changed = () => {
+        this.#view = {hideNames: hide.checked, order: order.value};
+        sessionStorage.setItem(viewKey, JSON.stringify(this.#view));
+        this.#showPupils();
+      };
+      hide.addEventListener('change', changed);
+      order.addEventListener('change', changed);
+      const box = byId('pupils-box');
+      box.addEventListener('scroll', () => this.#countMore(), {passive: true});
+      new ResizeObserver(() => this.#countMore()).observe(box);
     }
 
     // One load at a time; an update that comes meanwhile loads once more after it.
@@ -237,7 +245,6 @@
       hooks.board = board;
       this.#show(board);
       ++hooks.loads;
-      await this.#showPlot(board);
     }
 
     #show(board) {
@@ -256,10 +263,27 @@
       byId('pool-pupils').textContent = number.format(pupils.length);
       byId('pool-pupils-label').textContent = pupils.length === 1 ? 'aluno' : 'alunos';
       this.#showMean(board);
-      drawTrail(byId('trail'), board.meanTrail, board.pooled?.exactMean);
-      byId('trail-figure').hidden = !(board.runs > 0);
-      this.#showPupils(pupils);
+      this.#showCharts(board);
+      this.#names.meet(pupils);
+      this.#showPupils();
       this.#showRounds(board);
+    }
+
+    #showCharts(board) {
+      const {round, runs, pooled} = board;
+      this.#chart.show({
+        title: `Pacotes comprados na rodada ${round.id}: ` +
+            roundValues.map(([key, label, shown]) => `${label} ${shown(round[key])}`).join(', '),
+        histogram: pooled?.histogram ?? [],
+        exact: pooled?.exact ?? [],
+        barsLabel: 'turma',
+      });
+      byId('pool-chart').setAttribute('aria-label', `Frequências relativas dos pacotes comprados ` +
+          `em ${plural(runs, 'execução', 'execuções')} da rodada ${round.id}, sobre a distribuição exata`);
+      this.#trail.show({trail: board.meanTrail ?? [], exactMean: pooled?.exactMean,
+                        standardError: pooled?.standardError, runs});
+      byId('trail-scale').textContent = trailText(board);
+      hooks.plotRuns = runs;
     }
 
     #showMean({runs, pooled}) {
@@ -277,19 +301,28 @@
       mean.textContent = `${oneDecimal.format(pooled.meanPacks)}${error}`;
     }
 
-    #showPupils(pupils) {
-      const sorted = [...pupils].sort((a, b) => String(a.nickname).localeCompare(
-          String(b.nickname), 'pt-BR', {sensitivity: 'base'}));
-      byId('pupils-rows').replaceChildren(...sorted.map((pupil) => this.#pupilRow(pupil)));
+    // The teacher's own view, with the controls open, keeps the nicknames.
+    #showPupils() {
+      const pupils = this.#latest?.pupils ?? [];
+      const hidden = this.#view.hideNames && !document.body.classList.contains('teacher');
+      const sorted = pupilsInOrder(pupils, this.#view.order, this.#names, hidden);
+      byId('pupils-rows').replaceChildren(...sorted.map(
+          (pupil) => this.#pupilRow(pupil, this.#names.shown(pupil, hidden))));
       byId('pupils-empty').hidden = pupils.length > 0;
       byId('pupils-box').hidden = pupils.length === 0;
+      this.#countMore();
     }
 
-    #pupilRow(pupil) {
+    #countMore() {
+      const box = byId('pupils-box');
+      byId('pupils-more').textContent = box.hidden ? '' : moreText(rowsBelow(box));
+    }
+
+    #pupilRow(pupil, shownName) {
       const row = document.createElement('tr');
       const name = document.createElement('th');
       name.scope = 'row';
-      name.textContent = pupil.nickname;
+      name.textContent = shownName;
       const runs = document.createElement('td');
       runs.textContent = number.format(pupil.runs);
       const mean = document.createElement('td');
@@ -325,36 +358,6 @@
           input.value = input.dataset.key === 'packPrice' ? (value / 100).toFixed(2) : value;
         }
       }
-    }
-
-    // The plot of the round shown, fetched again only when its runs changed.
-    async #showPlot({round, runs}) {
-      const img = byId('pool-plot');
-      const empty = byId('pool-plot-empty');
-      const key = `${round.id}:${runs}`;
-      if (key === this.#plotOf) {
-        return;
-      }
-      if (!(runs > 0)) {
-        this.#plotOf = key;
-        hooks.plotRuns = 0;
-        img.hidden = true;
-        empty.hidden = false;
-        return;
-      }
-      const blob = await (await request(`api/rounds/${round.id}/plot.png`)).blob();
-      if (this.#plotUrl) {
-        URL.revokeObjectURL(this.#plotUrl);
-      }
-      this.#plotUrl = URL.createObjectURL(blob);
-      this.#plotOf = key;
-      img.src = this.#plotUrl;
-      img.alt = `Frequências relativas dos pacotes comprados em ${
-          plural(runs, 'execução', 'execuções')} da rodada ${round.id}, sobre a distribuição exata`;
-      img.hidden = false;
-      empty.hidden = true;
-      await img.decode().catch(() => {});
-      hooks.plotRuns = runs;
     }
 
     #say(text) {
@@ -409,17 +412,21 @@
       }
     }
 
-    async #download(file, extension) {
+    // One of the round's files from the server, as it comes or converted in the page (the
+    // spreadsheet's CSV from the machine's).
+    async #download(file, extension, {convert = async (blob) => blob, suffix = ''} = {}) {
       const round = this.#round;
       try {
         const blob = await (await request(`api/rounds/${round.id}/${file}`)).blob();
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = `turma-rodada-${round.id}.${extension}`;
-        document.body.append(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+        saveBlob(await convert(blob), `turma-rodada-${round.id}${suffix}.${extension}`);
+      } catch (error) {
+        this.#fail(error);
+      }
+    }
+
+    async #saveChart(file, extension) {
+      try {
+        saveBlob(await file(byId('pool-chart')), `turma-rodada-${this.#round.id}-grafico.${extension}`);
       } catch (error) {
         this.#fail(error);
       }

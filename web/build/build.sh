@@ -27,6 +27,16 @@ if ! command -v emcmake >/dev/null; then
     echo "web/build/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
     exit 1
 fi
+# The fonts the pages carry (web/site-files.txt's system lines) come from Debian's package.
+fonts_package=fonts-liberation2
+if ! dpkg -s "$fonts_package" >/dev/null 2>&1; then
+    runner=()
+    [ "$(id -u)" -eq 0 ] || runner=(sudo -n)
+    echo "web/build/build.sh: installing $fonts_package"
+    "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -q "$fonts_package" >/dev/null ||
+        { echo "web/build/build.sh: $fonts_package is missing (apt-get install -y $fonts_package)" >&2; exit 1; }
+fi
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_MODULE_PATH="$root/web/build/cmake" \
     -DFIG_WINDOW=OFF -DFIG_TESTS=OFF -DFIG_BENCH=OFF -DFIG_FUZZ=OFF >/dev/null

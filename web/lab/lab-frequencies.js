@@ -1,11 +1,13 @@
 // Frequências relativas: the packs bought over the record's runs with the latest run's
-// parameters, beside the exact distribution, drawn by the command's plot code in the worker.
+// parameters, as bars over the exact distribution, drawn by the page's chart (the board's
+// too); the figures beside it are the command's, from the worker.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
   const lab = figurinhas.lab;
-  const {CancelledError, showPlot, money, parameterKeys, figureText} = lab;
+  const {CancelledError, money, parameterKeys, figureText} = lab;
+  const {frequencyChart, exactPacks} = figurinhas.shared;
 
   // The command's options for a run's five parameters.
   function parameterArguments(row) {
@@ -29,10 +31,12 @@
     #elements;
     #worker;
     #latest = 0;  // the request whose answer is still wanted
+    #chart;
 
     constructor(elements, worker) {
       this.#elements = elements;
       this.#worker = worker;
+      this.#chart = frequencyChart(elements.canvas);
     }
 
     // Draws the record's plot for its latest run's parameters; the newest request wins.
@@ -61,17 +65,27 @@
       if (request !== this.#latest || answer.kind !== 'done') {
         return false;
       }
-      this.#draw(latest, answer);
+      this.#draw(latest, answer, same.map((r) => r.packsBought));
       return true;
     }
 
-    #draw(latest, {figures, rgba}) {
+    #draw(latest, {figures}, packs) {
       const {about, figure, empty, canvas, cells} = this.#elements;
       const runs = Number(figures.runs);
       const parameters = {...latest, packPrice: money(latest.packPrice)};
       about.textContent = `${runs === 1 ? '1 execução' : `${runs} execuções`} do caderno com ` +
           `${parametersText(parameters)}.`;
-      showPlot(canvas, rgba);
+      // Shown before it is drawn: the chart draws at its size on the page.
+      empty.hidden = true;
+      figure.hidden = false;
+      const counts = new Map();
+      packs.forEach((p) => counts.set(p, (counts.get(p) ?? 0) + 1));
+      this.#chart.show({
+        title: `Pacotes comprados: ${parametersText(parameters)}`,
+        histogram: [...counts].sort(([a], [b]) => a - b),
+        exact: exactPacks(latest).pairs,
+        barsLabel: 'caderno',
+      });
       canvas.setAttribute(
           'aria-label',
           `Frequência relativa dos pacotes comprados em ${runs} execuções, com a distribuição ` +
@@ -81,8 +95,6 @@
       cells.expectedMean.textContent = figureText(figures.expectedMean);
       cells.deviation.textContent = figureText(figures.deviation);
       cells.expectedDeviation.textContent = figureText(figures.expectedDeviation);
-      empty.hidden = true;
-      figure.hidden = false;
     }
   }
 

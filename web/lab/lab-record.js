@@ -95,7 +95,7 @@
   }
 
   function downloadFile(name, type, text) {
-    lab.saveBlob(new Blob([text], {type}), name);
+    figurinhas.shared.saveBlob(new Blob([text], {type}), name);
   }
 
   // A warning on the page itself (not only for screen readers), with its own buttons.
@@ -184,7 +184,7 @@
       elements.download.addEventListener('click', () => this.#download());
       elements.sheet.addEventListener('click', () => {
         downloadFile('figurinhas-caderno-planilha.csv', 'text/csv;charset=utf-8',
-                     lab.sheetText(this.#csv()));
+                     figurinhas.shared.sheetText(this.#csv()));
       });
       elements.columns.addEventListener('click', () => {
         const all = elements.columns.getAttribute('aria-pressed') !== 'true';

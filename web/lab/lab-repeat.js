@@ -8,7 +8,8 @@
 {
   const lab = figurinhas.lab;
   const {CancelledError, showPlot, parameterArguments, parametersText} = lab;
-  const {commandValue, figureText, commandTextInPtBr, saveSheet} = lab;
+  const {commandValue, figureText, commandTextInPtBr} = lab;
+  const {saveSheet} = figurinhas.shared;
   const {describeRefusal} = figurinhas.shared;
 
   const grouped = (value) => Number(value).toLocaleString('pt-BR');

@@ -10,7 +10,7 @@ import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 import {browserArguments, findChromium, openProgram, outsideThePage, playScript} from './support/browser.mjs';
-import {hasClassroom, startClassServer} from './support/classroom.mjs';
+import {hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {startServer} from './support/server.mjs';
 import {skipWhen} from './support/skip.mjs';
@@ -115,8 +115,7 @@ const boardState = (page) => page.evaluate(() => ({...window.figurinhasTest.boar
 async function boardShows(board, runs) {
   await board.waitForFunction(
       (n) => window.figurinhasTest.board.live && window.figurinhasTest.board.board?.runs === n &&
-          window.figurinhasTest.board.plotRuns === n &&
-          document.getElementById('pool-plot').naturalWidth === 640,
+          window.figurinhasTest.board.plotRuns === n,
       runs, {timeout: settleMs});
 }
 
@@ -131,12 +130,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
   before(async () => {
     server = await startClassServer(nativeBinary, site);
     code = (await boardApi(server)).code;
-    const context = await browser.newContext({viewport: boardScreens[0]});
-    board = await context.newPage();
-    board.errors = [];
-    board.on('pageerror', (error) => board.errors.push(error.message));
-    await board.goto(server.boardUrl);
-    await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
+    board = await openBoard(browser, server, {viewport: boardScreens[0]});
   });
 
   after(async () => {

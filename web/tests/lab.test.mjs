@@ -182,15 +182,23 @@ describe('the record of runs', {skip: missing}, () => {
     const pt = (value) => value.toFixed(2).replace('.', ',');
     assert.deepEqual(await figures(), [pt(mean), '104,52', pt(deviation), '25,16']);
     assert.match(await page.textContent('#frequencies-about'), /^2 execuções do caderno com álbum de 102 figurinhas/);
-    const bars = await page.evaluate(() => {
-      const data = document.getElementById('frequencies-plot').getContext('2d').getImageData(0, 0, 640, 350).data;
-      let count = 0;
-      for (let at = 0; at < data.length; at += 4) {
-        count += data[at] === 0x55 && data[at + 1] === 0x55 && data[at + 2] === 0xff ? 1 : 0;
-      }
-      return count;
+    // The chart's bars are the record's runs, over the exact distribution of the defaults
+    // (whose mean and deviation are the command's figures above).
+    const chart = await page.evaluate(() => {
+      const svg = document.getElementById('frequencies-plot');
+      const exact = figurinhas.shared.exactPacks({albumSize: 102, packSize: 5, gluedCount: 0, packLimit: 500});
+      return {
+        bars: [...svg.querySelectorAll('rect[data-count]')].map((bar) => [Number(bar.dataset.packs), Number(bar.dataset.width), Number(bar.dataset.count)]),
+        line: svg.querySelector('[data-role="exact"]').points.length,
+        exact: [exact.mean.toFixed(2), exact.deviation.toFixed(2), exact.pairs.length],
+      };
     });
-    assert.ok(bars > 1000, `${bars} bar pixels`);
+    const width = chart.bars[0][1];
+    const counts = new Map();
+    packs.forEach((p) => counts.set(Math.floor(p / width) * width, (counts.get(Math.floor(p / width) * width) ?? 0) + 1));
+    assert.deepEqual(chart.bars, [...counts].sort(([a], [b]) => a - b).map(([first, count]) => [first, width, count]));
+    assert.deepEqual(chart.exact.slice(0, 2), ['104.52', '25.16']);
+    assert.ok(chart.line > 10, `${chart.line} points of the exact line`);
 
     // A run with other parameters has its own plot.
     const plots = (await labHooks(page)).recordPlots;

@@ -124,3 +124,15 @@ export async function startClassServer(binary, site) {
     },
   };
 }
+
+// The teacher's board of `server` in a context of its own (`options`: its viewport, time
+// zone...), live and loaded once; the page's errors are kept in its `errors`.
+export async function openBoard(browser, server, options) {
+  const context = await browser.newContext(options);
+  const board = await context.newPage();
+  board.errors = [];
+  board.on('pageerror', (error) => board.errors.push(error.message));
+  await board.goto(server.boardUrl);
+  await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
+  return board;
+}

@@ -1,11 +1,14 @@
-// Baixar para planilha: the command's CSV as the spreadsheets of Brazilian schools open it,
-// with Portuguese column titles, ';' between columns, decimal commas, money in reais and a
-// UTF-8 byte order mark. Columns the table below does not know keep their name and values.
+// Baixar para planilha: the command's CSV (or the class server's, the command's columns
+// and the pupil's) as the spreadsheets of Brazilian schools open it, with Portuguese column
+// titles, ';' between columns, decimal commas, money in reais, times in the local time of
+// the browser and a UTF-8 byte order mark. The laboratory's record and blocks and the
+// board's rounds all go through it. Columns the table below does not know keep their name
+// and values.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
-  const lab = figurinhas.lab;
+  const shared = figurinhas.shared;
 
   const plain = new Intl.NumberFormat('pt-BR', {useGrouping: false, maximumFractionDigits: 10});
   const reais = new Intl.NumberFormat(
@@ -16,6 +19,16 @@
   const money = (value) => reais.format(Number(value) / 100);
   const percent = (value) => plain.format(Number(value) * 100);
   const swaps = {share: 'juntam tudo', trade: 'trocam uma por uma'};
+  // An ISO 8601 time ("2027-01-04T09:23:26Z", or with its offset) as the browser's local
+  // time, which a spreadsheet in pt-BR reads as a date and time: "04/01/2027 06:23:26".
+  const localTime = new Intl.DateTimeFormat('pt-BR', {
+    year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit',
+    second: '2-digit', hourCycle: 'h23',
+  });
+  const timeText = (value) => {
+    const time = new Date(value);
+    return Number.isNaN(time.getTime()) ? value : localTime.format(time).replace(',', '');
+  };
 
   const columns = {
     albumSize: ['Figurinhas no álbum', number],
@@ -43,14 +56,34 @@
     expectedCost: ['Custo esperado (R$)', money],
     completeProbability: ['Chance de completar (%)', percent],
     cheapest: ['A mais barata', yesNo],
+    pupil: ['Identificação do aluno', String],
+    nickname: ['Apelido', String],
+    time: ['Hora (local)', timeText],
   };
 
   const cell = (text) => (/[;"\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
 
+  // A line of a machine CSV, split at its commas; a quoted cell (a nickname) may hold
+  // commas and doubled quotes.
+  function cellsOf(line) {
+    if (!line.includes('"')) {
+      return line.split(',');
+    }
+    const cells = [];
+    const pattern = /("(?:[^"]|"")*"|[^,]*)(,|$)/g;
+    for (const [, value, comma] of line.matchAll(pattern)) {
+      cells.push(value.startsWith('"') ? value.slice(1, -1).replaceAll('""', '"') : value);
+      if (comma === '') {
+        break;
+      }
+    }
+    return cells;
+  }
+
   // The header's line, then each row's, given the command's column keys.
   const titleLine = (keys) => keys.map((key) => cell(columns[key]?.[0] ?? key)).join(';');
   const rowLine = (keys, row) =>
-      row.split(',').map((value, i) => cell((columns[keys[i]]?.[1] ?? String)(value))).join(';');
+      cellsOf(row).map((value, i) => cell((columns[keys[i]]?.[1] ?? String)(value))).join(';');
 
   // The command's CSV text as the spreadsheet's, byte order mark first.
   function sheetText(csv) {
@@ -105,7 +138,8 @@
     saveBlob(await sheetOfBlob(csv), name);
   }
 
-  lab.sheetText = sheetText;
-  lab.saveSheet = saveSheet;
-  lab.saveBlob = saveBlob;
+  shared.sheetText = sheetText;
+  shared.sheetOfBlob = sheetOfBlob;
+  shared.saveSheet = saveSheet;
+  shared.saveBlob = saveBlob;
 }
