@@ -42,6 +42,7 @@ struct ClassroomOptions {
     std::optional<std::string> listen;
     std::optional<std::string> data;
     std::optional<std::string> web;
+    bool newBoardAddress = false;
     bool help = false;
 };
 
@@ -56,6 +57,8 @@ void declareOptions(OptionTable& table, ClassroomOptions& o) {
     table.text("--web", o.web,
                {translate("DIR"), translate("folder of the page's files (found beside the "
                                             "program)")});
+    table.flag("--new-board-address", o.newBoardAddress,
+               {"", translate("give the board a new address; the old one stops working")});
     table.flag("--help,-h", o.help, {"", translate("this text")});
 }
 
@@ -97,6 +100,25 @@ std::optional<std::string> defaultWebFolder() {
     return std::nullopt;
 }
 
+// The board's address holds the teacher's token, which the data file keeps only as its
+// hash: the same address serves every start (a bookmark keeps working), and the token is
+// known, and printed, only at the start that made it.
+struct BoardToken {
+    std::string hash;
+    std::optional<std::string> token;
+};
+
+BoardToken boardToken(ClassStore& store, bool renew) {
+    constexpr const char* setting = "teacherTokenHash";
+    const std::string made = randomHex(tokenBytes);
+    const std::string madeHash = sha256Hex(made);
+    if (renew) {
+        store.replaceSetting(setting, madeHash);
+    }
+    const std::string kept = store.setting(setting, madeHash);
+    return {kept, kept == madeHash ? std::optional(made) : std::nullopt};
+}
+
 struct OpenedStore {
     std::unique_ptr<DataFileClaim> claim;
     std::unique_ptr<ClassStore> store;
@@ -116,7 +138,8 @@ bool onTerminal(const std::ostream& out) {
 }
 
 void printStart(std::ostream& out, const std::vector<std::string>& pupils, const QrCode& qr,
-                const std::string& code, const std::string& board, const std::string& data) {
+                const std::string& code, const std::optional<std::string>& board,
+                const std::string& data) {
     out << translate("The class server is running; the class is kept in %s.", {data}) << "\n\n";
     out << translate("Pupils open, on the school's network:") << "\n";
     for (const std::string& address : pupils) {
@@ -134,10 +157,18 @@ void printStart(std::ostream& out, const std::vector<std::string>& pupils, const
         out << "\n" << terminalQr(qr, onTerminal(out));
     }
     out << "\n" << translate("Class code: %s", {code}) << "\n\n";
-    out << translate("The teacher's board (keep this address to yourself):") << "\n    " << board
-        << "\n\n"
-        << translate("Ctrl+C stops the server.") << "\n"
-        << std::flush;
+    if (board) {
+        out << translate(
+                   "The teacher's board (keep this address to yourself; it stays the same "
+                   "at every start):")
+            << "\n    " << *board << "\n\n";
+    } else {
+        out << translate(
+                   "The teacher's board: the address printed when it was made, kept in "
+                   "your bookmarks; --new-board-address makes a new one.")
+            << "\n\n";
+    }
+    out << translate("Ctrl+C stops the server.") << "\n" << std::flush;
 }
 
 // Ctrl+C and SIGTERM go to one thread of ours that stops the server; every other thread,
@@ -208,8 +239,10 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     StopSignals signals;
     std::mutex logging;
     std::optional<ClassRoom> classRoom;
+    BoardToken board;
     try {
         store = openStore(dataFile);
+        board = boardToken(*store.store, options.newBoardAddress);
         // The class is read whole at start: a damaged file is found here, not by a pupil.
         classRoom.emplace(std::move(store.store), PostLimits{},
                           [&err, &logging](const std::string& line) {
@@ -223,9 +256,8 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     }
     ClassRoom& room = *classRoom;
     const std::string listen = options.listen.value_or("0.0.0.0");
-    const std::string token = randomHex(tokenBytes);
     ClassAddresses addresses;
-    ClassApi api(room, token);
+    ClassApi api(room, ClassApi::TokenHash{board.hash});
     auto server = std::make_unique<ClassServer>(api, *files);
     if (!server->bind(listen, options.port)) {
         err << commandName
@@ -248,8 +280,10 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     addresses.qrSize = qr.size;
     addresses.qrModules = qr.modules;
     api.setAddresses(addresses);
-    printStart(out, addresses.pupils, qr, room.code(),
-               addresses.pupils.front() + "board.html#token=" + token, dataFile);
+    const std::optional<std::string> boardAddress =
+        board.token ? std::optional(addresses.pupils.front() + "board.html#token=" + *board.token)
+                    : std::nullopt;
+    printStart(out, addresses.pupils, qr, room.code(), boardAddress, dataFile);
     signals.onStop(*server);
     const bool served = server->serve();
     signals.finish();

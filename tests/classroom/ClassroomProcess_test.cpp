@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "classroom/ClassServerFixture.h"
 #include "classroom/RawHttp.h"
 #include "classroom/ServerProcess.h"
+#include "classroom/class/Secrets.h"
 
 namespace fig::classroom::test {
 namespace {
@@ -29,16 +31,22 @@ struct Started {
     std::string code;
 };
 
+// The start's text up to its last line: the pupils' port, the class code and the board's
+// token, printed only by the start that made it (empty otherwise).
 Started started(ServerProcess& server) {
-    const auto board = server.waitFor(
-        std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]{32,}))"));
-    EXPECT_FALSE(board.empty()) << server.text();
-    const auto code = server.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
-    EXPECT_FALSE(code.empty()) << server.text();
-    if (board.empty() || code.empty()) {
+    const auto last = server.waitFor(std::regex("Ctrl\\+C stops the server"));
+    EXPECT_FALSE(last.empty()) << server.text();
+    std::smatch pupils;
+    std::smatch code;
+    const std::string& text = server.text();
+    if (!std::regex_search(text, pupils, std::regex(R"(http://127\.0\.0\.1:(\d+)/)")) ||
+        !std::regex_search(text, code, std::regex(R"(Class code: ([A-Z0-9]{4,}))"))) {
+        ADD_FAILURE() << text;
         return {};
     }
-    return {std::stoi(board[1]), board[2], code[1]};
+    std::smatch board;
+    std::regex_search(text, board, std::regex(R"(/board\.html#token=([0-9a-f]{32,}))"));
+    return {std::stoi(pupils[1]), board.empty() ? "" : board[1].str(), code[1]};
 }
 
 json boardOf(const Started& at) {
@@ -65,12 +73,14 @@ class ClassroomProcess : public ::testing::Test {
 TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
     std::uint64_t acknowledged = 0;
     std::string code;
+    std::string token;
     long long firstRound = 0;
     {
         ServerProcess server(arguments());
         const Started at = started(server);
         ASSERT_GT(at.port, 0);
         code = at.code;
+        token = at.token;
         httplib::Client client("127.0.0.1", at.port);
         firstRound = json::parse(client.Get("/api/class")->body)["round"]["id"];
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -92,9 +102,11 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
         EXPECT_EQ(server.wait(), 128 + SIGKILL);
     }
     ServerProcess again(arguments());
-    const Started at = started(again);
+    Started at = started(again);
     ASSERT_GT(at.port, 0);
     EXPECT_EQ(at.code, code);
+    EXPECT_EQ(at.token, "") << "a start that did not make the board's token printed one";
+    at.token = token;
     const json now = boardOf(at);
     EXPECT_EQ(now["rounds"].size(), 2U);
     EXPECT_EQ(now["round"]["albumSize"], 30);
@@ -240,6 +252,51 @@ TEST_F(ClassroomProcess, ADamagedDataFileEndsTheStartWithOneLine) {
     EXPECT_EQ(again.text().find("figurinhas classroom: cannot use the data file"), 0U)
         << again.text();
     EXPECT_EQ(again.text().find('\n'), again.text().size() - 1) << again.text();
+}
+
+TEST_F(ClassroomProcess, TheBoardsAddressStaysTheSameUntilANewOneIsAsked) {
+    const auto boardStatus = [](const Started& at, const std::string& token) {
+        httplib::Client client("127.0.0.1", at.port);
+        const auto answer = client.Get("/api/board", {{"Authorization", "Bearer " + token}});
+        return answer ? answer->status : 0;
+    };
+    std::string first;
+    {
+        ServerProcess server(arguments());
+        const Started at = started(server);
+        ASSERT_EQ(at.token.size(), 32U) << server.text();
+        first = at.token;
+        EXPECT_EQ(boardStatus(at, first), 200);
+        server.signal(SIGTERM);
+        ASSERT_EQ(server.wait(), 0);
+    }
+    {
+        ServerProcess server(arguments());
+        const Started at = started(server);
+        EXPECT_EQ(at.token, "") << server.text();
+        EXPECT_EQ(boardStatus(at, first), 200);
+        std::string otherToken = first;
+        otherToken.back() = otherToken.back() == '0' ? '1' : '0';
+        EXPECT_EQ(boardStatus(at, otherToken), 403);
+        server.signal(SIGTERM);
+        ASSERT_EQ(server.wait(), 0);
+    }
+    auto renew = arguments();
+    renew.emplace_back("--new-board-address");
+    ServerProcess server(renew);
+    const Started at = started(server);
+    ASSERT_EQ(at.token.size(), 32U) << server.text();
+    EXPECT_NE(at.token, first);
+    EXPECT_EQ(boardStatus(at, at.token), 200);
+    EXPECT_EQ(boardStatus(at, first), 403);
+    server.signal(SIGTERM);
+    ASSERT_EQ(server.wait(), 0);
+    // The data file holds neither token, only a hash.
+    std::ifstream file(data_.path() / "class.sqlite", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(bytes.find(first), std::string::npos);
+    EXPECT_EQ(bytes.find(at.token), std::string::npos);
+    EXPECT_NE(bytes.find(sha256Hex(at.token)), std::string::npos);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ server=$!
 for _ in $(seq 200); do grep -q "Class code" "$log" && break; sleep 0.05; done
 port=$(sed -nE 's|.*http://127\.0\.0\.1:([0-9]+)/board.*|\1|p' "$log" | head -n1)
 code=$(sed -n 's/^Class code: //p' "$log")
+# The board's token is printed by the start that makes it only.
+token=$(sed -nE 's|.*/board\.html#token=([0-9a-f]+).*|\1|p' "$log")
 [ -n "$port" ] && [ -n "$code" ] || fail "the server did not start"
 round=$(curl -s "http://127.0.0.1:$port/api/class" | sed -nE 's/.*"round":\{[^}]*"id":([0-9]+).*/\1/p')
 
@@ -86,8 +88,7 @@ server=
     --web "$work/web" >"$log" 2>&1 &
 server=$!
 for _ in $(seq 200); do grep -q "Class code" "$log" && break; sleep 0.05; done
-board=$(sed -nE 's|.*(http://127\.0\.0\.1:[0-9]+/)board\.html#token=([0-9a-f]+).*|\1 \2|p' "$log")
-read -r address token <<<"$board"
+address=$(sed -nE 's|^ *(http://127\.0\.0\.1:[0-9]+/)$|\1|p' "$log" | head -n1)
 runs=$(curl -s -H "Authorization: Bearer $token" "${address}api/board" |
     sed -nE 's/^\{.*"runs":([0-9]+).*/\1/p')
 [ "$runs" = 2200 ] || fail "after the restart the round holds ${runs:-no} runs, not 2200"

@@ -45,14 +45,19 @@ std::span<const ApiRoute> ClassApi::routes() {
     return table;
 }
 
-ClassApi::ClassApi(ClassRoom& room, std::string token) : room_(room), token_(std::move(token)) {}
+ClassApi::ClassApi(ClassRoom& room, std::string token)
+    : ClassApi(room, TokenHash{sha256Hex(token)}) {}
+
+ClassApi::ClassApi(ClassRoom& room, TokenHash token)
+    : room_(room), tokenHash_(std::move(token.hex)) {}
 
 bool ClassApi::teacher(std::string_view authorization) const {
     constexpr std::string_view scheme = "Bearer ";
     if (authorization.substr(0, scheme.size()) != scheme) {
         return false;
     }
-    return sameSecret(authorization.substr(scheme.size()), token_);
+    // Compared as hashes: the token itself is kept nowhere.
+    return sameSecret(sha256Hex(authorization.substr(scheme.size())), tokenHash_);
 }
 
 // A path no route has is not found; a teacher's path asks for the token before anything

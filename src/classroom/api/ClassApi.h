@@ -20,6 +20,11 @@ namespace fig::classroom {
 class ClassApi {
   public:
     ClassApi(ClassRoom& room, std::string token);
+    // The teacher's token known only by its SHA-256 (sha256Hex), as the data file keeps it.
+    struct TokenHash {
+        std::string hex;
+    };
+    ClassApi(ClassRoom& room, TokenHash token);
     // Known once the server has its port; set before it serves.
     void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
 
@@ -56,7 +61,7 @@ class ClassApi {
     [[nodiscard]] ApiAnswer setRoundOpen(const PathValues& path, bool open) const;
 
     ClassRoom& room_;
-    std::string token_;
+    std::string tokenHash_;
     ClassAddresses addresses_;
 };
 

@@ -12,6 +12,9 @@ std::string randomHex(std::size_t bytes);
 // A class code of four letters and digits without look-alikes (no 0 O 1 I L).
 std::string randomClassCode();
 inline constexpr std::string_view classCodeLetters = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+// The SHA-256 of `text` as 64 lowercase hex digits: what is kept of a secret that must be
+// recognised again but never told again.
+std::string sha256Hex(std::string_view text);
 // Equal texts, in a time that depends on their lengths only.
 bool sameSecret(std::string_view given, std::string_view expected);
 

@@ -182,6 +182,13 @@ std::string ClassStore::setting(const std::string& name, const std::string& fall
     return fallback;
 }
 
+void ClassStore::replaceSetting(const std::string& name, const std::string& value) {
+    prepared("INSERT OR REPLACE INTO settings(name, value) VALUES(?, ?)")
+        .bind(1, name)
+        .bind(2, value)
+        .run();
+}
+
 std::vector<Round> ClassStore::rounds() {
     // The five values' columns come from their table, as text of the program's own.
     static const std::string sql =

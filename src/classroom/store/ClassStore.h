@@ -49,6 +49,8 @@ class ClassStore {
 
     // The stored setting, or `fallback` stored as it.
     std::string setting(const std::string& name, const std::string& fallback);
+    // `value` stored as the setting, whatever it was.
+    void replaceSetting(const std::string& name, const std::string& value);
 
     std::vector<Round> rounds();
     // The other rounds close; `created` in seconds since the epoch.
