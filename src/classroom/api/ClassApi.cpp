@@ -45,7 +45,7 @@ std::span<const ApiRoute> ClassApi::routes() {
     return table;
 }
 
-ClassApi::ClassApi(ClassRoom& room, std::string token)
+ClassApi::ClassApi(ClassRoom& room, const std::string& token)
     : ClassApi(room, TokenHash{sha256Hex(token)}) {}
 
 ClassApi::ClassApi(ClassRoom& room, TokenHash token)

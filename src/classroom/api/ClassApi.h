@@ -19,7 +19,7 @@ namespace fig::classroom {
 // board's event stream sends.
 class ClassApi {
   public:
-    ClassApi(ClassRoom& room, std::string token);
+    ClassApi(ClassRoom& room, const std::string& token);
     // The teacher's token known only by its SHA-256 (sha256Hex), as the data file keeps it.
     struct TokenHash {
         std::string hex;
