@@ -48,8 +48,7 @@ std::span<const ApiRoute> ClassApi::routes() {
 ClassApi::ClassApi(ClassRoom& room, const std::string& token)
     : ClassApi(room, TokenHash{sha256Hex(token)}) {}
 
-ClassApi::ClassApi(ClassRoom& room, TokenHash token)
-    : room_(room), tokenHash_(std::move(token.hex)) {}
+ClassApi::ClassApi(ClassRoom& room, const TokenHash& token) : room_(room), tokenHash_(token.hex) {}
 
 bool ClassApi::teacher(std::string_view authorization) const {
     constexpr std::string_view scheme = "Bearer ";

@@ -24,7 +24,7 @@ class ClassApi {
     struct TokenHash {
         std::string hex;
     };
-    ClassApi(ClassRoom& room, TokenHash token);
+    ClassApi(ClassRoom& room, const TokenHash& token);
     // Known once the server has its port; set before it serves.
     void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
 
