@@ -37,8 +37,9 @@ async function answersClass(url) {
 }
 
 // Runs the server until it answers GET /api/class; resolves with the process and the
-// board's token that it printed.
-function run(binary, args) {
+// board's token that it printed, or `known` when it printed none: a data file's later starts
+// keep the token its first start made, and do not print it.
+function run(binary, args, known = null) {
   return new Promise((resolve, reject) => {
     const server = spawn(binary, args, {
       stdio: ['ignore', 'pipe', 'pipe'],
@@ -67,7 +68,8 @@ function run(binary, args) {
     const url = `http://127.0.0.1:${args[args.indexOf('--port') + 1]}/`;
     (async () => {
       while (!settled) {
-        const token = /#token=([0-9a-fA-F]{32,})/.exec(said)?.[1];
+        const token = /#token=([0-9a-fA-F]{32,})/.exec(said)?.[1] ??
+            (known && /Ctrl\+C/.test(said) ? known : null);
         if (token && await answersClass(url)) {
           give(null, {server, token, said});
           return;
@@ -103,7 +105,7 @@ export async function startClassServer(binary, site) {
   process.on('exit', kill);
   return {
     url,
-    // As the server printed it last.
+    // As the data file's first start printed it.
     get token() {
       return current.token;
     },
@@ -115,7 +117,7 @@ export async function startClassServer(binary, site) {
       await stopped(current.server, 'SIGINT');
     },
     async restart() {
-      current = await run(binary, args);
+      current = await run(binary, args, current.token);
     },
     async close() {
       await stopped(current.server, 'SIGINT');
