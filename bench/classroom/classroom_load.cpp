@@ -8,8 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "classroom/HttpClient.h"
 #include "classroom/ServerProcess.h"
 #include "classroom/class/CsvCells.h"
 #include "classroom/class/RunReplay.h"
@@ -153,16 +152,12 @@ struct PageLoad {
     double seconds = 0;
 };
 
-PageLoad loadPage(int port, const std::vector<std::string>& paths,
-                  const httplib::Headers& headers) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_tcp_nodelay(true);
-    client.set_decompress(false);
-    client.set_keep_alive(true);
+PageLoad loadPage(int port, const std::vector<std::string>& paths, const test::Headers& headers) {
+    test::HttpClient client("127.0.0.1", port);
     PageLoad load;
     const auto start = Clock::now();
     for (const std::string& path : paths) {
-        if (const auto answer = client.Get(path.c_str(), headers)) {
+        if (const auto answer = client.get(path.c_str(), headers)) {
             load.bytes += answer->body.size();
         }
     }
@@ -281,10 +276,10 @@ int main(int argc, char** argv) {
                   << " loads at once: median " << percentile(loadSeconds, 0.5) * 1000
                   << " ms, slowest " << percentile(loadSeconds, 1.0) * 1000 << " ms\n";
 
-        httplib::Client info("127.0.0.1", server.port);
-        const long long round = json::parse(info.Get("/api/class")->body)["round"]["id"];
+        test::HttpClient info("127.0.0.1", server.port);
+        const long long round = json::parse(info.get("/api/class")->body)["round"]["id"];
         const PostPool pool = makePosts(round, settings.block);
-        const httplib::Headers teacher{{"Authorization", "Bearer " + server.token}};
+        const test::Headers teacher{{"Authorization", "Bearer " + server.token}};
 
         // The board: the event stream, and the board's own fetch after every event.
         std::atomic<bool> stop{false};
@@ -293,18 +288,16 @@ int main(int argc, char** argv) {
         std::vector<double> boardDelays;
         const std::string probePupil = "probe-0000000000000000";
         std::thread board([&] {
-            httplib::Client events("127.0.0.1", server.port);
-            httplib::Client fetch("127.0.0.1", server.port);
-            fetch.set_keep_alive(true);
-            fetch.set_tcp_nodelay(true);
-            events.set_read_timeout(30);
+            test::HttpClient events("127.0.0.1", server.port);
+            test::HttpClient fetch("127.0.0.1", server.port);
+            events.setReadTimeout(30);
             std::size_t seen = 0;
-            events.Get("/api/events", teacher, [&](const char* data, std::size_t length) {
+            events.get("/api/events", teacher, [&](const char* data, std::size_t length) {
                 if (std::string_view(data, length).find("event: update") ==
                     std::string_view::npos) {
                     return !stop;
                 }
-                const auto answer = fetch.Get("/api/board", teacher);
+                const auto answer = fetch.get("/api/board", teacher);
                 if (!answer || answer->status != 200) {
                     return !stop;
                 }
@@ -326,12 +319,12 @@ int main(int argc, char** argv) {
         });
 
         Tally tally;
-        const auto post = [&](httplib::Client& client, json body, const std::string& pupil) {
+        const auto post = [&](test::HttpClient& client, json body, const std::string& pupil) {
             body["code"] = server.classCode;
             body["pupil"] = pupil;
             body["nickname"] = pupil.substr(0, 12);
             const auto sent = Clock::now();
-            const auto answer = client.Post("/api/runs", body.dump(), "application/json");
+            const auto answer = client.post("/api/runs", body.dump(), "application/json");
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
             const std::lock_guard lock(tally.mutex);
@@ -351,9 +344,7 @@ int main(int argc, char** argv) {
         std::vector<std::thread> pupils;
         for (int p = 0; p < settings.pupils; ++p) {
             pupils.emplace_back([&, p] {
-                httplib::Client client("127.0.0.1", server.port);
-                client.set_tcp_nodelay(true);
-                client.set_keep_alive(true);
+                test::HttpClient client("127.0.0.1", server.port);
                 const std::string pupil = "pupil-" + std::to_string(1000000000000000 + p);
                 // The pupils start spread over one spacing, as a class does.
                 auto next = start + postSpacing * p / settings.pupils;
@@ -366,9 +357,7 @@ int main(int argc, char** argv) {
             });
         }
         std::thread probe([&] {
-            httplib::Client client("127.0.0.1", server.port);
-            client.set_tcp_nodelay(true);
-            client.set_keep_alive(true);
+            test::HttpClient client("127.0.0.1", server.port);
             for (std::size_t n = 0; Clock::now() + probeSpacing < end; ++n) {
                 {
                     const std::lock_guard lock(probeMutex);
@@ -387,12 +376,12 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         stop = true;
         // The stream ends at its next event or keep-alive; one more change brings it.
-        info.Post(("/api/rounds/" + std::to_string(round) + "/close").c_str(), teacher, "",
+        info.post(("/api/rounds/" + std::to_string(round) + "/close").c_str(), teacher, "",
                   "text/plain");
         board.join();
 
         const json final =
-            json::parse(info.Get("/api/board?round=" + std::to_string(round), teacher)->body);
+            json::parse(info.get("/api/board?round=" + std::to_string(round), teacher)->body);
         const auto [rss, peak] = server.memory();
         std::cout << "posts: " << tally.posts << " accepted in " << seconds
                   << " s: " << static_cast<double>(tally.posts) / seconds << " posts/s, "

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "classroom/HttpClient.h"
 #include "classroom/api/ClassApi.h"
 #include "classroom/class/ClassRoom.h"
 #include "classroom/http/ClassServer.h"
@@ -71,12 +70,8 @@ class RunningClass {
     RunningClass(const RunningClass&) = delete;
     RunningClass& operator=(const RunningClass&) = delete;
 
-    [[nodiscard]] httplib::Client client() const {
-        httplib::Client c("127.0.0.1", server_->port());
-        c.set_read_timeout(10);
-        return c;
-    }
-    [[nodiscard]] httplib::Headers teacher() const {
+    [[nodiscard]] HttpClient client() const { return {"127.0.0.1", server_->port()}; }
+    [[nodiscard]] Headers teacher() const {
         return {{"Authorization", std::string("Bearer ") + teacherToken}};
     }
     [[nodiscard]] ClassRoom& room() const { return *room_; }

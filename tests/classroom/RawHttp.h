@@ -56,18 +56,28 @@ inline std::optional<std::string> unchunked(const std::string& body) {
 
 }  // namespace raw
 
+// A socket connected to 127.0.0.1:`port`, or -1.
+inline int rawConnect(int port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket >= 0 &&
+        connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
 // A connection to 127.0.0.1:`port` that has sent `request` as it is; answer() reads until
 // the server closes it, or `limit` passes.
 class RawConnection {
   public:
     RawConnection(int port, const std::string& request) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (socket_ < 0 ||
-            connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        socket_ = rawConnect(port);
+        if (socket_ < 0) {
             throw std::runtime_error("cannot connect to 127.0.0.1");
         }
         std::size_t sent = 0;
