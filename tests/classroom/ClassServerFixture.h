@@ -46,7 +46,7 @@ inline constexpr const char* teacherToken = "00112233445566778899aabbccddeeff";
 // and data file of its own.
 class RunningClass {
   public:
-    explicit RunningClass(PostLimits limits = {}) {
+    explicit RunningClass(PostLimits limits = {}, ServerLimits serverLimits = {}) {
         web_.write("index.html", "<!doctype html><title>figurinhas</title>" +
                                      std::string(4000, ' ') + "<p>page</p>\n");
         web_.write("page.js", "console.log('page');\n" + std::string(3000, '/') + "\n");
@@ -57,7 +57,7 @@ class RunningClass {
             std::make_unique<ClassStore>((data_.path() / "class.sqlite").string()), limits);
         api_ = std::make_unique<ClassApi>(*room_, teacherToken);
         api_->setAddresses({{"http://127.0.0.1:1/"}, 1, "1"});
-        server_ = std::make_unique<ClassServer>(*room_, *api_, *files_);
+        server_ = std::make_unique<ClassServer>(*room_, *api_, *files_, serverLimits);
         if (!server_->bind("127.0.0.1", 0)) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }

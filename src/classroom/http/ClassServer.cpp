@@ -117,14 +117,14 @@ void ClassServer::Running::stop() {
     acceptor.close(ignored);
     connections.stop();
     streams.end();
-    // The grace ends early once the last connection has closed.
-    connections.onEmpty([this] { grace.cancel(); });
     grace.expires_after(serving.limits.shutdownGrace);
     grace.async_wait([this](const ErrorCode&) { connections.closeAll(); });
+    // The grace ends early once the last connection has closed.
+    connections.onEmpty([this] { grace.cancel(); });
 }
 
 ClassServer::ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
-                         ServerLimits limits)
+                         const ServerLimits& limits)
     : room_(room), limits_(limits) {
     limits_.connections = mostConnections(limits_.connections);
     running_ = std::make_unique<Running>(room, api, files, limits_);

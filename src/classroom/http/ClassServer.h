@@ -16,7 +16,7 @@ namespace fig::classroom {
 class ClassServer {
   public:
     ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
-                ServerLimits limits = {});
+                const ServerLimits& limits = {});
     ~ClassServer();
     ClassServer(const ClassServer&) = delete;
     ClassServer& operator=(const ClassServer&) = delete;

@@ -141,7 +141,7 @@ asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& re
 // and could lose the answer (a refusal of a body too large, say) on its way.
 asio::awaitable<void> linger(beast::tcp_stream& stream, beast::flat_buffer& buffer) {
     constexpr auto lingerTime = std::chrono::milliseconds(500);
-    constexpr std::size_t lingerBytes = 256 * 1024;
+    constexpr std::size_t lingerBytes = std::size_t{256} * 1024;
     ErrorCode fault;
     stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, fault);
     stream.expires_after(lingerTime);
@@ -192,9 +192,10 @@ asio::awaitable<void> serveConnection(asio::ip::tcp::socket socket, Serving& ser
             break;
         }
     }
-    if (!serving.connections.stopping()) {
-        co_await linger(stream, buffer);
+    if (serving.connections.stopping()) {
+        co_return;
     }
+    co_await linger(stream, buffer);
 }
 
 }  // namespace fig::classroom

@@ -111,13 +111,19 @@ std::shared_ptr<const std::string> StreamHub::event(const StreamKind& kind) {
 asio::awaitable<void> StreamHub::follow(beast::tcp_stream& stream, const StreamKind& kind,
                                         unsigned version) {
     ErrorCode fault;
-    auto me = std::make_shared<Follower>(co_await asio::this_coro::executor);
+    auto me = std::make_shared<Follower>(stream.get_executor());
     followers_.insert(me);
+    // However the stream ends, its connection closes with it, which also ends the read that
+    // watches for the client leaving.
     struct Leave {
         StreamHub& hub;
         std::shared_ptr<Follower> me;
-        ~Leave() { hub.followers_.erase(me); }
-    } leave{*this, me};
+        beast::tcp_stream& stream;
+        ~Leave() {
+            hub.followers_.erase(me);
+            stream.close();
+        }
+    } leave{*this, me, stream};
 
     http::response<http::empty_body> head{http::status::ok, version};
     head.set(http::field::content_type, "text/event-stream");
@@ -154,10 +160,11 @@ asio::awaitable<void> StreamHub::follow(beast::tcp_stream& stream, const StreamK
         seen = generation_;
         text = fresh ? event(kind) : std::make_shared<const std::string>(keepAlive);
     }
-    if (!me->gone) {
-        stream.expires_after(limits_.writeDeadline);
-        co_await asio::async_write(stream, http::make_chunk_last(), into(fault));
+    if (me->gone) {
+        co_return;
     }
+    stream.expires_after(limits_.writeDeadline);
+    co_await asio::async_write(stream, http::make_chunk_last(), into(fault));
 }
 
 }  // namespace fig::classroom

@@ -27,7 +27,7 @@ struct ServerLimits {
     Duration eventSpacing = std::chrono::milliseconds(150);
 
     std::size_t requestsPerConnection = 1000;
-    std::size_t headerBytes = 8 * 1024;
+    std::size_t headerBytes = std::size_t{8} * 1024;
     std::size_t headerCount = 64;
     std::size_t bodyBytes = largestBody;
     // A phone opens about six connections to load the page; a teacher's laptop a few more.
