@@ -26,8 +26,10 @@ constexpr int backlog = 4096;
 // Descriptors kept for the store, the log and the listening socket.
 constexpr std::size_t descriptorsKept = 64;
 
+// The machine's cores, and never fewer than four: a post's write to the store waits on the
+// disk, and a pool held to one core (as the load benchmark holds it) would then sit idle.
 unsigned poolSize() {
-    return std::max(2U, std::thread::hardware_concurrency());
+    return std::max(4U, std::thread::hardware_concurrency());
 }
 
 // As many connections as the process may open descriptors, raised to its hard limit.
