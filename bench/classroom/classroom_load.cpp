@@ -1,141 +1,63 @@
-// A class under load, on loopback only: the class server started as the teacher starts it
-// (its own process, held to one core), 40 pupils loading the page and then posting canvas
-// runs and laboratory blocks at the pace the server allows a pupil, one board following the
-// event stream, for a bounded time. It stops by itself and prints what it measured.
+// A school under load, on loopback only: the class server started as the teacher starts it
+// (its own process, held to one core), then, one case after another, 1,000 phones loading
+// the page, a lesson of 1,000 pupils posting beside 10,000 idle connections and 64 boards,
+// the most posts a second, honest pupils beside 1,000 slowloris connections, and the export
+// of a 300,000-run round. Every case is bounded in time; the figures go out as a table
+// beside the previous run's, which is kept in FILE.
 //
-//   classroom_load [--seconds N] [--pupils N] [--block N] [--web DIR]
-#include <sched.h>
-#include <signal.h>
+//   classroom_load [--seconds N] [--web DIR] [--binary PROGRAM] [--previous FILE]
+//                  [--only page|class|posts|slowloris|export]
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
-#include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "classroom/ServerProcess.h"
-#include "classroom/class/RunReplay.h"
-#include "platform/HexText.h"
+#include "LoadCases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using nlohmann::json;
-using namespace fig::classroom;
-using fig::hex64;
+using namespace fig::load;
+
+constexpr const char* lostRuns = "class: acknowledged runs not stored";
 
 struct Settings {
-    int seconds = 10;
-    int pupils = 40;
-    int block = 100;
-    std::string web;
+    Bounds bounds;
+    std::string web = FIG_WEB_SOURCES;
+    std::string binary = FIG_BINARY;
+    std::string previous;
+    std::string only;  // one case's name, or all
 };
-
-// A pupil posts a little under the server's 120 posts a minute.
-constexpr auto postSpacing = std::chrono::milliseconds(530);
-constexpr auto probeSpacing = std::chrono::milliseconds(530);
 
 Settings settingsFrom(int argc, char** argv) {
     Settings s;
+    s.previous = (fs::path(argv[0]).parent_path() / "classroom_load.last").string();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
         if (name == "--seconds") {
-            s.seconds = std::clamp(std::stoi(value), 1, 600);
-        } else if (name == "--pupils") {
-            s.pupils = std::clamp(std::stoi(value), 1, 100);
-        } else if (name == "--block") {
-            s.block = std::clamp(std::stoi(value), 1, 1000);
+            s.bounds.seconds = std::clamp(std::stoi(value), 5, 600);
         } else if (name == "--web") {
             s.web = value;
+        } else if (name == "--binary") {
+            s.binary = value;
+        } else if (name == "--previous") {
+            s.previous = value;
+        } else if (name == "--only") {
+            s.only = value;
         }
     }
     return s;
 }
-
-// The server as its own process, held to one core, with its address, token and code.
-class Server {
-  public:
-    Server(const std::string& data, const std::string& web)
-        : process_({"--listen", "127.0.0.1", "--port", "0", "--data", data, "--web", web}) {
-        pid_ = process_.pid();
-        // One core, the last, before the server starts its workers.
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        core_ = static_cast<int>(std::thread::hardware_concurrency()) - 1;
-        CPU_SET(core_, &one);
-        sched_setaffinity(pid_, sizeof one, &one);
-        const auto board = process_.waitFor(
-            std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]+))"));
-        const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
-        if (board.size() < 3 || code.size() < 2) {
-            throw std::runtime_error("the server did not start:\n" + process_.text());
-        }
-        port = std::stoi(board[1]);
-        token = board[2];
-        classCode = code[1];
-    }
-    ~Server() {
-        process_.signal(SIGTERM);
-        process_.wait();
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-
-    // Kilobytes, from /proc: now and at the most.
-    [[nodiscard]] std::pair<long, long> memory() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        long now = 0;
-        long most = 0;
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0) {
-                now = std::stol(line.substr(6));
-            } else if (line.rfind("VmHWM:", 0) == 0) {
-                most = std::stol(line.substr(6));
-            }
-        }
-        return {now, most};
-    }
-    // Processor seconds the server has used.
-    [[nodiscard]] double cpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14 || i == 15) {
-                ticks += std::stod(field);
-            }
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-
-    int port = 0;
-    std::string token;
-    std::string classCode;
-    [[nodiscard]] int core() const { return core_; }
-
-  private:
-    test::ServerProcess process_;
-    pid_t pid_ = -1;
-    int core_ = 0;
-};
 
 // The page's files as a browser asks for them: every file of the folder.
 std::vector<std::string> pagePaths(const std::string& web) {
@@ -149,270 +71,112 @@ std::vector<std::string> pagePaths(const std::string& web) {
     return paths;
 }
 
-struct PageLoad {
-    std::size_t bytes = 0;
-    double seconds = 0;
-};
-
-PageLoad loadPage(int port, const std::vector<std::string>& paths,
-                  const httplib::Headers& headers) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_tcp_nodelay(true);
-    client.set_decompress(false);
-    client.set_keep_alive(true);
-    PageLoad load;
-    const auto start = Clock::now();
-    for (const std::string& path : paths) {
-        if (const auto answer = client.Get(path.c_str(), headers)) {
-            load.bytes += answer->body.size();
+std::map<std::string, double> previousFigures(const std::string& file) {
+    std::map<std::string, double> figures;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) {
+            figures[line.substr(0, tab)] = std::stod(line.substr(tab + 1));
         }
     }
-    load.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return load;
+    return figures;
 }
 
-std::string stateHex(const fig::Random::State& state) {
-    std::string hex;
-    for (const std::uint64_t word : state) {
-        hex += hex64(word);
-    }
-    return hex;
+std::string shown(double value) {
+    std::ostringstream text;
+    text << std::setprecision(value >= 100 ? 0 : 3)
+         << (value >= 100 ? std::fixed : std::defaultfloat) << value;
+    return text.str();
 }
 
-// True posts made ahead, so the clients spend no time simulating while they post.
-struct PostPool {
-    std::vector<json> canvas;
-    std::vector<json> blocks;
-};
-
-PostPool makePosts(long long round, int block) {
-    PostPool pool;
-    const RoundValues values = defaultRoundValues();
-    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        const fig::Random::State state = fig::Random(seed).state();
-        const fig::SimulationResult r = replayCanvasRun(values, state);
-        pool.canvas.push_back({{"round", round},
-                               {"kind", "canvas"},
-                               {"replayState", stateHex(state)},
-                               {"report",
-                                {{"albumSize", values.albumSize},
-                                 {"packSize", values.packSize},
-                                 {"gluedCount", values.gluedCount},
-                                 {"packLimit", values.packLimit},
-                                 {"packPrice", values.packPrice},
-                                 {"packsBought", r.packsBought},
-                                 {"totalCost", r.totalCost},
-                                 {"newCount", r.newCount},
-                                 {"repeatedCount", r.repeatedCount},
-                                 {"missingCount", r.missingCount},
-                                 {"albumComplete", r.albumComplete}}}});
-        std::uint64_t packs = 0;
-        std::uint64_t complete = 0;
-        for (const auto& run : replayBlock(values, seed, static_cast<std::uint64_t>(block))) {
-            packs += static_cast<std::uint64_t>(run.packsBought);
-            complete += static_cast<std::uint64_t>(run.albumComplete);
-        }
-        pool.blocks.push_back({{"round", round},
-                               {"kind", "block"},
-                               {"seed", std::to_string(seed)},
-                               {"runs", block},
-                               {"packsTotal", packs},
-                               {"completeCount", complete}});
+void printTable(const Figures& figures, const std::map<std::string, double>& previous) {
+    std::cout << "\n"
+              << std::left << std::setw(52) << "figure" << std::right << std::setw(10) << "goal"
+              << std::setw(12) << "previous" << std::setw(12) << "now"
+              << "  unit\n";
+    for (const Figure& f : figures) {
+        const auto before = previous.find(f.name);
+        std::cout << std::left << std::setw(52) << f.name << std::right << std::setw(10)
+                  << (f.goal > 0 ? "< " + shown(f.goal) : std::string("")) << std::setw(12)
+                  << (before != previous.end() ? shown(before->second) : std::string("-"))
+                  << std::setw(12) << shown(f.value) << "  " << f.unit
+                  << (f.goal > 0 && f.value >= f.goal ? "  (goal missed)" : "") << "\n";
     }
-    return pool;
 }
 
-struct Tally {
-    std::mutex mutex;
-    std::vector<double> latencies;  // milliseconds
-    std::uint64_t posts = 0;
-    std::uint64_t runs = 0;
-    std::map<int, std::uint64_t> refusals;  // by status
-};
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-    return values[at];
+// Room for the cases' connections on the benchmark's side.
+void raiseDescriptorLimit() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Settings settings = settingsFrom(argc, argv);
-    std::string web = settings.web;
+    raiseDescriptorLimit();
     const fs::path folder =
         fs::temp_directory_path() / ("figurinhas-load-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    if (web.empty()) {
-        std::cerr << "classroom_load: no --web DIR; the page's sources stand in for its files\n";
-        web = FIG_WEB_SOURCES;
-    }
     int status = 0;
     try {
-        Server server((folder / "class.sqlite").string(), web);
-        std::cout << "class server on 127.0.0.1:" << server.port << ", held to core "
-                  << server.core() << "; " << settings.pupils << " pupils for " << settings.seconds
-                  << " s\n";
-
-        // The page, as every pupil loads it at the start of the lesson.
-        const auto paths = pagePaths(web);
-        const PageLoad plain = loadPage(server.port, paths, {});
-        std::vector<PageLoad> loads(static_cast<std::size_t>(settings.pupils));
-        {
-            std::vector<std::thread> loaders;
-            for (auto& load : loads) {
-                loaders.emplace_back([&] {
-                    load = loadPage(server.port, paths, {{"Accept-Encoding", "gzip, deflate, br"}});
-                });
-            }
-            for (auto& loader : loaders) {
-                loader.join();
-            }
-        }
-        std::vector<double> loadSeconds;
-        for (const auto& load : loads) {
-            loadSeconds.push_back(load.seconds);
-        }
-        std::cout << "page: " << paths.size() << " files, " << plain.bytes << " bytes plain, "
-                  << loads.front().bytes << " bytes with gzip; " << settings.pupils
-                  << " loads at once: median " << percentile(loadSeconds, 0.5) * 1000
-                  << " ms, slowest " << percentile(loadSeconds, 1.0) * 1000 << " ms\n";
-
-        httplib::Client info("127.0.0.1", server.port);
-        const long long round = json::parse(info.Get("/api/class")->body)["round"]["id"];
-        const PostPool pool = makePosts(round, settings.block);
-        const httplib::Headers teacher{{"Authorization", "Bearer " + server.token}};
-
-        // The board: the event stream, and the board's own fetch after every event.
-        std::atomic<bool> stop{false};
-        std::mutex probeMutex;
-        std::vector<Clock::time_point> probeSent;
-        std::vector<double> boardDelays;
-        const std::string probePupil = "probe-0000000000000000";
-        std::thread board([&] {
-            httplib::Client events("127.0.0.1", server.port);
-            httplib::Client fetch("127.0.0.1", server.port);
-            fetch.set_keep_alive(true);
-            fetch.set_tcp_nodelay(true);
-            events.set_read_timeout(30);
-            std::size_t seen = 0;
-            events.Get("/api/events", teacher, [&](const char* data, std::size_t length) {
-                if (std::string_view(data, length).find("event: update") ==
-                    std::string_view::npos) {
-                    return !stop;
-                }
-                const auto answer = fetch.Get("/api/board", teacher);
-                if (!answer || answer->status != 200) {
-                    return !stop;
-                }
-                const auto now = Clock::now();
-                std::size_t shown = 0;
-                const json shownBoard = json::parse(answer->body);
-                for (const auto& pupil : shownBoard["pupils"]) {
-                    if (pupil["pupil"] == probePupil) {
-                        shown = pupil["runs"];
-                    }
-                }
-                const std::lock_guard lock(probeMutex);
-                for (; seen < shown && seen < probeSent.size(); ++seen) {
-                    boardDelays.push_back(
-                        std::chrono::duration<double, std::milli>(now - probeSent[seen]).count());
-                }
-                return !stop;
-            });
-        });
-
-        Tally tally;
-        const auto post = [&](httplib::Client& client, json body, const std::string& pupil) {
-            body["code"] = server.classCode;
-            body["pupil"] = pupil;
-            body["nickname"] = pupil.substr(0, 12);
-            const auto sent = Clock::now();
-            const auto answer = client.Post("/api/runs", body.dump(), "application/json");
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-            const std::lock_guard lock(tally.mutex);
-            tally.latencies.push_back(ms);
-            if (answer && answer->status == 200) {
-                ++tally.posts;
-                tally.runs += json::parse(answer->body)["accepted"].get<std::uint64_t>();
-            } else {
-                ++tally.refusals[answer ? answer->status : 0];
-            }
-            return answer && answer->status == 200;
+        const auto previous = previousFigures(settings.previous);
+        Figures figures;
+        const auto paths = pagePaths(settings.web);
+        Workers workers(8);
+        const auto fresh = [&](const char* name) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            std::cout << name << "...\n" << std::flush;
+            return std::make_unique<Server>(settings.binary, (folder / "class.sqlite").string(),
+                                            settings.web);
         };
-
-        const double cpuBefore = server.cpuSeconds();
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::seconds(settings.seconds);
-        std::vector<std::thread> pupils;
-        for (int p = 0; p < settings.pupils; ++p) {
-            pupils.emplace_back([&, p] {
-                httplib::Client client("127.0.0.1", server.port);
-                client.set_tcp_nodelay(true);
-                client.set_keep_alive(true);
-                const std::string pupil = "pupil-" + std::to_string(1000000000000000 + p);
-                // The pupils start spread over one spacing, as a class does.
-                auto next = start + postSpacing * p / settings.pupils;
-                for (std::size_t n = 0; next < end; ++n, next += postSpacing) {
-                    std::this_thread::sleep_until(next);
-                    const auto& posts = n % 2 == 0 ? pool.canvas : pool.blocks;
-                    post(client, posts[(n / 2 + static_cast<std::size_t>(p)) % posts.size()],
-                         pupil);
-                }
-            });
+        const auto add = [&](const Figures& more) {
+            figures.insert(figures.end(), more.begin(), more.end());
+        };
+        const auto wanted = [&](const std::string& name) {
+            return settings.only.empty() || settings.only == name;
+        };
+        if (wanted("page")) {
+            auto server = fresh("1,000 phones loading the page");
+            add(loadPage(*server, workers, paths));
         }
-        std::thread probe([&] {
-            httplib::Client client("127.0.0.1", server.port);
-            client.set_tcp_nodelay(true);
-            client.set_keep_alive(true);
-            for (std::size_t n = 0; Clock::now() + probeSpacing < end; ++n) {
-                {
-                    const std::lock_guard lock(probeMutex);
-                    probeSent.push_back(Clock::now());
-                }
-                post(client, pool.canvas[n % pool.canvas.size()], probePupil);
-                std::this_thread::sleep_for(probeSpacing);
+        if (wanted("class")) {
+            auto server = fresh("a lesson: 1,000 pupils, 10,000 idle connections, 64 boards");
+            add(classPace(*server, workers, makePosts(1), settings.bounds));
+        }
+        if (wanted("posts")) {
+            auto server = fresh("the most posts a second");
+            add(mostPosts(*server, workers, makePosts(1), settings.bounds));
+        }
+        if (wanted("slowloris")) {
+            auto server = fresh("1,000 slowloris connections");
+            add(slowloris(*server, workers, makePosts(1), settings.bounds));
+        }
+        if (wanted("export")) {
+            auto server = fresh("the export of 300,000 runs");
+            add(bigExport(*server, workers));
+        }
+        printTable(figures, previous);
+        // Goals are the table's to show; a run acknowledged and then lost fails the run.
+        for (const Figure& f : figures) {
+            if (f.name == lostRuns && f.value > 0) {
+                std::cerr << "classroom_load: acknowledged runs were lost\n";
+                status = 1;
             }
-        });
-        for (auto& pupil : pupils) {
-            pupil.join();
         }
-        probe.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double cpu = server.cpuSeconds() - cpuBefore;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        stop = true;
-        // The stream ends at its next event or keep-alive; one more change brings it.
-        info.Post(("/api/rounds/" + std::to_string(round) + "/close").c_str(), teacher, "",
-                  "text/plain");
-        board.join();
-
-        const json final =
-            json::parse(info.Get("/api/board?round=" + std::to_string(round), teacher)->body);
-        const auto [rss, peak] = server.memory();
-        std::cout << "posts: " << tally.posts << " accepted in " << seconds
-                  << " s: " << static_cast<double>(tally.posts) / seconds << " posts/s, "
-                  << static_cast<double>(tally.runs) / seconds << " runs/s\n";
-        std::cout << "latency: p50 " << percentile(tally.latencies, 0.5) << " ms, p99 "
-                  << percentile(tally.latencies, 0.99) << " ms, max "
-                  << percentile(tally.latencies, 1.0) << " ms\n";
-        std::cout << "board update delay: p50 " << percentile(boardDelays, 0.5) << " ms, p99 "
-                  << percentile(boardDelays, 0.99) << " ms, max " << percentile(boardDelays, 1.0)
-                  << " ms over " << boardDelays.size() << " probe runs\n";
-        std::cout << "server: " << cpu / seconds * 100 << " % of one core; memory " << rss
-                  << " kB now, " << peak << " kB at most\n";
-        for (const auto& [code, count] : tally.refusals) {
-            std::cout << "refused with " << code << ": " << count << "\n";
+        // The figures of the cases not run this time stay as they were.
+        auto kept = previous;
+        for (const Figure& f : figures) {
+            kept[f.name] = f.value;
         }
-        const std::uint64_t pooled = final["runs"];
-        std::cout << "runs on the board: " << pooled << " of " << tally.runs << " accepted"
-                  << (pooled == tally.runs ? " (none lost)" : " (RUNS LOST)") << "\n";
-        status = pooled == tally.runs && tally.refusals.empty() ? 0 : 1;
+        std::ofstream out(settings.previous);
+        for (const auto& [name, value] : kept) {
+            out << name << '\t' << value << '\n';
+        }
     } catch (const std::exception& fault) {
         std::cerr << "classroom_load: " << fault.what() << "\n";
         status = 1;

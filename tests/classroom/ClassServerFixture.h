@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "classroom/HttpClient.h"
 #include "classroom/api/ClassApi.h"
 #include "classroom/class/ClassRoom.h"
 #include "classroom/http/ClassServer.h"
@@ -47,7 +46,7 @@ inline constexpr const char* teacherToken = "00112233445566778899aabbccddeeff";
 // and data file of its own.
 class RunningClass {
   public:
-    explicit RunningClass(PostLimits limits = {}) {
+    explicit RunningClass(PostLimits limits = {}, ServerLimits serverLimits = {}) {
         web_.write("index.html", "<!doctype html><title>figurinhas</title>" +
                                      std::string(4000, ' ') + "<p>page</p>\n");
         web_.write("page.js", "console.log('page');\n" + std::string(3000, '/') + "\n");
@@ -58,7 +57,7 @@ class RunningClass {
             std::make_unique<ClassStore>((data_.path() / "class.sqlite").string()), limits);
         api_ = std::make_unique<ClassApi>(*room_, teacherToken);
         api_->setAddresses({{"http://127.0.0.1:1/"}, 1, "1"});
-        server_ = std::make_unique<ClassServer>(*api_, *files_);
+        server_ = std::make_unique<ClassServer>(*room_, *api_, *files_, serverLimits);
         if (!server_->bind("127.0.0.1", 0)) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
@@ -71,12 +70,8 @@ class RunningClass {
     RunningClass(const RunningClass&) = delete;
     RunningClass& operator=(const RunningClass&) = delete;
 
-    [[nodiscard]] httplib::Client client() const {
-        httplib::Client c("127.0.0.1", server_->port());
-        c.set_read_timeout(10);
-        return c;
-    }
-    [[nodiscard]] httplib::Headers teacher() const {
+    [[nodiscard]] HttpClient client() const { return {"127.0.0.1", server_->port()}; }
+    [[nodiscard]] Headers teacher() const {
         return {{"Authorization", std::string("Bearer ") + teacherToken}};
     }
     [[nodiscard]] ClassRoom& room() const { return *room_; }

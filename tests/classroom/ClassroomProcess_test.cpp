@@ -50,8 +50,8 @@ Started started(ServerProcess& server) {
 }
 
 json boardOf(const Started& at) {
-    httplib::Client client("127.0.0.1", at.port);
-    const auto answer = client.Get("/api/board", {{"Authorization", "Bearer " + at.token}});
+    HttpClient client("127.0.0.1", at.port);
+    const auto answer = client.get("/api/board", {{"Authorization", "Bearer " + at.token}});
     EXPECT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     return answer ? json::parse(answer->body) : json();
@@ -81,19 +81,19 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
         ASSERT_GT(at.port, 0);
         code = at.code;
         token = at.token;
-        httplib::Client client("127.0.0.1", at.port);
-        firstRound = json::parse(client.Get("/api/class")->body)["round"]["id"];
+        HttpClient client("127.0.0.1", at.port);
+        firstRound = json::parse(client.get("/api/class")->body)["round"]["id"];
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
             const json post = seed % 4 == 0
                                   ? blockPost(code, firstRound, seed, seed)
                                   : canvasPost(code, firstRound, seed, defaultRoundValues(),
                                                seed % 2 == 0 ? pupilA : pupilB);
-            const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+            const auto answer = client.post("/api/runs", post.dump(), "application/json");
             ASSERT_TRUE(answer);
             ASSERT_EQ(answer->status, 200) << answer->body;
             acknowledged += json::parse(answer->body)["accepted"].get<std::uint64_t>();
         }
-        const auto round = client.Post(
+        const auto round = client.post(
             "/api/rounds", {{"Authorization", "Bearer " + at.token}},
             R"({"albumSize":30,"packSize":3,"gluedCount":2,"packLimit":50,"packPrice":250})",
             "application/json");
@@ -110,8 +110,8 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
     const json now = boardOf(at);
     EXPECT_EQ(now["rounds"].size(), 2U);
     EXPECT_EQ(now["round"]["albumSize"], 30);
-    httplib::Client client("127.0.0.1", at.port);
-    const auto first = client.Get(("/api/board?round=" + std::to_string(firstRound)).c_str(),
+    HttpClient client("127.0.0.1", at.port);
+    const auto first = client.get(("/api/board?round=" + std::to_string(firstRound)).c_str(),
                                   {{"Authorization", "Bearer " + at.token}});
     const json before = json::parse(first->body);
     EXPECT_EQ(before["runs"].get<std::uint64_t>(), acknowledged);
@@ -174,20 +174,20 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     ServerProcess server(arguments());
     const Started at = started(server);
     ASSERT_GT(at.port, 0);
-    httplib::Client client("127.0.0.1", at.port);
-    client.set_read_timeout(5);
+    HttpClient client("127.0.0.1", at.port);
+    client.setReadTimeout(5);
     // Posts whose replay would never end, more than the server replays at once.
-    const long long first = json::parse(client.Get("/api/class")->body)["round"]["id"];
+    const long long first = json::parse(client.get("/api/class")->body)["round"]["id"];
     json stuck = canvasPost(at.code, first, 1);
     stuck["replayState"] = std::string(64, '0');
     for (int n = 0; n < 6; ++n) {
         stuck["postId"] = "stuck-post-number-" + std::to_string(n);
-        const auto answer = client.Post("/api/runs", stuck.dump(), "application/json");
+        const auto answer = client.post("/api/runs", stuck.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 422) << answer->body;
     }
     const RoundValues heavy{1000, 1, 0, 9999, 100};
-    const auto opened = client.Post(
+    const auto opened = client.post(
         "/api/rounds", {{"Authorization", "Bearer " + at.token}},
         R"({"albumSize":1000,"packSize":1,"gluedCount":0,"packLimit":9999,"packPrice":100})",
         "application/json");
@@ -229,10 +229,10 @@ TEST_F(ClassroomProcess, ADamagedDataFileEndsTheStartWithOneLine) {
         ServerProcess server(arguments());
         const Started at = started(server);
         ASSERT_GT(at.port, 0);
-        httplib::Client client("127.0.0.1", at.port);
-        const long long round = json::parse(client.Get("/api/class")->body)["round"]["id"];
+        HttpClient client("127.0.0.1", at.port);
+        const long long round = json::parse(client.get("/api/class")->body)["round"]["id"];
         for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-            const auto answer = client.Post("/api/runs", blockPost(at.code, round, seed, 50).dump(),
+            const auto answer = client.post("/api/runs", blockPost(at.code, round, seed, 50).dump(),
                                             "application/json");
             ASSERT_EQ(answer->status, 200) << answer->body;
         }
@@ -256,8 +256,8 @@ TEST_F(ClassroomProcess, ADamagedDataFileEndsTheStartWithOneLine) {
 
 TEST_F(ClassroomProcess, TheBoardsAddressStaysTheSameUntilANewOneIsAsked) {
     const auto boardStatus = [](const Started& at, const std::string& token) {
-        httplib::Client client("127.0.0.1", at.port);
-        const auto answer = client.Get("/api/board", {{"Authorization", "Bearer " + token}});
+        HttpClient client("127.0.0.1", at.port);
+        const auto answer = client.get("/api/board", {{"Authorization", "Bearer " + token}});
         return answer ? answer->status : 0;
     };
     std::string first;

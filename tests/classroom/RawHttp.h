@@ -56,37 +56,71 @@ inline std::optional<std::string> unchunked(const std::string& body) {
 
 }  // namespace raw
 
+// A socket connected to 127.0.0.1:`port`, or -1. From 127.0.0.1 too, or from another
+// loopback address (127.0.0.2, say) as another device on the network would be.
+inline int rawConnect(int port, const char* from = nullptr) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (socket >= 0 && from != nullptr) {
+        inet_pton(AF_INET, from, &address.sin_addr);
+        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket >= 0 &&
+        connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
 // A connection to 127.0.0.1:`port` that has sent `request` as it is; answer() reads until
 // the server closes it, or `limit` passes.
 class RawConnection {
   public:
-    RawConnection(int port, const std::string& request) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (socket_ < 0 ||
-            connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    RawConnection(int port, const std::string& request, const char* from = nullptr) {
+        socket_ = rawConnect(port, from);
+        if (socket_ < 0) {
             throw std::runtime_error("cannot connect to 127.0.0.1");
         }
+        write(request);
+    }
+    ~RawConnection() { close(); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // Sends more of the request; false once the server no longer takes it.
+    bool write(const std::string& bytes) {
         std::size_t sent = 0;
-        while (sent < request.size()) {
+        while (sent < bytes.size()) {
             const ssize_t wrote =
-                send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+                send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (wrote <= 0) {
-                break;
+                return false;
             }
             sent += static_cast<std::size_t>(wrote);
         }
+        return true;
     }
-    ~RawConnection() {
+    // The bytes that have arrived, waiting up to `limit` for the first; empty once the
+    // server has closed the connection (or nothing came).
+    std::string receive(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) {
+            return {};
+        }
+        char buffer[65536];
+        const ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    }
+    void close() {
         if (socket_ >= 0) {
-            close(socket_);
+            ::close(socket_);
+            socket_ = -1;
         }
     }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
 
     RawAnswer answer(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         RawAnswer answer;
@@ -138,8 +172,9 @@ class RawConnection {
 };
 
 inline RawAnswer rawExchange(int port, const std::string& request,
-                             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    RawConnection connection(port, request);
+                             std::chrono::milliseconds limit = std::chrono::seconds(10),
+                             const char* from = nullptr) {
+    RawConnection connection(port, request, from);
     return connection.answer(limit);
 }
 

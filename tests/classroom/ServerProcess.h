@@ -15,10 +15,12 @@
 
 namespace fig::classroom::test {
 
-// The program with `arguments`, its output read through a pipe, in English.
+// The program (or another build of it) with `arguments`, its output read through a pipe, in
+// English.
 class ServerProcess {
   public:
-    explicit ServerProcess(const std::vector<std::string>& arguments) {
+    explicit ServerProcess(const std::vector<std::string>& arguments,
+                           const std::string& binary = FIG_BINARY) {
         int out[2];
         if (pipe(out) != 0) {
             throw std::runtime_error("pipe");
@@ -28,7 +30,7 @@ class ServerProcess {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> words{FIG_BINARY, "classroom"};
+        std::vector<std::string> words{binary, "classroom"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
@@ -41,7 +43,7 @@ class ServerProcess {
             env.push_back(setting.data());
         }
         env.push_back(nullptr);
-        if (posix_spawn(&pid_, FIG_BINARY, &actions, nullptr, argv.data(), env.data()) != 0) {
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) {
             throw std::runtime_error("spawn");
         }
         posix_spawn_file_actions_destroy(&actions);

@@ -43,10 +43,11 @@ class ClassApi {
     // The class stops: replays are cut short and the event streams end.
     void close() const { room_.close(); }
 
-  private:
-    // "Bearer TOKEN" with the teacher's token, compared in constant time.
+    // "Bearer TOKEN" with the teacher's token, compared in constant time (its hash): the
+    // routes' teacher rule, and the event streams'.
     [[nodiscard]] bool teacher(std::string_view authorization) const;
 
+  private:
     ApiAnswer classInfo(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer join(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer postRuns(const ApiRequest& request, const PathValues& path) const;

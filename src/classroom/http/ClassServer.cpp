@@ -1,237 +1,184 @@
 #include "classroom/http/ClassServer.h"
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
-#include <chrono>
+#include <algorithm>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/write.hpp>
+#include <sstream>
 #include <thread>
+
+#include "classroom/http/ConnectionLoop.h"
+#include "classroom/http/HttpAnswers.h"
 
 namespace fig::classroom {
 
 namespace {
 
-// Every connection holds a worker while it is kept alive; phones open several at once.
-constexpr std::size_t workers = 128;
-constexpr int mostEventStreams = 16;
-constexpr auto eventWait = std::chrono::seconds(15);
-// Posts arriving together reach the board as one update, still within a second.
-constexpr auto eventSpacing = std::chrono::milliseconds(150);
+using Tcp = asio::ip::tcp;
 
-bool acceptsGzip(const httplib::Request& request) {
-    const std::string accepted = request.get_header_value("Accept-Encoding");
-    return accepted.find("gzip") != std::string::npos;
+// A class's phones connect at once: the queue of connections not yet taken is long.
+constexpr int backlog = 4096;
+// Descriptors kept for the store, the log and the listening socket.
+constexpr std::size_t descriptorsKept = 64;
+
+// The machine's cores, and never fewer than four: a post's write to the store waits on the
+// disk, and a pool held to one core (as the load benchmark holds it) would then sit idle.
+unsigned poolSize() {
+    return std::max(4U, std::thread::hardware_concurrency());
 }
 
-// The provider is asked only for parts of the file (ranges are cleared before routing), and
-// still never writes a byte outside it.
-void sendBytes(httplib::Response& response, const std::shared_ptr<const std::string>& bytes,
-               const std::string& type) {
-    const std::size_t size = bytes->size();
-    response.set_content_provider(
-        size, type, [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            const std::size_t size = bytes->size();
-            if (offset > size || length > size - offset) {
-                return false;
-            }
-            return sink.write(bytes->data() + offset, length);
-        });
+// As many connections as the process may open descriptors, raised to its hard limit.
+std::size_t mostConnections(std::size_t wanted) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+        return std::min<std::size_t>(wanted, 1024 - descriptorsKept);
+    }
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const auto open = static_cast<std::size_t>(files.rlim_cur);
+    return std::min(wanted, open > 2 * descriptorsKept ? open - descriptorsKept : 1);
+}
+
+// The refusal of a connection beyond the limits, sent in one write without waiting: the
+// client learns why rather than waiting in a queue.
+std::string busyRefusal() {
+    http::response<http::string_body> refusal{http::status::service_unavailable, 11};
+    refusal.set(http::field::content_type, "application/json");
+    refusal.set(http::field::retry_after, "5");
+    refusal.body() = R"({"error":"conexões demais"})";
+    refusal.keep_alive(false);
+    secure(refusal);
+    refusal.prepare_payload();
+    std::ostringstream text;
+    text << refusal;
+    return text.str();
 }
 
 }  // namespace
 
-ClassServer::ClassServer(const ClassApi& api, const StaticFiles& files)
-    : api_(api), files_(files), server_(std::make_unique<httplib::Server>()) {
-    route();
-}
+struct ClassServer::Running {
+    Running(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
+            const ServerLimits& limits)
+        : connections(limits),
+          pool(poolSize()),
+          acceptor(io),
+          streams(io, room, limits),
+          grace(io),
+          serving{api, files, limits, pool, streams, connections},
+          refusal(busyRefusal()) {}
 
-ClassServer::~ClassServer() = default;
+    asio::awaitable<void> accept();
+    void stop();
 
-void ClassServer::route() {
-    httplib::Server& s = *server_;
-    s.new_task_queue = [] { return new httplib::ThreadPool(workers); };
-    // The library's default shares the port (SO_REUSEPORT) with any other server on it: a
-    // second class server would take half the pupils silently. Address reuse alone lets a
-    // restart listen again at once and still refuses a port in use.
-    s.set_socket_options([](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    s.set_payload_max_length(largestBody);
-    // Every answer is sent whole: the page needs no ranges, and the library's own range
-    // handling takes a range's end from the request without holding it to the content.
-    // The request it routes is its own, not a constant, so clearing the parsed ranges here
-    // is sound.
-    s.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-        const_cast<httplib::Request&>(request).ranges.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Small answers go out at once rather than waiting for the client's acknowledgement.
-    s.set_tcp_nodelay(true);
-    s.set_read_timeout(10);
-    s.set_write_timeout(10);
-    s.set_keep_alive_timeout(3);
-    s.set_keep_alive_max_count(1000);
-    s.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-        response.set_header("X-Content-Type-Options", "nosniff");
-        response.set_header("Content-Security-Policy", contentSecurityPolicy);
-        response.set_header("Referrer-Policy", "no-referrer");
-        response.set_header("X-Frame-Options", "DENY");
-    });
-    s.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty() && !response.has_header("Content-Length")) {
-            response.set_content(response.status == 413 ? R"({"error":"pedido grande demais"})"
-                                                        : R"({"error":"pedido recusado"})",
-                                 "application/json");
-        }
-    });
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, const std::exception_ptr&) {
-            response.status = 500;
-            response.set_content(R"({"error":"erro interno"})", "application/json");
-        });
+    Connections connections;
+    asio::thread_pool pool;
+    asio::io_context io{1};
+    Tcp::acceptor acceptor;
+    StreamHub streams;
+    asio::steady_timer grace;
+    Serving serving;
+    std::string refusal;
+};
 
-    routeRequests();
-}
-
-// The API has said the request may have the stream; how many are open at once is the
-// transport's to bound, as each holds a worker.
-void ClassServer::streamEvents(httplib::Response& response) {
-    if (streams_.fetch_add(1) >= mostEventStreams) {
-        streams_.fetch_sub(1);
-        response.status = 429;
-        response.set_content(R"({"error":"quadros demais abertos"})", "application/json");
-        return;
-    }
-    response.set_header("Cache-Control", "no-cache");
-    auto seen = std::make_shared<std::uint64_t>(api_.changes());
-    response.set_chunked_content_provider(
-        "text/event-stream",
-        [this, seen, first = std::make_shared<bool>(true)](std::size_t, httplib::DataSink& sink) {
-            if (api_.closed()) {
-                return false;
+asio::awaitable<void> ClassServer::Running::accept() {
+    asio::steady_timer pause(io);
+    while (acceptor.is_open()) {
+        ErrorCode fault;
+        Tcp::socket socket = co_await acceptor.async_accept(into(fault));
+        if (fault) {
+            if (fault == asio::error::operation_aborted || !acceptor.is_open()) {
+                co_return;
             }
-            if (*first) {
-                *first = false;
-                const std::string event = api_.updateEvent();
-                return sink.write(event.data(), event.size());
-            }
-            const std::uint64_t now = api_.waitForChange(*seen, eventWait);
-            if (api_.closed()) {
-                return false;
-            }
-            if (now == *seen) {
-                constexpr std::string_view keepAlive = ": still here\n\n";
-                return sink.write(keepAlive.data(), keepAlive.size());
-            }
-            std::this_thread::sleep_for(eventSpacing);
-            *seen = api_.changes();
-            const std::string event = api_.updateEvent();
-            return sink.write(event.data(), event.size());
-        },
-        [this](bool) { streams_.fetch_sub(1); });
-}
-
-void ClassServer::routeRequests() {
-    const auto apiOrFile = [this](const httplib::Request& request, httplib::Response& response) {
-        if (request.path.rfind("/api/", 0) == 0) {
-            const ApiRequest asked{request.method,
-                                   request.path,
-                                   request.get_param_value("round"),
-                                   request.get_header_value("Authorization"),
-                                   request.get_header_value("Content-Type"),
-                                   request.body};
-            const ApiAnswer answer = api_.handle(asked);
-            if (answer.eventStream) {
-                streamEvents(response);
-                return;
-            }
-            response.status = answer.status;
-            for (const auto& [name, value] : answer.headers) {
-                response.set_header(name, value);
-            }
-            response.set_header("Cache-Control", "no-store");
-            response.set_content(answer.body, answer.contentType);
-            return;
-        }
-        const StaticFile* file = request.method == "GET" || request.method == "HEAD"
-                                     ? files_.find(request.path)
-                                     : nullptr;
-        if (file == nullptr) {
-            response.status = 404;
-            response.set_content("não encontrado\n", "text/plain; charset=utf-8");
-            return;
-        }
-        response.set_header("ETag", file->etag);
-        response.set_header("Cache-Control", "no-cache");
-        response.set_header("Vary", "Accept-Encoding");
-        if (request.get_header_value("If-None-Match") == file->etag) {
-            response.status = 304;
-            return;
-        }
-        if (file->gzip && acceptsGzip(request)) {
-            response.set_header("Content-Encoding", "gzip");
-            sendBytes(response, file->gzip, file->contentType);
-        } else {
-            sendBytes(response, file->plain, file->contentType);
-        }
-    };
-    server_->Get(".*", apiOrFile);
-    server_->Post(".*", apiOrFile);
-    server_->Delete(".*", apiOrFile);
-}
-
-namespace {
-
-// The library listens with a backlog of 5: a class's phones connecting at once would see
-// their connections dropped and retried a second later. The listening socket of `port` is
-// given a longer queue; listen() again on a listening socket changes only that.
-void lengthenBacklog(int port) {
-    constexpr int backlog = 256;
-    constexpr int mostDescriptors = 1024;
-    for (int descriptor = 0; descriptor < mostDescriptors; ++descriptor) {
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        sockaddr_storage address{};
-        socklen_t addressSize = sizeof address;
-        if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
-            listening == 0 ||
-            getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0) {
+            // Out of descriptors, say: the next accept may do, a moment later.
+            pause.expires_after(std::chrono::milliseconds(50));
+            co_await pause.async_wait(into(fault));
             continue;
         }
-        const int bound = address.ss_family == AF_INET
-                              ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
-                          : address.ss_family == AF_INET6
-                              ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
-                              : -1;
-        if (bound == port) {
-            ::listen(descriptor, backlog);
+        const std::string address = socket.remote_endpoint(fault).address().to_string();
+        if (fault || !connections.admits(address)) {
+            socket.non_blocking(true, fault);
+            socket.write_some(asio::buffer(refusal), fault);
+            continue;
         }
+        socket.set_option(Tcp::no_delay(true), fault);
+        const auto entry = connections.add(address);
+        asio::co_spawn(io, serveConnection(std::move(socket), serving, entry), asio::detached);
     }
 }
 
-}  // namespace
+void ClassServer::Running::stop() {
+    ErrorCode ignored;
+    acceptor.close(ignored);
+    connections.stop();
+    streams.end();
+    grace.expires_after(serving.limits.shutdownGrace);
+    grace.async_wait([this](const ErrorCode&) { connections.closeAll(); });
+    // The grace ends early once the last connection has closed.
+    connections.onEmpty([this] { grace.cancel(); });
+}
+
+ClassServer::ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
+                         const ServerLimits& limits)
+    : room_(room), limits_(limits) {
+    limits_.connections = mostConnections(limits_.connections);
+    running_ = std::make_unique<Running>(room, api, files, limits_);
+}
+
+ClassServer::~ClassServer() {
+    running_->pool.join();
+}
 
 bool ClassServer::bind(const std::string& address, int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port(address);
-    } else {
-        port_ = server_->bind_to_port(address, port) ? port : -1;
-    }
-    if (port_ <= 0) {
+    ErrorCode fault;
+    const auto ip = asio::ip::make_address(address, fault);
+    if (fault) {
         return false;
     }
-    lengthenBacklog(port_);
+    Tcp::acceptor& acceptor = running_->acceptor;
+    const Tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    acceptor.open(endpoint.protocol(), fault);
+    // Address reuse lets a restart listen again at once and still refuses a port in use.
+    if (!fault) {
+        acceptor.set_option(Tcp::acceptor::reuse_address(true), fault);
+    }
+    if (!fault) {
+        acceptor.bind(endpoint, fault);
+    }
+    if (!fault) {
+        acceptor.listen(backlog, fault);
+    }
+    if (fault) {
+        acceptor.close(fault);
+        return false;
+    }
+    port_ = acceptor.local_endpoint().port();
     return true;
 }
 
 bool ClassServer::serve() {
-    return server_->listen_after_bind();
+    if (!running_->acceptor.is_open()) {
+        return false;
+    }
+    asio::co_spawn(running_->io, running_->accept(), asio::detached);
+    try {
+        running_->io.run();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 void ClassServer::stop() {
-    api_.close();
-    server_->stop();
+    room_.close();
+    asio::post(running_->io, [this] { running_->stop(); });
 }
 
 }  // namespace fig::classroom

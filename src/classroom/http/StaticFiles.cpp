@@ -1,7 +1,5 @@
 #include "classroom/http/StaticFiles.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "classroom/http/Gzip.h"
 #include "platform/HexText.h"
 
 namespace fig::classroom {
@@ -47,26 +46,13 @@ std::string typeOf(const std::filesystem::path& file) {
     return "application/octet-stream";
 }
 
-// gzip at the best level: done once at start, sent many times.
+// gzip at the best level, done once at start; none where it would not be smaller.
 std::shared_ptr<const std::string> gzipped(const std::string& plain) {
-    z_stream stream{};
-    constexpr int gzipWindow = 15 + 16;
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindow, 9, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    auto packed = gzip(plain, gzipBest);
+    if (!packed || packed->size() >= plain.size()) {
         return nullptr;
     }
-    std::string packed(deflateBound(&stream, plain.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    stream.avail_in = static_cast<uInt>(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int status = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END || packed.size() >= plain.size()) {
-        return nullptr;
-    }
-    return std::make_shared<const std::string>(std::move(packed));
+    return std::make_shared<const std::string>(std::move(*packed));
 }
 
 // FNV-1a over the content: a new build gives a new tag.

@@ -1,4 +1,4 @@
-// The class server over loopback with the HTTP library's own client: what a pupil's page
+// The class server over loopback with a plain HTTP client: what a pupil's page
 // and the teacher's board send, what they get back, and what is refused.
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ namespace {
 
 using nlohmann::json;
 
-httplib::Result postJson(httplib::Client& client, const std::string& path, const json& body,
-                         const httplib::Headers& headers = {}) {
-    return client.Post(path.c_str(), headers, body.dump(), "application/json");
+HttpResult postJson(HttpClient& client, const std::string& path, const json& body,
+                    const Headers& headers = {}) {
+    return client.post(path.c_str(), headers, body.dump(), "application/json");
 }
 
 json boardOf(const RunningClass& server, const std::string& query = "") {
     auto client = server.client();
-    const auto answer = client.Get(("/api/board" + query).c_str(), server.teacher());
+    const auto answer = client.get(("/api/board" + query).c_str(), server.teacher());
     EXPECT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     return json::parse(answer->body);
@@ -37,7 +37,7 @@ long long openRoundId(const RunningClass& server) {
 TEST(ClassApi, ThePageLearnsItIsServedByAClassAndNothingSecret) {
     const RunningClass server;
     auto client = server.client();
-    const auto answer = client.Get("/api/class");
+    const auto answer = client.get("/api/class");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     const json body = json::parse(answer->body);
@@ -172,14 +172,14 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         {"oversize", altered([](json& p) { p["nickname"] = std::string(20000, 'n'); }), 413},
     };
     for (const Case& c : cases) {
-        const auto answer = client.Post("/api/runs", c.body, "application/json");
+        const auto answer = client.post("/api/runs", c.body, "application/json");
         ASSERT_TRUE(answer) << c.what;
         EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
         EXPECT_NE(answer->body.find("error"), std::string::npos) << c.what;
     }
     // A true post not declared JSON, as another site's form would send it.
     for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
-        const auto answer = client.Post("/api/runs", canvasPost(code, round, 3).dump(), type);
+        const auto answer = client.post("/api/runs", canvasPost(code, round, 3).dump(), type);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 415) << type;
     }
@@ -226,7 +226,7 @@ TEST(ClassApi, TheBoardAndItsControlsAreTheTeachers) {
     auto client = server.client();
     const long long round = openRoundId(server);
     const std::string id = std::to_string(round);
-    const std::vector<httplib::Headers> strangers{
+    const std::vector<Headers> strangers{
         {},
         {{"Authorization", "Bearer 00112233445566778899aabbccddeefe"}},
         {{"Authorization", "Bearer 00112233445566778899aabbccddeeff0"}},
@@ -234,21 +234,21 @@ TEST(ClassApi, TheBoardAndItsControlsAreTheTeachers) {
         {{"Authorization", "Bearer "}},
     };
     for (const auto& headers : strangers) {
-        EXPECT_EQ(client.Get("/api/board", headers)->status, 403);
-        EXPECT_EQ(client.Get("/api/events", headers)->status, 403);
-        EXPECT_EQ(client.Get(("/api/rounds/" + id + "/export.csv").c_str(), headers)->status, 403);
-        EXPECT_EQ(client.Get(("/api/rounds/" + id + "/plot.png").c_str(), headers)->status, 403);
-        EXPECT_EQ(client.Post(("/api/rounds/" + id + "/close").c_str(), headers, "", "text/plain")
+        EXPECT_EQ(client.get("/api/board", headers)->status, 403);
+        EXPECT_EQ(client.get("/api/events", headers)->status, 403);
+        EXPECT_EQ(client.get(("/api/rounds/" + id + "/export.csv").c_str(), headers)->status, 403);
+        EXPECT_EQ(client.get(("/api/rounds/" + id + "/plot.png").c_str(), headers)->status, 403);
+        EXPECT_EQ(client.post(("/api/rounds/" + id + "/close").c_str(), headers, "", "text/plain")
                       ->status,
                   403);
         EXPECT_EQ(client
-                      .Post("/api/rounds", headers, R"({"albumSize":10,"packSize":1,
+                      .post("/api/rounds", headers, R"({"albumSize":10,"packSize":1,
             "gluedCount":0,"packLimit":10,"packPrice":1})",
                             "application/json")
                       ->status,
                   403);
         EXPECT_EQ(
-            client.Delete(("/api/rounds/" + id + "/pupils/" + pupilA).c_str(), headers)->status,
+            client.deleteAt(("/api/rounds/" + id + "/pupils/" + pupilA).c_str(), headers)->status,
             403);
     }
     EXPECT_EQ(server.room().rounds().size(), 1U);
@@ -282,7 +282,7 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     ASSERT_EQ(opened->status, 200) << opened->body;
     const long long second = json::parse(opened->body)["id"];
     EXPECT_NE(second, first);
-    EXPECT_EQ(json::parse(client.Get("/api/class")->body)["round"]["albumSize"], 640);
+    EXPECT_EQ(json::parse(client.get("/api/class")->body)["round"]["albumSize"], 640);
 
     // The old round is closed: its values and id no longer take runs.
     EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 3, 5))->status, 409);
@@ -302,27 +302,27 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(board["runs"], 5);
     EXPECT_EQ(board["rounds"].size(), 2U);
     EXPECT_EQ(boardOf(server, "?round=" + std::to_string(first))["runs"], 50);
-    EXPECT_EQ(client.Get("/api/board?round=abc", server.teacher())->status, 400);
-    EXPECT_EQ(client.Get("/api/board?round=999", server.teacher())->status, 404);
+    EXPECT_EQ(client.get("/api/board?round=abc", server.teacher())->status, 400);
+    EXPECT_EQ(client.get("/api/board?round=999", server.teacher())->status, 404);
 
     const std::string firstPath = "/api/rounds/" + std::to_string(first);
-    EXPECT_EQ(client.Delete((firstPath + "/pupils/" + pupilB).c_str(), server.teacher())->status,
+    EXPECT_EQ(client.deleteAt((firstPath + "/pupils/" + pupilB).c_str(), server.teacher())->status,
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
     EXPECT_EQ(board["runs"], 30);
     EXPECT_EQ(board["pupils"].size(), 1U);
 
     EXPECT_EQ(
-        client.Post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,
+        client.post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,
         200);
-    EXPECT_EQ(json::parse(client.Get("/api/class")->body)["round"]["id"], first);
+    EXPECT_EQ(json::parse(client.get("/api/class")->body)["round"]["id"], first);
     EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 4, 5))->status, 200);
     EXPECT_EQ(
-        client.Post((firstPath + "/close").c_str(), server.teacher(), "", "text/plain")->status,
+        client.post((firstPath + "/close").c_str(), server.teacher(), "", "text/plain")->status,
         200);
-    EXPECT_TRUE(json::parse(client.Get("/api/class")->body)["round"].is_null());
+    EXPECT_TRUE(json::parse(client.get("/api/class")->body)["round"].is_null());
     EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 5, 5))->status, 409);
-    EXPECT_EQ(client.Post("/api/rounds/77/close", server.teacher(), "", "text/plain")->status, 404);
+    EXPECT_EQ(client.post("/api/rounds/77/close", server.teacher(), "", "text/plain")->status, 404);
 }
 
 TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
@@ -348,11 +348,11 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     }
     EXPECT_NE(std::find(nicknames.begin(), nicknames.end(), html), nicknames.end());
 
-    const auto answer = client.Get(("/api/rounds/" + std::to_string(round) + "/export.csv").c_str(),
+    const auto answer = client.get(("/api/rounds/" + std::to_string(round) + "/export.csv").c_str(),
                                    server.teacher());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(answer->get_header_value("Content-Type").rfind("text/csv", 0), 0U);
+    EXPECT_EQ(answer->header("Content-Type").rfind("text/csv", 0), 0U);
     std::istringstream lines(answer->body);
     std::string line;
     std::getline(lines, line);
@@ -367,38 +367,37 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     EXPECT_NE(rows[3].find(",'=cmd|' /C calc'!A0,"), std::string::npos) << rows[3];
     EXPECT_EQ(answer->body.find(",=cmd"), std::string::npos);
 
-    const auto plot = client.Get(("/api/rounds/" + std::to_string(round) + "/plot.png").c_str(),
+    const auto plot = client.get(("/api/rounds/" + std::to_string(round) + "/plot.png").c_str(),
                                  server.teacher());
     ASSERT_TRUE(plot);
     EXPECT_EQ(plot->status, 200);
-    EXPECT_EQ(plot->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(plot->header("Content-Type"), "image/png");
     EXPECT_EQ(plot->body.substr(0, 4), "\x89PNG");
 }
 
 TEST(ClassApi, ThePagesFilesAndNothingElse) {
     const RunningClass server;
     auto client = server.client();
-    client.set_decompress(false);
-    const auto page = client.Get("/");
+    const auto page = client.get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page->header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(page->body.find("<p>page</p>"), std::string::npos);
-    const std::string tag = page->get_header_value("ETag");
+    const std::string tag = page->header("ETag");
     EXPECT_FALSE(tag.empty());
-    EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
+    EXPECT_EQ(page->header("Cache-Control"), "no-cache");
 
-    const auto packed = client.Get("/page.js", {{"Accept-Encoding", "gzip, deflate, br"}});
+    const auto packed = client.get("/page.js", {{"Accept-Encoding", "gzip, deflate, br"}});
     ASSERT_TRUE(packed);
     EXPECT_EQ(packed->status, 200);
-    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
-    EXPECT_EQ(packed->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(packed->header("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed->header("Content-Type"), "text/javascript; charset=utf-8");
     EXPECT_LT(packed->body.size(), 1000U);
-    const auto plain = client.Get("/page.js");
+    const auto plain = client.get("/page.js");
     EXPECT_GT(plain->body.size(), 3000U);
-    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    EXPECT_FALSE(plain->hasHeader("Content-Encoding"));
 
-    const auto again = client.Get("/", {{"If-None-Match", tag}});
+    const auto again = client.get("/", {{"If-None-Match", tag}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 304);
     EXPECT_TRUE(again->body.empty());
@@ -407,22 +406,21 @@ TEST(ClassApi, ThePagesFilesAndNothingElse) {
          {"/../outside.txt", "/%2e%2e/outside.txt", "/..%2foutside.txt", "/.hidden", "/%2ehidden",
           "//etc/passwd", "/./index.html", "/index.html/", "/nothing.js", "/..", "/%00index.html",
           "/index.html%00.js"}) {
-        const auto refused = client.Get(path);
+        const auto refused = client.get(path);
         ASSERT_TRUE(refused) << path;
         EXPECT_EQ(refused->status, 404) << path;
         EXPECT_EQ(refused->body.find("outside"), std::string::npos) << path;
         EXPECT_EQ(refused->body.find("secret"), std::string::npos) << path;
     }
-    EXPECT_EQ(client.Post("/index.html", "x", "text/plain")->status, 404);
+    EXPECT_EQ(client.post("/index.html", "x", "text/plain")->status, 404);
 
     // The headers go with every answer, files, API and refusals alike.
     for (const char* path : {"/", "/page.js", "/api/class", "/api/board", "/nothing"}) {
-        const auto answer = client.Get(path);
+        const auto answer = client.get(path);
         ASSERT_TRUE(answer) << path;
-        EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << path;
-        EXPECT_EQ(answer->get_header_value("Content-Security-Policy"), contentSecurityPolicy)
-            << path;
-        EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer") << path;
+        EXPECT_EQ(answer->header("X-Content-Type-Options"), "nosniff") << path;
+        EXPECT_EQ(answer->header("Content-Security-Policy"), contentSecurityPolicy) << path;
+        EXPECT_EQ(answer->header("Referrer-Policy"), "no-referrer") << path;
     }
 }
 
@@ -436,7 +434,7 @@ TEST(ClassApi, TheBoardHearsOfEveryRun) {
     bool stop = false;
     std::thread listener([&] {
         auto client = server.client();
-        client.Get("/api/events", server.teacher(), [&](const char* data, std::size_t length) {
+        client.get("/api/events", server.teacher(), [&](const char* data, std::size_t length) {
             const std::lock_guard lock(guard);
             received.append(data, length);
             arrived.notify_all();

@@ -61,10 +61,10 @@ void expectNothingPastTheEnd(const RunningClass& running, const std::string& pat
 TEST(HostileRequests, ARangeNeverReachesPastTheAnswer) {
     const RunningClass running;
     // Pupils with runs, so that the server's memory holds more than the files.
-    httplib::Client client = running.client();
+    HttpClient client = running.client();
     const long long round = running.room().openRound()->id;
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-        const auto posted = client.Post(
+        const auto posted = client.post(
             "/api/runs", canvasPost(running.room().code(), round, seed).dump(), "application/json");
         ASSERT_EQ(posted->status, 200) << posted->body;
     }
@@ -90,22 +90,22 @@ TEST(HostileRequests, ARangeNeverReachesPastTheAnswer) {
 
 TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
     const RunningClass running;
-    httplib::Client client = running.client();
-    client.set_read_timeout(5);
+    HttpClient client = running.client();
+    client.setReadTimeout(5);
     const long long round = running.room().openRound()->id;
     json post = canvasPost(running.room().code(), round, 1);
     post["replayState"] = std::string(64, '0');
     // More at once than the server replays at once: none of them may hold a replay slot.
     for (int attempt = 0; attempt < 6; ++attempt) {
         post["postId"] = "stuck-state-post-" + std::to_string(attempt);
-        const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+        const auto answer = client.post("/api/runs", post.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 422);
         EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find("replayState"),
                   std::string::npos)
             << answer->body;
     }
-    const auto honest = client.Post("/api/runs", canvasPost(running.room().code(), round, 2).dump(),
+    const auto honest = client.post("/api/runs", canvasPost(running.room().code(), round, 2).dump(),
                                     "application/json");
     ASSERT_TRUE(honest);
     EXPECT_EQ(honest->status, 200) << honest->body;
@@ -114,7 +114,7 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
 
 TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
     const RunningClass running;
-    httplib::Client client = running.client();
+    HttpClient client = running.client();
     const std::string packReason(ruleReason(ValueRule::packFitsAlbum));
     const std::string gluedReason(ruleReason(ValueRule::gluedFitAlbum));
     const std::string boundsReason(ruleReason(ValueRule::withinBounds));
@@ -143,7 +143,7 @@ TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
                         {"packLimit", v.packLimit},
                         {"packPrice", v.packPrice}};
         const auto answer =
-            client.Post("/api/rounds", running.teacher(), body.dump(), "application/json");
+            client.post("/api/rounds", running.teacher(), body.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 400) << body;
         EXPECT_EQ(json::parse(answer->body)["error"], c.reason) << body;
@@ -153,7 +153,7 @@ TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
 
 TEST(HostileRequests, ARoundWithEveryStickerGluedStillReplaysItsRuns) {
     const RunningClass running;
-    httplib::Client client = running.client();
+    HttpClient client = running.client();
     const RoundValues allGlued{10, 10, 10, 10, 100};
     const json values{{"albumSize", 10},
                       {"packSize", 10},
@@ -161,13 +161,13 @@ TEST(HostileRequests, ARoundWithEveryStickerGluedStillReplaysItsRuns) {
                       {"packLimit", 10},
                       {"packPrice", 100}};
     const auto opened =
-        client.Post("/api/rounds", running.teacher(), values.dump(), "application/json");
+        client.post("/api/rounds", running.teacher(), values.dump(), "application/json");
     ASSERT_EQ(opened->status, 200) << opened->body;
     const long long round = json::parse(opened->body)["id"];
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const json post = seed == 3 ? blockPost(running.room().code(), round, seed, 20, allGlued)
                                     : canvasPost(running.room().code(), round, seed, allGlued);
-        const auto answer = client.Post("/api/runs", post.dump(), "application/json");
+        const auto answer = client.post("/api/runs", post.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200) << answer->body;
     }
