@@ -13,6 +13,7 @@
 
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
+#include "classroom/Desk.h"
 #include "classroom/RawHttp.h"
 #include "classroom/ServerProcess.h"
 
@@ -31,7 +32,7 @@ Started started(ServerProcess& server) {
     const auto board = server.waitFor(
         std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]{32,}))"));
     EXPECT_FALSE(board.empty()) << server.text();
-    const auto code = server.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
+    const auto code = server.waitFor(std::regex(R"(Class code: ([A-Z0-9]{6}))"));
     EXPECT_FALSE(code.empty()) << server.text();
     if (board.empty() || code.empty()) {
         return {};
@@ -71,11 +72,12 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
         code = at.code;
         httplib::Client client("127.0.0.1", at.port);
         firstRound = json::parse(client.Get("/api/class")->body)["round"]["id"];
-        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            const json post = seed % 4 == 0
-                                  ? blockPost(code, firstRound, seed, seed)
-                                  : canvasPost(code, firstRound, seed, defaultRoundValues(),
-                                               seed % 2 == 0 ? pupilA : pupilB);
+        Desk desk(client, code);
+        const std::string ana = desk.join("Ana");
+        const std::string bia = desk.join("Bia");
+        for (std::uint64_t n = 1; n <= 40; ++n) {
+            const json post = n % 4 == 0 ? desk.block(ana, firstRound, n)
+                                         : desk.canvas(n % 2 == 0 ? ana : bia, firstRound);
             const auto answer = client.Post("/api/runs", post.dump(), "application/json");
             ASSERT_TRUE(answer);
             ASSERT_EQ(answer->status, 200) << answer->body;
@@ -150,7 +152,9 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     client.set_read_timeout(5);
     // Posts whose replay would never end, more than the server replays at once.
     const long long first = json::parse(client.Get("/api/class")->body)["round"]["id"];
-    json stuck = canvasPost(at.code, first, 1);
+    Desk desk(client, at.code);
+    const std::string ana = desk.join("Ana");
+    json stuck = desk.canvas(ana, first);
     stuck["replayState"] = std::string(64, '0');
     for (int n = 0; n < 6; ++n) {
         stuck["postId"] = "stuck-post-number-" + std::to_string(n);
@@ -166,7 +170,7 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     ASSERT_EQ(opened->status, 200) << opened->body;
     const long long round = json::parse(opened->body)["id"];
     // The longest block a round this heavy allows, left replaying as the server is stopped.
-    json block = blockPost(at.code, round, 5, 1, heavy);
+    json block = desk.block(ana, round, 1, heavy);
     block["runs"] = 100'000;
     const std::string body = block.dump();
     RawConnection replaying(at.port,

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "classroom/class/Nicknames.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
 #include "simulation/ValueRules.h"
@@ -19,7 +20,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t deepestJson = 6;
-constexpr std::size_t longestNickname = 32;
 
 ApiAnswer answer(int status, const json& body) {
     return {status, "application/json", body.dump(), {}};
@@ -145,39 +145,17 @@ class Fields {
     std::string fault_;
 };
 
+json ticketsJson(const TicketCounts& counts) {
+    return {
+        {"dealt", counts.dealt}, {"returned", counts.returned}, {"abandoned", counts.abandoned}};
+}
+
 bool isIdentifier(std::string_view text) {
     return text.size() >= 16 && text.size() <= 64 &&
            std::all_of(text.begin(), text.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '_' || c == '-';
            });
-}
-
-// A nickname of 1..24 characters once trimmed, without control characters (the parser
-// has already refused what is not UTF-8); nullopt when it is not one.
-std::optional<std::string> nicknameOf(const std::string& given) {
-    const auto first = given.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return std::nullopt;
-    }
-    const std::string trimmed = given.substr(first, given.find_last_not_of(" \t") - first + 1);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(trimmed[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            return std::nullopt;
-        }
-        // U+0080..U+009F, the second set of control characters, are C2 80..C2 9F.
-        if (byte == 0xC2 && i + 1 < trimmed.size() &&
-            static_cast<unsigned char>(trimmed[i + 1]) < 0xA0) {
-            return std::nullopt;
-        }
-        characters += (byte & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    if (characters > longestNickname) {
-        return std::nullopt;
-    }
-    return trimmed;
 }
 
 std::optional<std::uint64_t> decimal64(const std::string& text) {
@@ -341,15 +319,19 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
     // A body that is not declared JSON is refused: another site's page cannot send one
     // without the browser asking this server first, which it never allows.
     const bool declaredJson = request.contentType.rfind("application/json", 0) == 0;
-    if (post && parts.size() == 2 && (name == "join" || name == "runs" || name == "rounds") &&
+    if (post && parts.size() == 2 &&
+        (name == "join" || name == "runs" || name == "rounds" || name == "tickets") &&
         !declaredJson) {
         return refused(415, "o corpo deve ser JSON (Content-Type: application/json)");
     }
     if (parts.size() == 2 && name == "join" && post) {
-        return join(request.body);
+        return join(request.body, request.peer);
     }
     if (parts.size() == 2 && name == "runs" && post) {
-        return postRuns(request.body);
+        return postRuns(request.body, request.peer);
+    }
+    if (parts.size() == 2 && name == "tickets" && post) {
+        return dealTickets(request.body, request.peer);
     }
     const bool known = (parts.size() == 2 && (name == "board" || name == "rounds")) ||
                        (parts.size() >= 4 && name == "rounds");
@@ -372,13 +354,17 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
 }
 
 ApiAnswer ClassApi::classInfo() const {
-    json body{{"classroom", 1}};
+    json body{
+        {"classroom", 1}, {"nicknameLength", nicknameLength}, {"codeLength", room_.code().size()}};
     const auto open = room_.openRound();
     body["round"] = open ? roundJson(*open) : json(nullptr);
     return answer(200, body);
 }
 
-ApiAnswer ClassApi::join(const std::string& body) const {
+ApiAnswer ClassApi::join(const std::string& body, const std::string& peer) const {
+    if (!gates_->joinsByAddress.allow(peer)) {
+        return refused(429, "entradas demais deste endereço; tente de novo daqui a pouco");
+    }
     std::string reason;
     const auto object = objectOf(body, {"code", "pupil", "nickname"}, reason);
     if (!object) {
@@ -386,29 +372,101 @@ ApiAnswer ClassApi::join(const std::string& body) const {
     }
     Fields fields(*object);
     const std::string code = fields.text("code");
-    const std::string pupil = fields.text("pupil");
+    const std::string pupil = fields.text("pupil", false);
     const std::string given = fields.text("nickname");
     if (!fields.fault().empty()) {
         return refused(400, fields.fault());
     }
-    if (!sameSecret(code, room_.code())) {
-        return refused(403, "código da turma errado");
+    if (auto wrong = wrongCode(code, peer)) {
+        return *wrong;
     }
-    const auto nickname = nicknameOf(given);
-    if (!isIdentifier(pupil) || !nickname) {
-        return refused(400, nickname ? "identificação do aluno inválida"
-                                     : "apelido de 1 a 32 caracteres, sem caracteres de controle");
+    if (!pupil.empty() && !isIdentifier(pupil)) {
+        return refused(400, "identificação do aluno inválida");
     }
-    room_.join(pupil, *nickname);
-    return answer(200, json{{"ok", 1}});
+    if (!pupil.empty() && !gates_->joinsByPupil.allow(pupil)) {
+        return refused(429, "trocas de apelido demais; tente de novo daqui a pouco");
+    }
+    const Entry entry = room_.enter(pupil, given);
+    if (entry.status != 200) {
+        json refusal{{"error", entry.error}};
+        if (!entry.suggestion.empty()) {
+            refusal["error"] = entry.error + "; que tal " + entry.suggestion + "?";
+            refusal["suggestion"] = entry.suggestion;
+        }
+        return answer(entry.status, refusal);
+    }
+    return answer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
 }
 
-ApiAnswer ClassApi::postRuns(const std::string& body) const {
+std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
+                                             const std::string& peer) const {
+    if (const auto wait = gates_->codes.wait(peer); wait.count() > 0) {
+        ApiAnswer refusal =
+            answer(429, json{{"error", "códigos errados demais deste endereço; espere " +
+                                           std::to_string(wait.count()) + " s e confira o quadro"},
+                             {"retryAfter", wait.count()}});
+        refusal.headers.emplace_back("Retry-After", std::to_string(wait.count()));
+        return refusal;
+    }
+    if (!sameSecret(code, room_.code())) {
+        gates_->codes.wrong(peer);
+        return refused(403, "código da turma errado");
+    }
+    return std::nullopt;
+}
+
+ApiAnswer ClassApi::dealTickets(const std::string& body, const std::string& peer) const {
+    if (!gates_->ticketsByAddress.allow(peer)) {
+        return refused(429, "pedidos demais deste endereço; tente de novo daqui a pouco");
+    }
+    std::string reason;
+    const auto object = objectOf(body, {"code", "pupil", "round", "kind"}, reason);
+    if (!object) {
+        return refused(400, reason);
+    }
+    Fields fields(*object);
+    const std::string code = fields.text("code");
+    const std::string pupil = fields.text("pupil");
+    const long long round = fields.whole("round", 0, 1'000'000'000'000'000);
+    const std::string kind = fields.text("kind");
+    if (kind != "canvas" && kind != "block") {
+        fields.fail("kind deve ser canvas ou block");
+    }
+    if (!fields.fault().empty()) {
+        return refused(400, fields.fault());
+    }
+    if (auto wrong = wrongCode(code, peer)) {
+        return *wrong;
+    }
+    if (!room_.madePupil(pupil)) {
+        return refused(403,
+                       "esta identificação não foi dada pelo servidor: entre de novo na turma");
+    }
+    if (!gates_->ticketsByPupil.allow(pupil)) {
+        return refused(429, "pedidos de bilhetes demais; tente de novo daqui a pouco");
+    }
+    const bool canvas = kind == "canvas";
+    const auto held =
+        room_.deal(pupil, round, canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block);
+    if (!held) {
+        return refused(409, "a rodada não está aberta; recarregue a página");
+    }
+    json tickets = json::array();
+    for (const TicketRecord& t : *held) {
+        tickets.push_back({{"ticket", t.id}, {canvas ? "replayState" : "seed", t.source}});
+    }
+    return answer(200, json{{"round", round}, {"kind", kind}, {"tickets", tickets}});
+}
+
+ApiAnswer ClassApi::postRuns(const std::string& body, const std::string& peer) const {
+    if (!gates_->postsByAddress.allow(peer)) {
+        return refused(429, "envios demais deste endereço; tente de novo daqui a pouco");
+    }
     std::string reason;
     const auto object =
         objectOf(body,
-                 {"code", "pupil", "nickname", "round", "kind", "postId", "replayState", "report",
-                  "seed", "runs", "packsTotal", "completeCount", "values"},
+                 {"code", "pupil", "nickname", "round", "kind", "postId", "ticket", "replayState",
+                  "report", "seed", "runs", "packsTotal", "completeCount", "values"},
                  reason);
     if (!object) {
         return refused(400, reason);
@@ -417,9 +475,10 @@ ApiAnswer ClassApi::postRuns(const std::string& body) const {
     RunPost post;
     const std::string code = fields.text("code");
     post.pupil = fields.text("pupil");
-    const std::string given = fields.text("nickname");
+    const std::string given = fields.text("nickname", false);
     post.round = fields.whole("round", 0, 1'000'000'000'000'000);
     post.clientId = fields.text("postId", false);
+    post.ticket = fields.text("ticket");
     const std::string kind = fields.text("kind");
     const PostLimits limits;
     const std::initializer_list<std::string_view> canvasOnly{"replayState", "report"};
@@ -439,15 +498,20 @@ ApiAnswer ClassApi::postRuns(const std::string& body) const {
     if (!fields.fault().empty()) {
         return refused(400, fields.fault());
     }
-    if (!sameSecret(code, room_.code())) {
-        return refused(403, "código da turma errado");
+    if (auto wrong = wrongCode(code, peer)) {
+        return *wrong;
     }
-    const auto nickname = nicknameOf(given);
-    if (!isIdentifier(post.pupil) || !nickname ||
+    if (!isIdentifier(post.pupil) || !isIdentifier(post.ticket) ||
+        (!given.empty() && !judgeNickname(given).refusal.empty()) ||
         (!post.clientId.empty() && !isIdentifier(post.clientId))) {
-        return refused(400, "identificação, apelido ou postId inválido");
+        return refused(400, "identificação, apelido, bilhete ou postId inválido");
     }
-    post.nickname = *nickname;
+    if (!room_.madePupil(post.pupil)) {
+        return refused(403,
+                       "esta identificação não foi dada pelo servidor: entre de novo na turma");
+    }
+    // The nickname is the one the pupil joined with; a post does not change it.
+    post.nickname = room_.nicknameOf(post.pupil);
     const PostOutcome outcome = room_.post(post);
     if (outcome.status != 200) {
         return refused(outcome.status, outcome.error);
@@ -487,7 +551,8 @@ ApiAnswer ClassApi::board(const std::string& roundParameter) const {
         body["pupils"].push_back({{"pupil", pupil.pupil},
                                   {"nickname", pupil.nickname},
                                   {"runs", pupil.runs},
-                                  {"meanPacks", pupil.meanPacks}});
+                                  {"meanPacks", pupil.meanPacks},
+                                  {"tickets", ticketsJson(pupil.tickets)}});
     }
     json histogram = json::array();
     for (std::size_t t = 0; t < view->packCounts.size(); ++t) {
@@ -508,8 +573,13 @@ ApiAnswer ClassApi::board(const std::string& roundParameter) const {
         {"meanPacks", view->meanPacks},
         {"standardError", view->runs > 1 ? view->packsDeviation / std::sqrt(runs) : 0.0},
         {"exactMean", view->theory->expectedPacks},
+        {"completeRuns", view->completeRuns},
+        {"completeProbability", view->theory->completeProbability},
+        {"surelyCompletes", view->theory->surelyCompletes},
         {"histogram", histogram},
         {"exact", exact}};
+    body["tickets"] = ticketsJson(view->tickets);
+    body["tickets"]["abandonedPooled"] = view->abandonedReplayed;
     body["meanTrail"] = json::array();
     for (const auto& [soFar, mean] : view->trail) {
         body["meanTrail"].push_back({soFar, mean});

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "classroom/api/Gates.h"
 #include "classroom/class/ClassRoom.h"
 
 namespace fig::classroom {
@@ -17,6 +20,7 @@ struct ApiRequest {
     std::string authorization;   // the Authorization header
     std::string contentType;     // the Content-Type header
     std::string body;
+    std::string peer;  // the client's address, for the limits per address
 };
 
 struct ApiAnswer {
@@ -41,6 +45,8 @@ class ClassApi {
     ClassApi(ClassRoom& room, std::string token);
     // Known once the server has its port; set before it serves.
     void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
+    // The clock the limits read; set before it serves.
+    void setClock(const Now& now) { gates_ = std::make_unique<Gates>(now); }
 
     [[nodiscard]] ApiAnswer handle(const ApiRequest& request) const;
     // "Bearer TOKEN" with the teacher's token, compared in constant time.
@@ -48,8 +54,12 @@ class ClassApi {
 
   private:
     [[nodiscard]] ApiAnswer classInfo() const;
-    [[nodiscard]] ApiAnswer join(const std::string& body) const;
-    [[nodiscard]] ApiAnswer postRuns(const std::string& body) const;
+    [[nodiscard]] ApiAnswer join(const std::string& body, const std::string& peer) const;
+    [[nodiscard]] ApiAnswer postRuns(const std::string& body, const std::string& peer) const;
+    [[nodiscard]] ApiAnswer dealTickets(const std::string& body, const std::string& peer) const;
+    // The class code's check, within the limit of wrong codes per address; nullopt: right.
+    [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
+                                                     const std::string& peer) const;
     [[nodiscard]] ApiAnswer board(const std::string& roundParameter) const;
     [[nodiscard]] ApiAnswer newRound(const std::string& body) const;
     [[nodiscard]] ApiAnswer roundAction(const ApiRequest& request,
@@ -58,6 +68,7 @@ class ClassApi {
     ClassRoom& room_;
     std::string token_;
     ClassAddresses addresses_;
+    std::unique_ptr<Gates> gates_ = std::make_unique<Gates>();
 };
 
 }  // namespace fig::classroom

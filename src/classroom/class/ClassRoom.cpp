@@ -46,6 +46,22 @@ PostOutcome stoppingRefusal() {
     return refusal(503, "o servidor está parando; a corrida fica para depois");
 }
 
+// What the post's ticket must hold: the state it began from, or its seed.
+std::string sourceOf(const RunPost& post) {
+    if (!post.canvas) {
+        return std::to_string(post.seed);
+    }
+    std::string hex;
+    for (const std::uint64_t word : post.state) {
+        hex += hex64(word);
+    }
+    return hex;
+}
+
+TicketRecord::Kind kindOf(const RunPost& post) {
+    return post.canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block;
+}
+
 }  // namespace
 
 ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLine log)
@@ -58,6 +74,8 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     for (const auto& [pupil, nickname] : store_->pupils()) {
         nicknames_[pupil] = nickname;
     }
+    pupils_ = Pupils(store_->pupils(), store_->madePupils());
+    tickets_ = Tickets(store_->tickets());
     rebuild(std::nullopt);
 }
 
@@ -82,6 +100,30 @@ void ClassRoom::rebuild(std::optional<long long> round) {
     if (last != nullptr) {
         last->endPost();
     }
+    addAbandonedRuns(round);
+}
+
+// The canvas runs of tickets abandoned are the server's own replays: the pool holds every
+// dealt run that was not thrown away for being long.
+void ClassRoom::addAbandonedRuns(std::optional<long long> round) {
+    for (const Round& r : rounds_) {
+        if (round && r.id != *round) {
+            continue;
+        }
+        for (const TicketRecord& t : tickets_.abandoned(r.id, TicketRecord::Kind::canvas)) {
+            addAbandonedRun(r, t);
+        }
+    }
+}
+
+void ClassRoom::addAbandonedRun(const Round& round, const TicketRecord& ticket) {
+    Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        state[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
+    }
+    RoundTally& tally = tallies_[round.id];
+    tally.add("", replayCanvasRun(round.values, state));
+    tally.endPost();
 }
 
 Round* ClassRoom::findRound(long long id) {
@@ -113,6 +155,48 @@ std::optional<Round> ClassRoom::round(long long id) const {
         }
     }
     return std::nullopt;
+}
+
+Entry ClassRoom::enter(const std::string& pupil, const std::string& nickname) {
+    const std::lock_guard lock(mutex_);
+    Entry entry = pupils_.enter(pupil, nickname);
+    if (entry.status == 200) {
+        if (entry.made) {
+            store_->addMadePupil(entry.pupil);
+        }
+        if (nicknames_[entry.pupil] != entry.nickname) {
+            store_->savePupil(entry.pupil, entry.nickname);
+            nicknames_[entry.pupil] = entry.nickname;
+            changed();
+        }
+    }
+    return entry;
+}
+
+bool ClassRoom::madePupil(const std::string& pupil) const {
+    const std::lock_guard lock(mutex_);
+    return pupils_.made(pupil);
+}
+
+std::string ClassRoom::nicknameOf(const std::string& pupil) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = nicknames_.find(pupil);
+    return found == nicknames_.end() ? std::string() : found->second;
+}
+
+std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupil, long long round,
+                                                         TicketRecord::Kind kind) {
+    const std::lock_guard lock(mutex_);
+    const Round* target = findRound(round);
+    if (target == nullptr || !target->open) {
+        return std::nullopt;
+    }
+    if (tickets_.inHand(pupil, round, kind).size() < Tickets::batch) {
+        const auto dealt = tickets_.deal(pupil, round, kind);
+        store_->addTickets(dealt);
+        changed();
+    }
+    return tickets_.inHand(pupil, round, kind);
 }
 
 void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
@@ -169,6 +253,11 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         return refusal(429, "envios demais neste minuto; tente de novo daqui a pouco");
     }
     sent.push_back({now, runs});
+    if (auto refused =
+            tickets_.refusal(post.ticket, post.pupil, post.round, kindOf(post), sourceOf(post))) {
+        return refusal(409, *refused);
+    }
+    tickets_.reserve(post.ticket);
     return std::nullopt;
 }
 
@@ -241,6 +330,12 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             --*count;
             replaySlot_.notify_one();
         });
+    // Unless the post is pooled, its ticket may come again.
+    const std::unique_ptr<Tickets, std::function<void(Tickets*)>> reserved(
+        &tickets_, [this, &post](Tickets* tickets) {
+            const std::lock_guard lock(mutex_);
+            tickets->release(post.ticket);
+        });
     std::vector<SimulationResult> replayed;
     if (auto refused = replay(post, values, replayed)) {
         return *refused;
@@ -266,12 +361,20 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     } else {
         record.source = std::to_string(post.seed);
     }
+    // The ticket is marked used first: a stop in between loses the run, never counts it twice.
+    const auto settled = tickets_.settle(post.ticket);
+    store_->setTicketFates(settled);
     store_->addPost(record, replayed);
     RoundTally& tally = tallies_[post.round];
     for (const SimulationResult& run : replayed) {
         tally.add(post.pupil, run);
     }
     tally.endPost();
+    for (std::size_t n = 1; n < settled.size(); ++n) {
+        if (settled[n].kind == TicketRecord::Kind::canvas) {
+            addAbandonedRun(*target, settled[n]);
+        }
+    }
     changed();
     return {200, "", post.round, runs};
 }
@@ -343,20 +446,54 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
         if (const auto tally = tallies_.find(round); tally != tallies_.end()) {
             const RoundTally& t = tally->second;
             seen->runs = t.runs();
+            seen->completeRuns = t.completeRuns();
             seen->meanPacks = t.meanPacks();
             seen->packsDeviation = t.packsDeviation();
             seen->packCounts = t.packCounts();
             seen->trail = t.trail(200);
             for (const auto& [pupil, figures] : t.pupils()) {
+                if (pupil.empty()) {
+                    continue;  // the server's replays of abandoned tickets
+                }
                 const auto nickname = nicknames_.find(pupil);
                 seen->pupils.push_back(
-                    {pupil, nickname == nicknames_.end() ? "" : nickname->second, figures.runs,
-                     static_cast<double>(figures.packs) / static_cast<double>(figures.runs)});
+                    {pupil,
+                     nickname == nicknames_.end() ? "" : nickname->second,
+                     figures.runs,
+                     static_cast<double>(figures.packs) / static_cast<double>(figures.runs),
+                     {}});
             }
         }
+        addTicketCounts(*seen);
     }
     seen->theory = theory(seen->round.values);
     return seen;
+}
+
+// Under the lock: each pupil's tickets beside their runs, pupils who never sent a run of
+// their tickets among them.
+void ClassRoom::addTicketCounts(RoundView& view) const {
+    for (auto& [pupil, counts] : tickets_.counts(view.round.id)) {
+        view.tickets.dealt += counts.dealt;
+        view.tickets.returned += counts.returned;
+        view.tickets.abandoned += counts.abandoned;
+        auto found = std::find_if(view.pupils.begin(), view.pupils.end(),
+                                  [&](const RoundView::Pupil& p) { return p.pupil == pupil; });
+        if (found == view.pupils.end() && counts.returned > 0) {
+            continue;  // their runs were removed by the teacher
+        }
+        if (found == view.pupils.end()) {
+            const auto nickname = nicknames_.find(pupil);
+            found = view.pupils.insert(
+                view.pupils.end(),
+                {pupil, nickname == nicknames_.end() ? "" : nickname->second, 0, 0, {}});
+        }
+        found->tickets = counts;
+    }
+    if (const auto tally = tallies_.find(view.round.id); tally != tallies_.end()) {
+        const auto server = tally->second.pupils().find("");
+        view.abandonedReplayed = server == tally->second.pupils().end() ? 0 : server->second.runs;
+    }
 }
 
 std::optional<std::string> ClassRoom::csv(long long round) {

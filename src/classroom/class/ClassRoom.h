@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
+#include "classroom/class/Tickets.h"
 #include "classroom/store/ClassStore.h"
 #include "classroom/store/RoundValues.h"
 #include "experiment/theory/LoneTheory.h"
@@ -36,6 +38,7 @@ struct RunPost {
     std::string pupil;
     std::string nickname;
     std::string clientId;  // empty: none
+    std::string ticket;    // the ticket its randomness was dealt with
     long long round = 0;
     bool canvas = true;
     // canvas
@@ -61,6 +64,7 @@ struct PostOutcome {
 struct RoundView {
     Round round;
     std::uint64_t runs = 0;
+    std::uint64_t completeRuns = 0;
     double meanPacks = 0;
     double packsDeviation = 0;
     std::vector<std::uint64_t> packCounts;
@@ -69,8 +73,11 @@ struct RoundView {
         std::string nickname;
         std::uint64_t runs = 0;
         double meanPacks = 0;
+        TicketCounts tickets;
     };
     std::vector<Pupil> pupils;
+    TicketCounts tickets;                 // the whole round's
+    std::uint64_t abandonedReplayed = 0;  // abandoned canvas runs the server pooled itself
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
 };
@@ -89,6 +96,14 @@ class ClassRoom {
     [[nodiscard]] std::optional<Round> round(long long id) const;
 
     void join(const std::string& pupil, const std::string& nickname);
+    // A pupil joins, or changes nickname (see Pupils::enter).
+    Entry enter(const std::string& pupil, const std::string& nickname);
+    [[nodiscard]] bool madePupil(const std::string& pupil) const;
+    [[nodiscard]] std::string nicknameOf(const std::string& pupil) const;
+    // The pupil's tickets of the open round `round` not used yet, new ones dealt first when
+    // fewer than a batch are held; nullopt when the round is not open.
+    std::optional<std::vector<TicketRecord>> deal(const std::string& pupil, long long round,
+                                                  TicketRecord::Kind kind);
     PostOutcome post(const RunPost& post);
 
     Round addRound(const RoundValues& values);
@@ -119,6 +134,9 @@ class ClassRoom {
                                       std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
     void rebuild(std::optional<long long> round);
+    void addAbandonedRuns(std::optional<long long> round);
+    void addAbandonedRun(const Round& round, const TicketRecord& ticket);
+    void addTicketCounts(RoundView& view) const;
     void changed();
     Round* findRound(long long id);
 
@@ -131,6 +149,8 @@ class ClassRoom {
     std::vector<Round> rounds_;
     std::map<long long, RoundTally> tallies_;
     std::map<std::string, std::string> nicknames_;
+    Pupils pupils_{{}, {}};
+    Tickets tickets_;
     std::map<std::string, std::deque<Sent>> sent_;
     mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;

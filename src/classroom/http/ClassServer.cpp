@@ -155,7 +155,8 @@ void ClassServer::routeRequests() {
                                    request.get_param_value("round"),
                                    request.get_header_value("Authorization"),
                                    request.get_header_value("Content-Type"),
-                                   request.body};
+                                   request.body,
+                                   request.remote_addr};
             const ApiAnswer answer = api_.handle(asked);
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers) {

@@ -28,6 +28,10 @@ constexpr std::array<const char*, ClassStore::schemaVersion> migrations{
     " new_count INTEGER NOT NULL, repeated_count INTEGER NOT NULL,"
     " missing_count INTEGER NOT NULL, album_complete INTEGER NOT NULL,"
     " PRIMARY KEY(post, number)) WITHOUT ROWID;",
+    "CREATE TABLE tickets(id TEXT PRIMARY KEY, round INTEGER NOT NULL REFERENCES rounds(id),"
+    " pupil TEXT NOT NULL, kind INTEGER NOT NULL, sequence INTEGER NOT NULL,"
+    " source TEXT NOT NULL, fate INTEGER NOT NULL);"
+    "CREATE TABLE made_pupils(id TEXT PRIMARY KEY) WITHOUT ROWID;",
 };
 
 long long now() {
@@ -348,6 +352,70 @@ void ClassStore::eachRun(const std::function<void(const StoredRun&)>& take,
         throw;
     }
     read.reset();
+}
+
+void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {
+    execute("BEGIN IMMEDIATE");
+    try {
+        Statement& insert = prepared(
+            "INSERT INTO tickets(id, round, pupil, kind, sequence, source, fate) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)");
+        for (const TicketRecord& t : tickets) {
+            insert.bind(1, t.id)
+                .bind(2, t.round)
+                .bind(3, t.pupil)
+                .bind(4, static_cast<long long>(t.kind))
+                .bind(5, t.sequence)
+                .bind(6, t.source)
+                .bind(7, static_cast<long long>(t.fate))
+                .run();
+        }
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void ClassStore::setTicketFates(const std::vector<TicketRecord>& tickets) {
+    execute("BEGIN IMMEDIATE");
+    try {
+        Statement& update = prepared("UPDATE tickets SET fate = ? WHERE id = ?");
+        for (const TicketRecord& t : tickets) {
+            update.bind(1, static_cast<long long>(t.fate)).bind(2, t.id).run();
+        }
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<TicketRecord> ClassStore::tickets() {
+    Statement& read = prepared(
+        "SELECT id, round, pupil, kind, sequence, source, fate FROM tickets ORDER BY rowid");
+    std::vector<TicketRecord> found;
+    while (read.step()) {
+        found.push_back({read.text(0), read.whole(1), read.text(2),
+                         static_cast<TicketRecord::Kind>(read.whole(3)), read.whole(4),
+                         read.text(5), static_cast<TicketRecord::Fate>(read.whole(6))});
+    }
+    read.reset();
+    return found;
+}
+
+void ClassStore::addMadePupil(const std::string& pupil) {
+    prepared("INSERT OR IGNORE INTO made_pupils(id) VALUES(?)").bind(1, pupil).run();
+}
+
+std::vector<std::string> ClassStore::madePupils() {
+    Statement& read = prepared("SELECT id FROM made_pupils");
+    std::vector<std::string> found;
+    while (read.step()) {
+        found.push_back(read.text(0));
+    }
+    read.reset();
+    return found;
 }
 
 }  // namespace fig::classroom

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classroom/store/RoundValues.h"
+#include "classroom/store/TicketRecord.h"
 #include "simulation/SharedRecords.h"
 
 struct sqlite3;
@@ -72,7 +73,16 @@ class ClassStore {
     void eachRun(const std::function<void(const StoredRun&)>& take,
                  std::optional<long long> round = std::nullopt);
 
-    static constexpr int schemaVersion = 1;
+    // Tickets dealt (one transaction for them all), their fates as they change, and every
+    // ticket stored, in the order dealt.
+    void addTickets(const std::vector<TicketRecord>& tickets);
+    void setTicketFates(const std::vector<TicketRecord>& tickets);
+    std::vector<TicketRecord> tickets();
+    // The pupil ids the server made (ids of older pages' own making are not among them).
+    void addMadePupil(const std::string& pupil);
+    std::vector<std::string> madePupils();
+
+    static constexpr int schemaVersion = 2;
 
   private:
     class Statement;
