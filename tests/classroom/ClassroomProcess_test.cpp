@@ -102,7 +102,11 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
     const auto first = client.Get(("/api/board?round=" + std::to_string(firstRound)).c_str(),
                                   {{"Authorization", "Bearer " + at.token}});
     const json before = json::parse(first->body);
-    EXPECT_EQ(before["runs"].get<std::uint64_t>(), acknowledged);
+    // Beside them, the runs of the canvas tickets still held when the round closed, which the
+    // server replayed itself.
+    EXPECT_GT(before["tickets"]["abandonedPooled"].get<std::uint64_t>(), 0U);
+    EXPECT_EQ(before["runs"].get<std::uint64_t>(),
+              acknowledged + before["tickets"]["abandonedPooled"].get<std::uint64_t>());
     EXPECT_EQ(before["pupils"].size(), 2U);
     again.signal(SIGTERM);
     EXPECT_EQ(again.wait(), 0);

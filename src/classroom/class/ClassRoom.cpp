@@ -386,6 +386,7 @@ Round ClassRoom::addRound(const RoundValues& values) {
         r.open = false;
     }
     rounds_.push_back(added);
+    abandonClosedRoundsTickets();
     changed();
     return added;
 }
@@ -403,6 +404,7 @@ bool ClassRoom::setRoundOpen(long long id, bool open) {
         }
     }
     target->open = open;
+    abandonClosedRoundsTickets();
     changed();
     return true;
 }
@@ -468,6 +470,26 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
     }
     seen->theory = theory(seen->round.values);
     return seen;
+}
+
+// Under the lock: the tickets still held in closed rounds are abandoned, their canvas runs
+// pooled as the server replays them.
+void ClassRoom::abandonClosedRoundsTickets() {
+    for (const Round& r : rounds_) {
+        if (r.open) {
+            continue;
+        }
+        const auto abandoned = tickets_.abandonHeld(r.id);
+        if (abandoned.empty()) {
+            continue;
+        }
+        store_->setTicketFates(abandoned);
+        for (const TicketRecord& t : abandoned) {
+            if (t.kind == TicketRecord::Kind::canvas) {
+                addAbandonedRun(r, t);
+            }
+        }
+    }
 }
 
 // Under the lock: each pupil's tickets beside their runs, pupils who never sent a run of

@@ -137,6 +137,7 @@ class ClassRoom {
     void addAbandonedRuns(std::optional<long long> round);
     void addAbandonedRun(const Round& round, const TicketRecord& ticket);
     void addTicketCounts(RoundView& view) const;
+    void abandonClosedRoundsTickets();
     void changed();
     Round* findRound(long long id);
 

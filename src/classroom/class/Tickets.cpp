@@ -124,6 +124,25 @@ std::vector<TicketRecord> Tickets::settle(const std::string& ticket) {
     return changed;
 }
 
+std::vector<TicketRecord> Tickets::abandonHeld(long long round) {
+    std::vector<TicketRecord> changed;
+    for (auto& [hand, ids] : hands_) {
+        if (std::get<1>(hand) != round) {
+            continue;
+        }
+        std::erase_if(ids, [&](const std::string& id) {
+            TicketRecord& t = tickets_.at(id);
+            if (reserved_.count(id) > 0) {
+                return false;
+            }
+            t.fate = TicketRecord::Fate::abandoned;
+            changed.push_back(t);
+            return true;
+        });
+    }
+    return changed;
+}
+
 std::map<std::string, TicketCounts> Tickets::counts(long long round) const {
     std::map<std::string, TicketCounts> found;
     for (const auto& [id, t] : tickets_) {

@@ -53,6 +53,10 @@ class Tickets {
     // still held are abandoned. Every ticket whose fate changed, this one first.
     std::vector<TicketRecord> settle(const std::string& ticket);
 
+    // The round closed: every ticket of it still held is abandoned, so that no run kept
+    // back is left out. The tickets abandoned.
+    std::vector<TicketRecord> abandonHeld(long long round);
+
     [[nodiscard]] std::map<std::string, TicketCounts> counts(long long round) const;
     // The round's abandoned tickets of this kind.
     [[nodiscard]] std::vector<TicketRecord> abandoned(long long round, Kind kind) const;
