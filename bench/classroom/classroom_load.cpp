@@ -1,7 +1,8 @@
 // A class under load, on loopback only: the class server started as the teacher starts it
-// (its own process, held to one core), 40 pupils loading the page and then posting canvas
-// runs and laboratory blocks at the pace the server allows a pupil, one board following the
-// event stream, for a bounded time. It stops by itself and prints what it measured.
+// (its own process, held to one core), 40 pupils loading the page, joining, and then posting
+// canvas runs and laboratory blocks of the tickets the server dealt them at the pace the
+// server allows a pupil, one board following the event stream, for a bounded time. It stops
+// by itself and prints what it measured.
 //
 //   classroom_load [--seconds N] [--pupils N] [--block N] [--web DIR]
 #include <sched.h>
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,7 +83,7 @@ class Server {
         sched_setaffinity(pid_, sizeof one, &one);
         const auto board = process_.waitFor(
             std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]+))"));
-        const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
+        const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]{6}))"));
         if (board.size() < 3 || code.size() < 2) {
             throw std::runtime_error("the server did not start:\n" + process_.text());
         }
@@ -170,55 +172,62 @@ PageLoad loadPage(int port, const std::vector<std::string>& paths,
     return load;
 }
 
-std::string stateHex(const fig::Random::State& state) {
-    std::string hex;
-    for (const std::uint64_t word : state) {
-        hex += hex64(word);
+// A true canvas run of a dealt ticket.
+json canvasPost(long long round, const json& ticket) {
+    const RoundValues values = defaultRoundValues();
+    const std::string hex = ticket["replayState"];
+    fig::Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        state[word] = std::stoull(hex.substr(word * 16, 16), nullptr, 16);
     }
-    return hex;
+    const fig::SimulationResult r = replayCanvasRun(values, state);
+    return {{"round", round},
+            {"kind", "canvas"},
+            {"ticket", ticket["ticket"]},
+            {"replayState", hex},
+            {"report",
+             {{"albumSize", values.albumSize},
+              {"packSize", values.packSize},
+              {"gluedCount", values.gluedCount},
+              {"packLimit", values.packLimit},
+              {"packPrice", values.packPrice},
+              {"packsBought", r.packsBought},
+              {"totalCost", r.totalCost},
+              {"newCount", r.newCount},
+              {"repeatedCount", r.repeatedCount},
+              {"missingCount", r.missingCount},
+              {"albumComplete", r.albumComplete}}}};
 }
 
-// True posts made ahead, so the clients spend no time simulating while they post.
-struct PostPool {
+// A true block of a dealt ticket's seed.
+json blockPost(long long round, const json& ticket, int block) {
+    const std::string seed = ticket["seed"];
+    std::uint64_t packs = 0;
+    std::uint64_t complete = 0;
+    for (const auto& run :
+         replayBlock(defaultRoundValues(), std::stoull(seed), static_cast<std::uint64_t>(block))) {
+        packs += static_cast<std::uint64_t>(run.packsBought);
+        complete += static_cast<std::uint64_t>(run.albumComplete);
+    }
+    return {{"round", round}, {"kind", "block"},     {"ticket", ticket["ticket"]}, {"seed", seed},
+            {"runs", block},  {"packsTotal", packs}, {"completeCount", complete}};
+}
+
+// A pupil's tickets, made into true posts as they come.
+struct Hand {
     std::vector<json> canvas;
     std::vector<json> blocks;
+    std::set<std::string> seen;
 };
 
-PostPool makePosts(long long round, int block) {
-    PostPool pool;
-    const RoundValues values = defaultRoundValues();
-    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        const fig::Random::State state = fig::Random(seed).state();
-        const fig::SimulationResult r = replayCanvasRun(values, state);
-        pool.canvas.push_back({{"round", round},
-                               {"kind", "canvas"},
-                               {"replayState", stateHex(state)},
-                               {"report",
-                                {{"albumSize", values.albumSize},
-                                 {"packSize", values.packSize},
-                                 {"gluedCount", values.gluedCount},
-                                 {"packLimit", values.packLimit},
-                                 {"packPrice", values.packPrice},
-                                 {"packsBought", r.packsBought},
-                                 {"totalCost", r.totalCost},
-                                 {"newCount", r.newCount},
-                                 {"repeatedCount", r.repeatedCount},
-                                 {"missingCount", r.missingCount},
-                                 {"albumComplete", r.albumComplete}}}});
-        std::uint64_t packs = 0;
-        std::uint64_t complete = 0;
-        for (const auto& run : replayBlock(values, seed, static_cast<std::uint64_t>(block))) {
-            packs += static_cast<std::uint64_t>(run.packsBought);
-            complete += static_cast<std::uint64_t>(run.albumComplete);
-        }
-        pool.blocks.push_back({{"round", round},
-                               {"kind", "block"},
-                               {"seed", std::to_string(seed)},
-                               {"runs", block},
-                               {"packsTotal", packs},
-                               {"completeCount", complete}});
+// The id the server makes for a pupil joining with this nickname.
+std::string join(httplib::Client& client, const std::string& code, const std::string& nickname) {
+    const auto answer = client.Post(
+        "/api/join", json{{"code", code}, {"nickname", nickname}}.dump(), "application/json");
+    if (!answer || answer->status != 200) {
+        throw std::runtime_error("a pupil could not join: " + (answer ? answer->body : ""));
     }
-    return pool;
+    return json::parse(answer->body)["pupil"];
 }
 
 struct Tally {
@@ -283,7 +292,6 @@ int main(int argc, char** argv) {
 
         httplib::Client info("127.0.0.1", server.port);
         const long long round = json::parse(info.Get("/api/class")->body)["round"]["id"];
-        const PostPool pool = makePosts(round, settings.block);
         const httplib::Headers teacher{{"Authorization", "Bearer " + server.token}};
 
         // The board: the event stream, and the board's own fetch after every event.
@@ -291,7 +299,7 @@ int main(int argc, char** argv) {
         std::mutex probeMutex;
         std::vector<Clock::time_point> probeSent;
         std::vector<double> boardDelays;
-        const std::string probePupil = "probe-0000000000000000";
+        const std::string probePupil = join(info, server.classCode, "Sonda");
         std::thread board([&] {
             httplib::Client events("127.0.0.1", server.port);
             httplib::Client fetch("127.0.0.1", server.port);
@@ -326,10 +334,51 @@ int main(int argc, char** argv) {
         });
 
         Tally tally;
+        Tally dealing;
+        // The next true post of the pupil's tickets of this kind, as the page keeps a hand of
+        // them and asks for more when it runs low (timed apart from the posts).
+        const auto nextPost = [&](httplib::Client& client, Hand& hand, const std::string& pupil,
+                                  bool canvas) {
+            auto& kept = canvas ? hand.canvas : hand.blocks;
+            if (kept.size() < 2) {
+                const auto sent = Clock::now();
+                const auto answer = client.Post("/api/tickets",
+                                                json{{"code", server.classCode},
+                                                     {"pupil", pupil},
+                                                     {"round", round},
+                                                     {"kind", canvas ? "canvas" : "block"}}
+                                                    .dump(),
+                                                "application/json");
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                const std::lock_guard lock(dealing.mutex);
+                dealing.latencies.push_back(ms);
+                if (answer && answer->status == 200) {
+                    ++dealing.posts;
+                    const json dealt = json::parse(answer->body);
+                    for (const auto& ticket : dealt["tickets"]) {
+                        if (hand.seen.insert(ticket["ticket"].get<std::string>()).second) {
+                            kept.push_back(canvas ? canvasPost(round, ticket)
+                                                  : blockPost(round, ticket, settings.block));
+                        }
+                    }
+                } else {
+                    ++dealing.refusals[answer ? answer->status : 0];
+                }
+            }
+            if (kept.empty()) {
+                return json();
+            }
+            json body = kept.front();
+            kept.erase(kept.begin());
+            return body;
+        };
         const auto post = [&](httplib::Client& client, json body, const std::string& pupil) {
+            if (body.is_null()) {
+                return false;
+            }
             body["code"] = server.classCode;
             body["pupil"] = pupil;
-            body["nickname"] = pupil.substr(0, 12);
             const auto sent = Clock::now();
             const auto answer = client.Post("/api/runs", body.dump(), "application/json");
             const double ms =
@@ -345,6 +394,10 @@ int main(int argc, char** argv) {
             return answer && answer->status == 200;
         };
 
+        std::vector<std::string> pupilIds;
+        for (int p = 0; p < settings.pupils; ++p) {
+            pupilIds.push_back(join(info, server.classCode, "Aluno " + std::to_string(p + 1)));
+        }
         const double cpuBefore = server.cpuSeconds();
         const auto start = Clock::now();
         const auto end = start + std::chrono::seconds(settings.seconds);
@@ -354,14 +407,14 @@ int main(int argc, char** argv) {
                 httplib::Client client("127.0.0.1", server.port);
                 client.set_tcp_nodelay(true);
                 client.set_keep_alive(true);
-                const std::string pupil = "pupil-" + std::to_string(1000000000000000 + p);
+                const std::string pupil = pupilIds[static_cast<std::size_t>(p)];
+                Hand hand;
                 // The pupils start spread over one spacing, as a class does.
                 auto next = start + postSpacing * p / settings.pupils;
                 for (std::size_t n = 0; next < end; ++n, next += postSpacing) {
+                    json body = nextPost(client, hand, pupil, n % 2 == 0);
                     std::this_thread::sleep_until(next);
-                    const auto& posts = n % 2 == 0 ? pool.canvas : pool.blocks;
-                    post(client, posts[(n / 2 + static_cast<std::size_t>(p)) % posts.size()],
-                         pupil);
+                    post(client, std::move(body), pupil);
                 }
             });
         }
@@ -369,12 +422,14 @@ int main(int argc, char** argv) {
             httplib::Client client("127.0.0.1", server.port);
             client.set_tcp_nodelay(true);
             client.set_keep_alive(true);
-            for (std::size_t n = 0; Clock::now() + probeSpacing < end; ++n) {
+            Hand hand;
+            while (Clock::now() + probeSpacing < end) {
+                json body = nextPost(client, hand, probePupil, true);
                 {
                     const std::lock_guard lock(probeMutex);
                     probeSent.push_back(Clock::now());
                 }
-                post(client, pool.canvas[n % pool.canvas.size()], probePupil);
+                post(client, std::move(body), probePupil);
                 std::this_thread::sleep_for(probeSpacing);
             }
         });
@@ -400,6 +455,12 @@ int main(int argc, char** argv) {
         std::cout << "latency: p50 " << percentile(tally.latencies, 0.5) << " ms, p99 "
                   << percentile(tally.latencies, 0.99) << " ms, max "
                   << percentile(tally.latencies, 1.0) << " ms\n";
+        std::cout << "tickets: " << dealing.posts << " batches dealt, p50 "
+                  << percentile(dealing.latencies, 0.5) << " ms, p99 "
+                  << percentile(dealing.latencies, 0.99) << " ms\n";
+        for (const auto& [code, count] : dealing.refusals) {
+            std::cout << "tickets refused with " << code << ": " << count << "\n";
+        }
         std::cout << "board update delay: p50 " << percentile(boardDelays, 0.5) << " ms, p99 "
                   << percentile(boardDelays, 0.99) << " ms, max " << percentile(boardDelays, 1.0)
                   << " ms over " << boardDelays.size() << " probe runs\n";
@@ -408,10 +469,17 @@ int main(int argc, char** argv) {
         for (const auto& [code, count] : tally.refusals) {
             std::cout << "refused with " << code << ": " << count << "\n";
         }
+        // Beside the runs accepted, the canvas runs of the tickets still held when the round
+        // closed, which the server played itself.
         const std::uint64_t pooled = final["runs"];
-        std::cout << "runs on the board: " << pooled << " of " << tally.runs << " accepted"
-                  << (pooled == tally.runs ? " (none lost)" : " (RUNS LOST)") << "\n";
-        status = pooled == tally.runs && tally.refusals.empty() ? 0 : 1;
+        const std::uint64_t abandoned = final["tickets"]["abandonedPooled"];
+        std::cout << "runs on the board: " << pooled << ", " << tally.runs << " accepted and "
+                  << abandoned << " of tickets held at the close"
+                  << (pooled == tally.runs + abandoned ? " (none lost)" : " (RUNS LOST)") << "\n";
+        status =
+            pooled == tally.runs + abandoned && tally.refusals.empty() && dealing.refusals.empty()
+                ? 0
+                : 1;
     } catch (const std::exception& fault) {
         std::cerr << "classroom_load: " << fault.what() << "\n";
         status = 1;

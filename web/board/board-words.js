@@ -59,9 +59,8 @@ const boardWords = (() => {
     const back = `${plural(lost, 'sorteio dado pelo servidor não voltou',
                            'sorteios dados pelo servidor não voltaram')}`;
     const pooled = tickets.abandonedPooled > 0 ?
-        `; o servidor jogou ${plural(tickets.abandonedPooled, 'execução', 'execuções')} da ` +
-            'imagem deles e as juntou às da turma, para que deixar de enviar as longas não ' +
-            'mude a média' :
+        `; o próprio servidor jogou ${plural(tickets.abandonedPooled, 'execução', 'execuções')} ` +
+            'deles e as juntou às da turma, para que deixar de enviar as longas não mude a média' :
         '';
     return `${back}${pooled}.`.replace(/^./, (c) => c.toUpperCase());
   }

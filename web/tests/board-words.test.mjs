@@ -50,8 +50,8 @@ test('dealt runs that never came back are counted, and those the server pooled s
                '0 sorteios dados pelo servidor não voltaram.');
   assert.equal(
       words.ticketsLine({dealt: 1200, returned: 3, abandoned: 1197, abandonedPooled: 1190}),
-      '1.197 sorteios dados pelo servidor não voltaram; o servidor jogou 1.190 execuções da ' +
-          'imagem deles e as juntou às da turma, para que deixar de enviar as longas não mude a média.');
+      '1.197 sorteios dados pelo servidor não voltaram; o próprio servidor jogou 1.190 execuções ' +
+          'deles e as juntou às da turma, para que deixar de enviar as longas não mude a média.');
   assert.equal(words.startedSent({dealt: 8, returned: 3, abandoned: 2}), '5 / 3');
   assert.equal(words.startedSent(undefined), '–');
 });

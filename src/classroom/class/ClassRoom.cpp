@@ -62,6 +62,21 @@ TicketRecord::Kind kindOf(const RunPost& post) {
     return post.canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block;
 }
 
+// An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
+// as many runs as the block that passed it over (none when nothing did: the round closed).
+std::vector<SimulationResult> abandonedRuns(const RoundValues& values, const TicketRecord& ticket,
+                                            const std::atomic<bool>& stopping) {
+    if (ticket.kind == TicketRecord::Kind::block) {
+        return replayBlock(values, std::stoull(ticket.source),
+                           static_cast<std::uint64_t>(std::max(ticket.runs, 0LL)), stopping);
+    }
+    Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        state[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
+    }
+    return {replayCanvasRun(values, state, stopping)};
+}
+
 }  // namespace
 
 ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLine log)
@@ -103,27 +118,46 @@ void ClassRoom::rebuild(std::optional<long long> round) {
     addAbandonedRuns(round);
 }
 
-// The canvas runs of tickets abandoned are the server's own replays: the pool holds every
-// dealt run that was not thrown away for being long.
+// The runs of tickets abandoned are the server's own replays: the pool holds every dealt
+// run that was not thrown away for being long.
 void ClassRoom::addAbandonedRuns(std::optional<long long> round) {
     for (const Round& r : rounds_) {
         if (round && r.id != *round) {
             continue;
         }
-        for (const TicketRecord& t : tickets_.abandoned(r.id, TicketRecord::Kind::canvas)) {
-            addAbandonedRun(r, t);
+        for (const auto kind : {TicketRecord::Kind::canvas, TicketRecord::Kind::block}) {
+            for (const TicketRecord& t : tickets_.abandoned(r.id, kind)) {
+                poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
+            }
         }
     }
 }
 
-void ClassRoom::addAbandonedRun(const Round& round, const TicketRecord& ticket) {
-    Random::State state{};
-    for (std::size_t word = 0; word < state.size(); ++word) {
-        state[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
+// Under the lock; the server's own runs are kept apart from every pupil's.
+void ClassRoom::poolAbandoned(long long round, const std::vector<SimulationResult>& runs) {
+    if (runs.empty()) {
+        return;
     }
-    RoundTally& tally = tallies_[round.id];
-    tally.add("", replayCanvasRun(round.values, state));
+    RoundTally& tally = tallies_[round];
+    for (const SimulationResult& run : runs) {
+        tally.add("", run);
+    }
     tally.endPost();
+}
+
+// Outside the lock: the runs of the tickets a post passes over, as many as the post's own.
+std::optional<PostOutcome> ClassRoom::replayPassedOver(
+    std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+    std::map<std::string, std::vector<SimulationResult>>& replayed) const {
+    try {
+        for (TicketRecord& t : passed) {
+            t.runs = static_cast<long long>(runs);
+            replayed[t.id] = abandonedRuns(values, t, stopping_);
+        }
+    } catch (const ReplayStopped&) {
+        return stoppingRefusal();
+    }
+    return std::nullopt;
 }
 
 Round* ClassRoom::findRound(long long id) {
@@ -307,6 +341,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         return refusal(422, "replayState não pode ser todo zero: o gerador nunca sairia dele");
     }
     RoundValues values;
+    std::vector<TicketRecord> passed;
     {
         std::unique_lock lock(mutex_);
         if (!replaySlot_.wait_for(lock, std::chrono::seconds(2), [this] {
@@ -321,6 +356,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             return *answered;
         }
         values = findRound(post.round)->values;
+        passed = tickets_.passedOver(post.ticket);
         ++replaying_;
     }
     // However the replay ends, it no longer counts.
@@ -338,6 +374,10 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         });
     std::vector<SimulationResult> replayed;
     if (auto refused = replay(post, values, replayed)) {
+        return *refused;
+    }
+    std::map<std::string, std::vector<SimulationResult>> passedRuns;
+    if (auto refused = replayPassedOver(passed, values, runs, passedRuns)) {
         return *refused;
     }
     const std::lock_guard lock(mutex_);
@@ -362,7 +402,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         record.source = std::to_string(post.seed);
     }
     // The ticket is marked used first: a stop in between loses the run, never counts it twice.
-    const auto settled = tickets_.settle(post.ticket);
+    const auto settled = tickets_.settle(post.ticket, static_cast<long long>(runs));
     store_->setTicketFates(settled);
     store_->addPost(record, replayed);
     RoundTally& tally = tallies_[post.round];
@@ -371,9 +411,11 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     tally.endPost();
     for (std::size_t n = 1; n < settled.size(); ++n) {
-        if (settled[n].kind == TicketRecord::Kind::canvas) {
-            addAbandonedRun(*target, settled[n]);
-        }
+        // One passed over by another post meanwhile is replayed here, rarely.
+        const auto found = passedRuns.find(settled[n].id);
+        poolAbandoned(post.round, found != passedRuns.end()
+                                      ? found->second
+                                      : abandonedRuns(target->values, settled[n], stopping_));
     }
     changed();
     return {200, "", post.round, runs};
@@ -485,9 +527,7 @@ void ClassRoom::abandonClosedRoundsTickets() {
         }
         store_->setTicketFates(abandoned);
         for (const TicketRecord& t : abandoned) {
-            if (t.kind == TicketRecord::Kind::canvas) {
-                addAbandonedRun(r, t);
-            }
+            poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
         }
     }
 }

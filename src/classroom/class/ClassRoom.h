@@ -77,7 +77,7 @@ struct RoundView {
     };
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
-    std::uint64_t abandonedReplayed = 0;  // abandoned canvas runs the server pooled itself
+    std::uint64_t abandonedReplayed = 0;  // runs of abandoned tickets the server pooled itself
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
 };
@@ -135,7 +135,10 @@ class ClassRoom {
     std::optional<PostOutcome> earlier(const RunPost& post);
     void rebuild(std::optional<long long> round);
     void addAbandonedRuns(std::optional<long long> round);
-    void addAbandonedRun(const Round& round, const TicketRecord& ticket);
+    void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
+    std::optional<PostOutcome> replayPassedOver(
+        std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+        std::map<std::string, std::vector<SimulationResult>>& replayed) const;
     void addTicketCounts(RoundView& view) const;
     void abandonClosedRoundsTickets();
     void changed();

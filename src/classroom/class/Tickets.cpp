@@ -105,19 +105,35 @@ std::optional<std::string> Tickets::refusal(const std::string& ticket, const std
     return std::nullopt;
 }
 
-std::vector<TicketRecord> Tickets::settle(const std::string& ticket) {
+std::vector<TicketRecord> Tickets::passedOver(const std::string& ticket) const {
+    std::vector<TicketRecord> found;
+    const TicketRecord& back = tickets_.at(ticket);
+    const auto hand = hands_.find({back.pupil, back.round, back.kind});
+    if (hand != hands_.end()) {
+        for (const std::string& id : hand->second) {
+            const TicketRecord& earlier = tickets_.at(id);
+            if (earlier.sequence < back.sequence && reserved_.count(id) == 0) {
+                found.push_back(earlier);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long runs) {
+    std::vector<TicketRecord> passed = passedOver(ticket);
     reserved_.erase(ticket);
     TicketRecord& back = tickets_.at(ticket);
     back.fate = TicketRecord::Fate::returned;
+    back.runs = runs;
     std::vector<TicketRecord> changed{back};
-    auto& hand = hands_[{back.pupil, back.round, back.kind}];
-    for (const std::string& id : hand) {
-        TicketRecord& earlier = tickets_.at(id);
-        if (earlier.sequence < back.sequence && reserved_.count(id) == 0) {
-            earlier.fate = TicketRecord::Fate::abandoned;
-            changed.push_back(earlier);
-        }
+    for (const TicketRecord& t : passed) {
+        TicketRecord& earlier = tickets_.at(t.id);
+        earlier.fate = TicketRecord::Fate::abandoned;
+        earlier.runs = runs;
+        changed.push_back(earlier);
     }
+    auto& hand = hands_[{back.pupil, back.round, back.kind}];
     std::erase_if(hand, [this](const std::string& id) {
         return tickets_.at(id).fate != TicketRecord::Fate::held;
     });

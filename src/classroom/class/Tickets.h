@@ -23,9 +23,11 @@ struct TicketCounts {
 // The tickets the server dealt: every run pooled began from one of them, so no page picks
 // its own randomness and none counts twice. A pupil's tickets of a round and kind are
 // dealt in order, a few at a time; once a later one comes back, the earlier ones still held
-// are abandoned (the board counts them, and a canvas one is replayed into the pool, so
-// throwing runs away until a short one comes moves nothing). Not thread-safe: the class
-// holds its lock around it.
+// are abandoned: the board counts them, and the server replays them into the pool (a block
+// one with as many runs as the block that passed it over), so throwing runs away until a
+// short one comes moves nothing. When a round closes, its canvas tickets still held are
+// abandoned and replayed too; block ones are only counted, as no block gave them a size.
+// Not thread-safe: the class holds its lock around it.
 class Tickets {
   public:
     using Kind = TicketRecord::Kind;
@@ -49,9 +51,13 @@ class Tickets {
     // A ticket whose post is being replayed: no other post may use it meanwhile.
     void reserve(const std::string& ticket) { reserved_.insert(ticket); }
     void release(const std::string& ticket) { reserved_.erase(ticket); }
-    // The ticket came back: it is returned, and the earlier ones of its pupil, round and kind
-    // still held are abandoned. Every ticket whose fate changed, this one first.
-    std::vector<TicketRecord> settle(const std::string& ticket);
+    // The tickets its coming back would abandon: the earlier ones of its pupil, round and
+    // kind still held and not in flight.
+    [[nodiscard]] std::vector<TicketRecord> passedOver(const std::string& ticket) const;
+    // The ticket came back with a run or a block of `runs`: it is returned, and the tickets
+    // it passed over are abandoned (a block one to be replayed with as many runs). Every
+    // ticket whose fate changed, this one first.
+    std::vector<TicketRecord> settle(const std::string& ticket, long long runs = 1);
 
     // The round closed: every ticket of it still held is abandoned, so that no run kept
     // back is left out. The tickets abandoned.

@@ -30,7 +30,7 @@ constexpr std::array<const char*, ClassStore::schemaVersion> migrations{
     " PRIMARY KEY(post, number)) WITHOUT ROWID;",
     "CREATE TABLE tickets(id TEXT PRIMARY KEY, round INTEGER NOT NULL REFERENCES rounds(id),"
     " pupil TEXT NOT NULL, kind INTEGER NOT NULL, sequence INTEGER NOT NULL,"
-    " source TEXT NOT NULL, fate INTEGER NOT NULL);"
+    " source TEXT NOT NULL, fate INTEGER NOT NULL, runs INTEGER NOT NULL);"
     "CREATE TABLE made_pupils(id TEXT PRIMARY KEY) WITHOUT ROWID;",
 };
 
@@ -358,8 +358,8 @@ void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {
     execute("BEGIN IMMEDIATE");
     try {
         Statement& insert = prepared(
-            "INSERT INTO tickets(id, round, pupil, kind, sequence, source, fate) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?)");
+            "INSERT INTO tickets(id, round, pupil, kind, sequence, source, fate, runs) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
         for (const TicketRecord& t : tickets) {
             insert.bind(1, t.id)
                 .bind(2, t.round)
@@ -368,6 +368,7 @@ void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {
                 .bind(5, t.sequence)
                 .bind(6, t.source)
                 .bind(7, static_cast<long long>(t.fate))
+                .bind(8, t.runs)
                 .run();
         }
         execute("COMMIT");
@@ -380,9 +381,9 @@ void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {
 void ClassStore::setTicketFates(const std::vector<TicketRecord>& tickets) {
     execute("BEGIN IMMEDIATE");
     try {
-        Statement& update = prepared("UPDATE tickets SET fate = ? WHERE id = ?");
+        Statement& update = prepared("UPDATE tickets SET fate = ?, runs = ? WHERE id = ?");
         for (const TicketRecord& t : tickets) {
-            update.bind(1, static_cast<long long>(t.fate)).bind(2, t.id).run();
+            update.bind(1, static_cast<long long>(t.fate)).bind(2, t.runs).bind(3, t.id).run();
         }
         execute("COMMIT");
     } catch (...) {
@@ -393,12 +394,13 @@ void ClassStore::setTicketFates(const std::vector<TicketRecord>& tickets) {
 
 std::vector<TicketRecord> ClassStore::tickets() {
     Statement& read = prepared(
-        "SELECT id, round, pupil, kind, sequence, source, fate FROM tickets ORDER BY rowid");
+        "SELECT id, round, pupil, kind, sequence, source, fate, runs FROM tickets ORDER BY rowid");
     std::vector<TicketRecord> found;
     while (read.step()) {
         found.push_back({read.text(0), read.whole(1), read.text(2),
                          static_cast<TicketRecord::Kind>(read.whole(3)), read.whole(4),
-                         read.text(5), static_cast<TicketRecord::Fate>(read.whole(6))});
+                         read.text(5), static_cast<TicketRecord::Fate>(read.whole(6)),
+                         read.whole(7)});
     }
     read.reset();
     return found;

@@ -18,6 +18,9 @@ struct TicketRecord {
     long long sequence = 0;  // the order the pupil's tickets of this round and kind were dealt
     std::string source;
     Fate fate = Fate::held;
+    // A block's runs: a returned one's as posted; an abandoned one's as the block that passed
+    // it over, which the server replays it with. 0: none.
+    long long runs = 0;
 };
 
 }  // namespace fig::classroom

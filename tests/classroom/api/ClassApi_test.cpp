@@ -271,8 +271,8 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     Desk desk(client, code);
     const std::string ana = desk.join("Ana");
     const std::string bia = desk.join("Bia");
-    const json oldTicket = desk.ticket(ana, first, "block");
     ASSERT_EQ(postJson(client, "/api/runs", desk.block(ana, first, 30))->status, 200);
+    const json oldTicket = desk.ticket(ana, first, "block");
     ASSERT_EQ(postJson(client, "/api/runs", desk.block(bia, first, 20))->status, 200);
 
     const RoundValues big{640, 5, 0, 9999, 100};

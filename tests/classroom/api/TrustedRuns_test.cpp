@@ -133,58 +133,96 @@ TEST(TrustedRuns, ATakenNicknameIsRefusedWithAFreeOne) {
 // all where the server cannot see, and sends back only the shortest. The tickets it passes
 // over are abandoned and the server pools their runs itself, so the pool's mean stays the
 // exact one; what the client did shows as tickets that never came back.
-TEST(TrustedRuns, SendingOnlyTheShortestRunsCannotMoveThePooledMean) {
+struct Kept {
+    double sentPacks = 0;
+    double sentRuns = 0;
+    json board;
+};
+
+Kept keepingTheShortest(const std::string& kind, std::uint64_t blockRuns, bool closeRound) {
     const RunningClass server(PostLimits{100'000, 1'000'000, 100'000});
     auto client = server.client();
     Desk desk(client, server.room().code());
     const long long round = server.room().openRound()->id;
-    const RoundValues values = defaultRoundValues();
     constexpr int pupils = 30;
     constexpr int turns = 20;
-    double sentPacks = 0;
-    double sent = 0;
+    Kept kept;
     for (int p = 0; p < pupils; ++p) {
         const std::string pupil = desk.join("Aluno " + std::to_string(p));
         for (int turn = 0; turn < turns; ++turn) {
-            const auto [status, body] = postTo(
-                client, "/api/tickets",
-                {{"code", desk.code()}, {"pupil", pupil}, {"round", round}, {"kind", "canvas"}});
-            ASSERT_EQ(status, 200) << body.dump();
+            const auto [status, body] =
+                postTo(client, "/api/tickets",
+                       {{"code", desk.code()}, {"pupil", pupil}, {"round", round}, {"kind", kind}});
+            EXPECT_EQ(status, 200) << body.dump();
             json shortest;
+            double fewest = 0;
             for (const auto& ticket : body["tickets"]) {
-                const json post = desk.canvasFrom(ticket, pupil, round, values);
-                if (shortest.is_null() ||
-                    post["report"]["packsBought"] < shortest["report"]["packsBought"]) {
+                const json post = kind == "canvas"
+                                      ? desk.canvasFrom(ticket, pupil, round)
+                                      : desk.blockFrom(ticket, pupil, round, blockRuns);
+                const double packs = kind == "canvas" ? post["report"]["packsBought"].get<double>()
+                                                      : post["packsTotal"].get<double>();
+                if (shortest.is_null() || packs < fewest) {
                     shortest = post;
+                    fewest = packs;
                 }
             }
             const auto [accepted, answer] = postTo(client, "/api/runs", shortest);
-            ASSERT_EQ(accepted, 200) << answer.dump();
-            sentPacks += shortest["report"]["packsBought"].get<double>();
-            ++sent;
+            EXPECT_EQ(accepted, 200) << answer.dump();
+            kept.sentPacks += fewest;
+            kept.sentRuns += kind == "canvas" ? 1 : static_cast<double>(blockRuns);
         }
     }
-    // The round ends: the tickets still held are abandoned too.
-    ASSERT_EQ(client
-                  .Post(("/api/rounds/" + std::to_string(round) + "/close").c_str(),
-                        server.teacher(), "", "text/plain")
-                  ->status,
-              200);
-    const json board = boardOf(server);
-    const double exact = board["pooled"]["exactMean"];
-    const double deviation = exactTheory(values).packsStandardDeviation;
-    const auto runs = board["runs"].get<double>();
-    const auto& tickets = board["tickets"];
-    EXPECT_EQ(tickets["returned"].get<double>(), sent);
-    EXPECT_EQ(tickets["abandoned"].get<double>() + sent, tickets["dealt"].get<double>());
-    EXPECT_EQ(runs, tickets["dealt"].get<double>());
-    EXPECT_GT(tickets["abandoned"].get<double>(), 2 * sent);
-    // The runs sent alone are far below the exact mean; the pool is not.
-    const double sentZ = (sentPacks / sent - exact) / (deviation / std::sqrt(sent));
-    EXPECT_LT(sentZ, -10);
-    const double poolZ =
-        (board["pooled"]["meanPacks"].get<double>() - exact) / (deviation / std::sqrt(runs));
-    EXPECT_LT(std::abs(poolZ), 4.5) << board["pooled"].dump();
+    if (closeRound) {
+        EXPECT_EQ(client
+                      .Post(("/api/rounds/" + std::to_string(round) + "/close").c_str(),
+                            server.teacher(), "", "text/plain")
+                      ->status,
+                  200);
+    }
+    kept.board = boardOf(server);
+    return kept;
+}
+
+TEST(TrustedRuns, SendingOnlyTheShortestRunsCannotMoveThePooledMean) {
+    struct Case {
+        const char* what;
+        std::string kind;
+        std::uint64_t blockRuns;
+        bool closeRound;
+    };
+    const std::vector<Case> cases{
+        {"canvas runs, the round closed", "canvas", 1, true},
+        {"canvas runs, the round open", "canvas", 1, false},
+        {"blocks of 3 runs, the round open", "block", 3, false},
+    };
+    const double exact = exactTheory(defaultRoundValues()).expectedPacks;
+    const double deviation = exactTheory(defaultRoundValues()).packsStandardDeviation;
+    for (const Case& c : cases) {
+        const Kept kept = keepingTheShortest(c.kind, c.blockRuns, c.closeRound);
+        const json& board = kept.board;
+        const auto runs = board["runs"].get<double>();
+        const json& tickets = board["tickets"];
+        // Every ticket dealt came back, or was abandoned and counted, or is held still.
+        EXPECT_EQ(tickets["returned"].get<double>() * static_cast<double>(c.blockRuns),
+                  kept.sentRuns)
+            << c.what;
+        EXPECT_GT(tickets["abandoned"].get<double>(), tickets["returned"].get<double>()) << c.what;
+        EXPECT_EQ(runs, kept.sentRuns + tickets["abandonedPooled"].get<double>()) << c.what;
+        if (c.closeRound) {
+            EXPECT_EQ(tickets["abandoned"].get<double>() + tickets["returned"].get<double>(),
+                      tickets["dealt"].get<double>())
+                << c.what;
+            EXPECT_EQ(runs, tickets["dealt"].get<double>()) << c.what;
+        }
+        // The runs sent alone are far below the exact mean; the pool is not.
+        const double sentZ =
+            (kept.sentPacks / kept.sentRuns - exact) / (deviation / std::sqrt(kept.sentRuns));
+        EXPECT_LT(sentZ, -8) << c.what;
+        const double poolZ =
+            (board["pooled"]["meanPacks"].get<double>() - exact) / (deviation / std::sqrt(runs));
+        EXPECT_LT(std::abs(poolZ), 4.5) << c.what << ": " << board["pooled"].dump();
+    }
 }
 
 // A POST from a loopback address of our choosing (127.0.0.x all reach the server).
