@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "classroom/class/CsvCells.h"
@@ -535,7 +536,9 @@ void ClassRoom::abandonClosedRoundsTickets() {
 // Under the lock: each pupil's tickets beside their runs, pupils who never sent a run of
 // their tickets among them.
 void ClassRoom::addTicketCounts(RoundView& view) const {
-    for (auto& [pupil, counts] : tickets_.counts(view.round.id)) {
+    for (const auto& entry : tickets_.counts(view.round.id)) {
+        const std::string& pupil = entry.first;
+        const TicketCounts& counts = entry.second;
         view.tickets.dealt += counts.dealt;
         view.tickets.returned += counts.returned;
         view.tickets.abandoned += counts.abandoned;
@@ -546,9 +549,12 @@ void ClassRoom::addTicketCounts(RoundView& view) const {
         }
         if (found == view.pupils.end()) {
             const auto nickname = nicknames_.find(pupil);
-            found = view.pupils.insert(
-                view.pupils.end(),
-                {pupil, nickname == nicknames_.end() ? "" : nickname->second, 0, 0, {}});
+            found = view.pupils.insert(view.pupils.end(),
+                                       {pupil,
+                                        nickname == nicknames_.end() ? "" : nickname->second,
+                                        0,
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        {}});
         }
         found->tickets = counts;
     }
