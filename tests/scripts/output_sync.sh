@@ -14,7 +14,10 @@ work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 echo "earlier" >runs.csv
-strace -f -o calls -e trace=openat,fsync,fdatasync,linkat,rename,renameat,renameat2 \
+# The leak checker of a sanitizer build cannot run under ptrace; the sanitizer tests run the
+# program without strace too.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -o calls -e trace=openat,fsync,fdatasync,linkat,rename,renameat,renameat2 \
     "$binary" experiment --runs 10 --seed 1 --csv runs.csv >/dev/null
 
 # The calls that matter, in order, each as one word: open-nameless FD, fsync FD, link FD NAME,
