@@ -4,9 +4,15 @@
 // server allows a pupil, one board following the event stream, for a bounded time. It stops
 // by itself and prints what it measured.
 //
-//   classroom_load [--seconds N] [--pupils N] [--block N] [--web DIR]
+//   classroom_load [--seconds N] [--pupils N] [--block N] [--flood N] [--web DIR]
+//
+// --flood N adds N clients on another loopback address (127.0.0.2) posting as fast as they
+// can under made-up pupil ids: the class's posts should not feel them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -14,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +51,7 @@ struct Settings {
     int seconds = 10;
     int pupils = 40;
     int block = 100;
+    int flood = 0;
     std::string web;
 };
 
@@ -62,6 +70,8 @@ Settings settingsFrom(int argc, char** argv) {
             s.pupils = std::clamp(std::stoi(value), 1, 100);
         } else if (name == "--block") {
             s.block = std::clamp(std::stoi(value), 1, 1000);
+        } else if (name == "--flood") {
+            s.flood = std::clamp(std::stoi(value), 0, 32);
         } else if (name == "--web") {
             s.web = value;
         }
@@ -228,6 +238,34 @@ std::string join(httplib::Client& client, const std::string& code, const std::st
         throw std::runtime_error("a pupil could not join: " + (answer ? answer->body : ""));
     }
     return json::parse(answer->body)["pupil"];
+}
+
+// One POST from 127.0.0.2, the connection closed after it; its status, 0 when none came.
+int postFromAnotherAddress(int port, const std::string& body) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.2", &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    timeval wait{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        close(fd);
+        return 0;
+    }
+    const std::string request =
+        "POST /api/runs HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        "Content-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::array<char, 512> answer{};
+    const ssize_t got = recv(fd, answer.data(), answer.size() - 1, 0);
+    close(fd);
+    return got > 12 ? std::atoi(answer.data() + 9) : 0;
 }
 
 struct Tally {
@@ -433,10 +471,29 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(probeSpacing);
             }
         });
+        Tally flooding;
+        std::vector<std::thread> flood;
+        for (int f = 0; f < settings.flood; ++f) {
+            flood.emplace_back([&, f] {
+                json body = canvasPost(round, {{"ticket", "t0123456789abcdef0123456789abcdef"},
+                                               {"replayState", std::string(64, '1')}});
+                body["code"] = server.classCode;
+                for (std::uint64_t n = 0; Clock::now() < end; ++n) {
+                    body["pupil"] =
+                        "flood-" + std::to_string(f) + "-" + std::to_string(n) + "-0000000000";
+                    const int answered = postFromAnotherAddress(server.port, body.dump());
+                    const std::lock_guard lock(flooding.mutex);
+                    ++flooding.refusals[answered];
+                }
+            });
+        }
         for (auto& pupil : pupils) {
             pupil.join();
         }
         probe.join();
+        for (auto& client : flood) {
+            client.join();
+        }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = server.cpuSeconds() - cpuBefore;
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -468,6 +525,9 @@ int main(int argc, char** argv) {
                   << " kB now, " << peak << " kB at most\n";
         for (const auto& [code, count] : tally.refusals) {
             std::cout << "refused with " << code << ": " << count << "\n";
+        }
+        for (const auto& [code, count] : flooding.refusals) {
+            std::cout << "flood from 127.0.0.2 answered " << code << ": " << count << "\n";
         }
         // Beside the runs accepted, the canvas runs of the tickets still held when the round
         // closed, which the server played itself.

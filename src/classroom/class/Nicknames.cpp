@@ -166,7 +166,8 @@ Nickname judgeNickname(std::string_view given) {
 std::string suggestNickname(const std::string& shown,
                             const std::function<bool(const std::string& key)>& taken) {
     for (int n = 2; n < 1000; ++n) {
-        const std::string suffix = " " + std::to_string(n);
+        std::string suffix(" ");
+        suffix += std::to_string(n);
         Utf16 text;
         fromUtf8(shown, text);
         std::vector<UChar32> points = codePoints(text);

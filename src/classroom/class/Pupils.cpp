@@ -34,7 +34,8 @@ Entry Pupils::enter(const std::string& pupil, const std::string& nickname) {
     }
     Entry entry{200, "", "", own, judged.shown, own.empty()};
     if (entry.made) {
-        entry.pupil = "p" + randomHex(idBytes);
+        entry.pupil = "p";
+        entry.pupil += randomHex(idBytes);
         made_.insert(entry.pupil);
     }
     if (const auto before = keyOf_.find(entry.pupil);

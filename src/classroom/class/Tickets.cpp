@@ -52,7 +52,9 @@ std::vector<TicketRecord> Tickets::deal(const std::string& pupil, long long roun
     const std::size_t count = holding >= held ? 0 : std::min(batch, held - holding);
     std::vector<TicketRecord> dealt;
     for (std::size_t n = 0; n < count; ++n) {
-        TicketRecord ticket{"t" + randomHex(idBytes),
+        std::string id("t");
+        id += randomHex(idBytes);
+        TicketRecord ticket{id,
                             round,
                             pupil,
                             kind,
