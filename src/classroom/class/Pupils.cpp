@@ -34,8 +34,9 @@ Entry Pupils::enter(const std::string& pupil, const std::string& nickname) {
     }
     Entry entry{200, "", "", own, judged.shown, own.empty()};
     if (entry.made) {
-        entry.pupil = "p";
-        entry.pupil += randomHex(idBytes);
+        std::string id("p");
+        id += randomHex(idBytes);
+        entry.pupil = id;
         made_.insert(entry.pupil);
     }
     if (const auto before = keyOf_.find(entry.pupil);
