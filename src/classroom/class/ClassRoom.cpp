@@ -146,6 +146,28 @@ void ClassRoom::poolAbandoned(long long round, const std::vector<SimulationResul
     tally.endPost();
 }
 
+// The ticket's reservation ends with the guard: released, unless settled meanwhile.
+std::unique_ptr<Tickets, std::function<void(Tickets*)>> ClassRoom::releasedAtTheEnd(
+    const std::string& ticket) {
+    return {&tickets_, [this, ticket](Tickets* tickets) {
+                const std::lock_guard lock(mutex_);
+                tickets->release(ticket);
+            }};
+}
+
+// Under the lock: the runs of the tickets a post's ticket passed over (settled[0] is its
+// own), replayed before; one passed over by another post meanwhile is replayed here, rarely.
+void ClassRoom::poolPassedOver(
+    const Round& round, const std::vector<TicketRecord>& settled,
+    const std::map<std::string, std::vector<SimulationResult>>& passedRuns) {
+    for (std::size_t n = 1; n < settled.size(); ++n) {
+        const auto found = passedRuns.find(settled[n].id);
+        poolAbandoned(round.id, found != passedRuns.end()
+                                    ? found->second
+                                    : abandonedRuns(round.values, settled[n], stopping_));
+    }
+}
+
 // Outside the lock: the runs of the tickets a post passes over, as many as the post's own.
 std::optional<PostOutcome> ClassRoom::replayPassedOver(
     std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
@@ -368,11 +390,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             replaySlot_.notify_one();
         });
     // Unless the post is pooled, its ticket may come again.
-    const std::unique_ptr<Tickets, std::function<void(Tickets*)>> reserved(
-        &tickets_, [this, &post](Tickets* tickets) {
-            const std::lock_guard lock(mutex_);
-            tickets->release(post.ticket);
-        });
+    const auto reserved = releasedAtTheEnd(post.ticket);
     std::vector<SimulationResult> replayed;
     if (auto refused = replay(post, values, replayed)) {
         return *refused;
@@ -406,18 +424,12 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     const auto settled = tickets_.settle(post.ticket, static_cast<long long>(runs));
     store_->setTicketFates(settled);
     store_->addPost(record, replayed);
+    poolPassedOver(*target, settled, passedRuns);
     RoundTally& tally = tallies_[post.round];
     for (const SimulationResult& run : replayed) {
         tally.add(post.pupil, run);
     }
     tally.endPost();
-    for (std::size_t n = 1; n < settled.size(); ++n) {
-        // One passed over by another post meanwhile is replayed here, rarely.
-        const auto found = passedRuns.find(settled[n].id);
-        poolAbandoned(post.round, found != passedRuns.end()
-                                      ? found->second
-                                      : abandonedRuns(target->values, settled[n], stopping_));
-    }
     changed();
     return {200, "", post.round, runs};
 }

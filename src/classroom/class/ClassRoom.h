@@ -136,6 +136,10 @@ class ClassRoom {
     void rebuild(std::optional<long long> round);
     void addAbandonedRuns(std::optional<long long> round);
     void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
+    std::unique_ptr<Tickets, std::function<void(Tickets*)>> releasedAtTheEnd(
+        const std::string& ticket);
+    void poolPassedOver(const Round& round, const std::vector<TicketRecord>& settled,
+                        const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     std::optional<PostOutcome> replayPassedOver(
         std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
         std::map<std::string, std::vector<SimulationResult>>& replayed) const;
