@@ -4,8 +4,8 @@
 #include <atomic>
 #include <random>
 
-#include "classroom/class/CsvCells.h"
 #include "classroom/class/RunReplay.h"
+#include "platform/HexText.h"
 
 namespace fig::load {
 
@@ -90,7 +90,7 @@ PostPool makePosts(long long round) {
         const SimulationResult r = classroom::replayCanvasRun(values, state);
         std::string hex;
         for (const std::uint64_t word : state) {
-            hex += classroom::hex64(word);
+            hex += fig::hex64(word);
         }
         pool.canvas.push_back({{"round", round},
                                {"kind", "canvas"},

@@ -51,9 +51,15 @@ int playInBrowser(const fig::ProgramOptions& options) {
             std::cout << line << "\n" << std::flush;
         }
     });
-    fig::MainCycle cycle(platform,
-                         {options.seed, &report,
-                          [&runState](const fig::Random::State& state) { runState = state; }});
+    // A class server's page deals each run's state; any other page leaves the program's own.
+    const auto runBegins = [&runState, &platform](const fig::Random::State& state) {
+        runState = state;
+        if (const auto dealt = fig::browser::dealtState()) {
+            platform.random().setState(*dealt);
+            runState = *dealt;
+        }
+    };
+    fig::MainCycle cycle(platform, {options.seed, &report, runBegins});
     try {
         cycle.run();
     } catch (const fig::EndSignal& end) {

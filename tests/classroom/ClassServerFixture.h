@@ -75,6 +75,7 @@ class RunningClass {
         return {{"Authorization", std::string("Bearer ") + teacherToken}};
     }
     [[nodiscard]] ClassRoom& room() const { return *room_; }
+    [[nodiscard]] ClassApi& api() const { return *api_; }
     [[nodiscard]] int port() const { return server_->port(); }
 
   private:

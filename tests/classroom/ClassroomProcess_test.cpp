@@ -16,6 +16,7 @@
 
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
+#include "classroom/Desk.h"
 #include "classroom/RawHttp.h"
 #include "classroom/ServerProcess.h"
 #include "classroom/class/Secrets.h"
@@ -83,11 +84,12 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
         token = at.token;
         HttpClient client("127.0.0.1", at.port);
         firstRound = json::parse(client.get("/api/class")->body)["round"]["id"];
-        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            const json post = seed % 4 == 0
-                                  ? blockPost(code, firstRound, seed, seed)
-                                  : canvasPost(code, firstRound, seed, defaultRoundValues(),
-                                               seed % 2 == 0 ? pupilA : pupilB);
+        Desk desk(client, code);
+        const std::string ana = desk.join("Ana");
+        const std::string bia = desk.join("Bia");
+        for (std::uint64_t n = 1; n <= 40; ++n) {
+            const json post = n % 4 == 0 ? desk.block(ana, firstRound, n)
+                                         : desk.canvas(n % 2 == 0 ? ana : bia, firstRound);
             const auto answer = client.post("/api/runs", post.dump(), "application/json");
             ASSERT_TRUE(answer);
             ASSERT_EQ(answer->status, 200) << answer->body;
@@ -114,7 +116,11 @@ TEST_F(ClassroomProcess, KilledOutrightItComesBackWithEveryAcknowledgedRun) {
     const auto first = client.get(("/api/board?round=" + std::to_string(firstRound)).c_str(),
                                   {{"Authorization", "Bearer " + at.token}});
     const json before = json::parse(first->body);
-    EXPECT_EQ(before["runs"].get<std::uint64_t>(), acknowledged);
+    // Beside them, the runs of the canvas tickets still held when the round closed, which the
+    // server replayed itself.
+    EXPECT_GT(before["tickets"]["abandonedPooled"].get<std::uint64_t>(), 0U);
+    EXPECT_EQ(before["runs"].get<std::uint64_t>(),
+              acknowledged + before["tickets"]["abandonedPooled"].get<std::uint64_t>());
     EXPECT_EQ(before["pupils"].size(), 2U);
     again.signal(SIGTERM);
     EXPECT_EQ(again.wait(), 0);
@@ -178,7 +184,9 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     client.setReadTimeout(5);
     // Posts whose replay would never end, more than the server replays at once.
     const long long first = json::parse(client.get("/api/class")->body)["round"]["id"];
-    json stuck = canvasPost(at.code, first, 1);
+    Desk desk(client, at.code);
+    const std::string ana = desk.join("Ana");
+    json stuck = desk.canvas(ana, first);
     stuck["replayState"] = std::string(64, '0');
     for (int n = 0; n < 6; ++n) {
         stuck["postId"] = "stuck-post-number-" + std::to_string(n);
@@ -194,7 +202,7 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
     ASSERT_EQ(opened->status, 200) << opened->body;
     const long long round = json::parse(opened->body)["id"];
     // The longest block a round this heavy allows, left replaying as the server is stopped.
-    json block = blockPost(at.code, round, 5, 1, heavy);
+    json block = desk.block(ana, round, 1, heavy);
     block["runs"] = 100'000;
     const std::string body = block.dump();
     RawConnection replaying(at.port,
@@ -231,9 +239,11 @@ TEST_F(ClassroomProcess, ADamagedDataFileEndsTheStartWithOneLine) {
         ASSERT_GT(at.port, 0);
         HttpClient client("127.0.0.1", at.port);
         const long long round = json::parse(client.get("/api/class")->body)["round"]["id"];
-        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-            const auto answer = client.post("/api/runs", blockPost(at.code, round, seed, 50).dump(),
-                                            "application/json");
+        Desk desk(client, at.code);
+        const std::string ana = desk.join("Ana");
+        for (int n = 1; n <= 30; ++n) {
+            const auto answer =
+                client.post("/api/runs", desk.block(ana, round, 50).dump(), "application/json");
             ASSERT_EQ(answer->status, 200) << answer->body;
         }
         server.signal(SIGTERM);

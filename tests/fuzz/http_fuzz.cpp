@@ -67,7 +67,7 @@ Answer answerOf(const Request& request, const fuzz::Class& theClass) {
     if (path->rfind("/api/", 0) != 0) {
         return fileAnswerOf(request, *path, theClass.files);
     }
-    ApiAnswer answer = theClass.api->handle(apiRequestOf(request, *path));
+    ApiAnswer answer = theClass.api->handle(apiRequestOf(request, *path, "127.0.0.1"));
     const bool packed = packsAnswer(request, answer);
     if (packed) {
         answer.body = gzip(answer.body, gzipFast).value_or(answer.body);

@@ -47,17 +47,29 @@ token=$(sed -nE 's|.*/board\.html#token=([0-9a-f]+).*|\1|p' "$log")
 [ -n "$port" ] && [ -n "$code" ] || fail "the server did not start"
 round=$(curl -s "http://127.0.0.1:$port/api/class" | sed -nE 's/.*"round":\{[^}]*"id":([0-9]+).*/\1/p')
 
-# A true block of runs: the experiment's own runs of that seed, summed.
-block() {  # SEED RUNS POST-ID
-    local csv="$work/runs-$1.csv" packs complete
-    "$binary" experiment --runs "$2" --seed "$1" --csv "$csv" >/dev/null
+api() {  # PATH BODY: the answer's body
+    curl -s -H 'Content-Type: application/json' --data-binary "$2" "http://127.0.0.1:$port/api/$1"
+}
+field() {  # NAME: a field of the JSON on standard input
+    python3 -c 'import json, sys; print(eval("json.load(sys.stdin)" + sys.argv[1]))' "$1"
+}
+pupil=$(api join "{\"code\":\"$code\",\"nickname\":\"Ana\"}" | field '["pupil"]')
+[ -n "$pupil" ] || fail "the pupil could not join"
+
+# A true block of runs from the next ticket the server deals: the experiment's own runs of
+# the ticket's seed, summed.
+block() {  # RUNS POST-ID
+    local dealt ticket seed csv="$work/runs.csv" packs complete
+    dealt=$(api tickets "{\"code\":\"$code\",\"pupil\":\"$pupil\",\"round\":$round,\"kind\":\"block\"}")
+    ticket=$(field '["tickets"][0]["ticket"]' <<<"$dealt")
+    seed=$(field '["tickets"][0]["seed"]' <<<"$dealt")
+    "$binary" experiment --runs "$1" --seed "$seed" --csv "$csv" >/dev/null
     packs=$(awk -F, 'NR > 1 { s += $6 } END { print s }' "$csv")
     complete=$(awk -F, 'NR > 1 { s += $11 } END { print s }' "$csv")
-    printf '{"code":"%s","pupil":"pupil-aaaaaaaaaaaaaaaa","nickname":"Ana","round":%s,' \
-        "$code" "$round"
-    printf '"kind":"block","seed":"%s","runs":%s,"packsTotal":%s,"completeCount":%s,' \
-        "$1" "$2" "$packs" "$complete"
-    printf '"postId":"%s"}' "$3"
+    printf '{"code":"%s","pupil":"%s","round":%s,"kind":"block","ticket":"%s",' \
+        "$code" "$pupil" "$round" "$ticket"
+    printf '"seed":"%s","runs":%s,"packsTotal":%s,"completeCount":%s,"postId":"%s"}' \
+        "$seed" "$1" "$packs" "$complete" "$2"
 }
 post() {  # BODY: prints the status, then the body
     curl -s -o "$work/answer" -w '%{http_code}\n' -H 'Content-Type: application/json' \
@@ -65,18 +77,19 @@ post() {  # BODY: prints the status, then the body
     cat "$work/answer"
 }
 
-first=$(post "$(block 1 200 post-number-one-aaaa)")
+first=$(post "$(block 200 post-number-one-aaaa)")
 [ "$(head -n1 <<<"$first")" = 200 ] || fail "the first post got: $first"
 
-# Nothing left on the disk but what the journal has already taken.
+# Its ticket dealt, then nothing left on the disk but what the journal has already taken.
+second=$(block 2000 post-number-two-bbbb)
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
-full=$(post "$(block 2 2000 post-number-two-bbbb)")
+full=$(post "$second")
 [ "$(head -n1 <<<"$full")" = 503 ] || fail "a post on a full disk got: $full"
 grep -q "não conseguiu guardar" <<<"$full" || fail "the pupil was not told why: $full"
 grep -q "a run could not be kept in the data file" "$log" || fail "the terminal was not told"
 
 rm "$disk/filler"
-again=$(post "$(block 2 2000 post-number-two-bbbb)")
+again=$(post "$second")
 [ "$(head -n1 <<<"$again")" = 200 ] || fail "the post sent again got: $again"
 grep -q '"accepted":2000' <<<"$again" || fail "the post sent again was not kept whole: $again"
 kill -TERM "$server"

@@ -22,8 +22,6 @@
   const oneDecimal = decimals(1);
   const twoDecimals = decimals(2);
   const price = (hundredths) => twoDecimals.format(hundredths / 100);
-  // A standard error is shown with two digits that mean something.
-  const spread = (value) => (value < 1 ? twoDecimals : oneDecimal).format(value);
   const plural = (n, one, many) => `${number.format(n)} ${n === 1 ? one : many}`;
 
   // What the browser tests wait on: plotRuns, the runs the chart shows.
@@ -263,6 +261,8 @@
       byId('pool-pupils').textContent = number.format(pupils.length);
       byId('pool-pupils-label').textContent = pupils.length === 1 ? 'aluno' : 'alunos';
       this.#showMean(board);
+      byId('pool-complete').textContent = boardWords.completeLine(board);
+      byId('pool-tickets').textContent = boardWords.ticketsLine(board.tickets);
       this.#showCharts(board);
       this.#names.meet(pupils);
       this.#showPupils();
@@ -286,19 +286,11 @@
       hooks.plotRuns = runs;
     }
 
-    #showMean({runs, pooled}) {
-      const mean = byId('pool-mean');
-      const exact = byId('pool-exact');
-      const hasExact = Number.isFinite(pooled?.exactMean);
-      exact.textContent = hasExact ? `exata: ${oneDecimal.format(pooled.exactMean)}` : '';
-      if (!(runs > 0) || !Number.isFinite(pooled?.meanPacks)) {
-        mean.textContent = '–';
-        return;
-      }
-      const error = Number.isFinite(pooled.standardError) && runs > 1 ?
-          ` ± ${spread(pooled.standardError)}` :
-          '';
-      mean.textContent = `${oneDecimal.format(pooled.meanPacks)}${error}`;
+    #showMean(board) {
+      const line = boardWords.meanLine(board);
+      byId('pool-mean').textContent = line.mean;
+      byId('pool-interval').textContent = line.interval;
+      byId('pool-exact').textContent = line.exact;
     }
 
     // The teacher's own view, with the controls open, keeps the nicknames.
@@ -327,6 +319,8 @@
       runs.textContent = number.format(pupil.runs);
       const mean = document.createElement('td');
       mean.textContent = Number.isFinite(pupil.meanPacks) ? oneDecimal.format(pupil.meanPacks) : '–';
+      const startedSent = document.createElement('td');
+      startedSent.textContent = boardWords.startedSent(pupil.tickets);
       const action = document.createElement('td');
       action.className = 'teacher-only';
       const remove = document.createElement('button');
@@ -336,7 +330,7 @@
       remove.setAttribute('aria-label', `Remover as execuções de ${pupil.nickname}`);
       remove.addEventListener('click', () => this.#askToRemove(pupil));
       action.append(remove);
-      row.append(name, runs, mean, action);
+      row.append(name, runs, mean, startedSent, action);
       return row;
     }
 

@@ -54,7 +54,7 @@ need cmake cmake
 need g++ g++
 # The native program with its class server, which the class pages' tests start.
 install_packages pkg-config libpng-dev libcli11-dev gettext libboost-dev nlohmann-json3-dev \
-    libsqlite3-dev libqrencode-dev libssl-dev ||
+    libsqlite3-dev libqrencode-dev libicu-dev libssl-dev ||
     unavailable "$CHECK" "the native build's libraries cannot be installed here"
 need emcmake emscripten
 need chromium chromium

@@ -6,6 +6,13 @@
 // Runs wait in an outbox in localStorage, each post with its own postId, so a dropped wifi
 // or a reload loses nothing and a resent post never counts twice.
 //
+// The server deals every run's randomness: a canvas run begins from a generator state it
+// gave (through figurinhas.page.dealStatesWith) and a laboratory block with Semente empty
+// from a seed it gave, each named by its ticket in the post. A few tickets of each kind are
+// kept in hand (localStorage too), so runs made while the server is away still go later. A
+// run whose seed the pupil chose (Semente typed, or ?seed= in the address) stays in the
+// pupil's record only: the same seed gives the same runs.
+//
 // It hears of runs from the picture's 'figurinhas:run' event (page/page.js) and works the
 // laboratory through figurinhas.lab's interface (lab/lab.js): its own panel and outbox are
 // all it writes.
@@ -17,7 +24,10 @@
     identity: 'figurinhas.turma',
     outbox: 'figurinhas.turma.envios',
     seeds: 'figurinhas.turma.sementes',
+    tickets: 'figurinhas.turma.bilhetes',
   };
+  // A hand is asked to grow back when it holds fewer than this; the server deals a few.
+  const fewTickets = 2;
   const reportKeys = [
     'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
     'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
@@ -49,9 +59,17 @@
         .replace(/=+$/, '');
   }
 
-  // A seed of 63 random bits, as the lab's Semente takes it.
-  function randomSeed() {
-    return (crypto.getRandomValues(new BigUint64Array(1))[0] >> 1n).toString();
+  // The nickname rules the server applies, so the pupil hears them before asking: trimmed,
+  // single spaces, composed (NFC), 1 to `longest` characters, none invisible.
+  function nicknameRefusal(typed, longest) {
+    if (/[\p{Cc}\p{Cf}\p{Zl}\p{Zp}\p{Co}\p{Cn}]/u.test(typed)) {
+      return 'O apelido não pode ter caracteres invisíveis ou de controle.';
+    }
+    const shown = typed.trim().replace(/\s+/gu, ' ').normalize('NFC');
+    if (shown === '') {
+      return 'O apelido não pode ficar em branco.';
+    }
+    return [...shown].length > longest ? `O apelido pode ter no máximo ${longest} caracteres.` : '';
   }
 
   function load(key, fallback) {
@@ -107,13 +125,15 @@
   // The panel at the top of the laboratory: who the pupil is, the round's values, the
   // connection, and what happened to the latest run.
   class ClassPanel {
-    constructor(onJoin, onChangeName) {
+    constructor(onJoin, onChangeName, limits) {
+      // Room for accents typed as separate marks; the rules count composed characters.
       this.nickname = element('input', {
-        id: 'classroom-nickname', maxlength: '24', autocomplete: 'nickname',
-        'aria-describedby': 'classroom-join-refusal', required: '',
+        id: 'classroom-nickname', maxlength: String(4 * limits.nicknameLength),
+        autocomplete: 'nickname', 'aria-describedby': 'classroom-join-refusal', required: '',
       });
       this.code = element('input', {
-        id: 'classroom-code', maxlength: '4', autocomplete: 'off', autocapitalize: 'characters',
+        id: 'classroom-code', maxlength: String(limits.codeLength), autocomplete: 'off',
+        autocapitalize: 'characters',
         spellcheck: 'false', 'aria-describedby': 'classroom-join-refusal', required: '',
       });
       this.refusal = element('p', {id: 'classroom-join-refusal', class: 'refusal', role: 'alert'});
@@ -224,14 +244,22 @@
     #retryTimer = null;
     #sent = 0;
     #hooks;
+    #limits;
+    #tickets = new figurinhas.classroom.TicketHand(keys.tickets, load, save);
+    #dealing = new Set();
 
-    constructor(round, hooks) {
+    constructor(round, hooks, limits) {
       this.#hooks = hooks;
+      this.#limits = limits;
       this.#identity = load(keys.identity, null);
+      // A pupil id of the page's own making (an older page's) is not one the server knows.
+      if (this.#identity && !this.#identity.fromServer) {
+        this.#identity.joined = false;
+      }
       this.#outbox = load(keys.outbox, []).filter((post) => typeof post?.postId === 'string');
       this.#seeds = load(keys.seeds, {});
       this.#panel = new ClassPanel((nickname, code) => this.#join(nickname, code),
-                                   () => this.#panel.askToJoin(this.#identity));
+                                   () => this.#panel.askToJoin(this.#identity), limits);
       this.#panel.attach();
       this.#setRound(round);
       if (this.#identity?.joined) {
@@ -263,7 +291,52 @@
         online: this.#online,
         pending: this.#outbox.length,
         sent: this.#sent,
+        tickets: {canvas: this.#tickets.count('canvas'), block: this.#tickets.count('block')},
       });
+    }
+
+    // The hand of a kind grows back when it runs low, while the server can be reached.
+    async #deal(kind) {
+      const round = this.#round;
+      if (!this.#identity?.joined || !round.open || this.#dealing.has(kind) ||
+          this.#tickets.count(kind) >= fewTickets) {
+        return;
+      }
+      this.#dealing.add(kind);
+      try {
+        const {pupil, code} = this.#identity;
+        const answer = await call('api/tickets', {code, pupil, round: round.id, kind});
+        if (answer.status === 200) {
+          this.#tickets.add(kind, round.id, answer.body?.tickets);
+        } else if (answer.status === 0) {
+          this.#setOnline(false);
+        }
+      } finally {
+        this.#dealing.delete(kind);
+        this.#update();
+      }
+    }
+
+    #dealBoth() {
+      this.#deal('canvas');
+      this.#deal('block');
+    }
+
+    // The generator state a canvas run begins from: a dealt one, or '' (the run keeps the
+    // program's own, and is not sent).
+    dealState() {
+      const state = this.#tickets.take('canvas') ?? '';
+      this.#deal('canvas');
+      this.#update();
+      return state;
+    }
+
+    // The seed a block with Semente empty runs with; undefined leaves the laboratory's own.
+    dealSeed() {
+      const seed = this.#tickets.take('block') ?? undefined;
+      this.#deal('block');
+      this.#update();
+      return seed;
     }
 
     #showConnection() {
@@ -274,6 +347,8 @@
     #setRound(round) {
       const changed = this.#round?.id !== round.id;
       this.#round = round;
+      this.#tickets.forRound(round.id);
+      this.#dealBoth();
       this.#panel.showRound(round);
       if (changed && round.open) {
         // The laboratory takes the round's values as if the pupil had typed them (so the
@@ -304,18 +379,21 @@
     async #join(nicknameTyped, codeTyped) {
       const nickname = nicknameTyped.trim();
       const code = codeTyped.trim().toUpperCase();
-      if ([...nickname].length < 1 || [...nickname].length > 24 || /\p{Cc}/u.test(nickname)) {
-        this.#panel.refuse('O apelido precisa ter de 1 a 24 letras ou algarismos.');
+      const refusal = nicknameRefusal(nickname, this.#limits.nicknameLength);
+      if (refusal) {
+        this.#panel.refuse(refusal);
         this.#panel.nickname.focus();
         return;
       }
-      if (!/^[A-Z0-9]{4}$/.test(code)) {
-        this.#panel.refuse('O código da turma tem 4 letras e algarismos: veja-o no quadro.');
+      const {codeLength} = this.#limits;
+      if (!new RegExp(`^[A-Z0-9]{${codeLength}}$`).test(code)) {
+        this.#panel.refuse(`O código da turma tem ${codeLength} letras e algarismos: veja-o no quadro.`);
         this.#panel.code.focus();
         return;
       }
-      const pupil = this.#identity?.pupil ?? randomId();
-      const answer = await call('api/join', {code, pupil, nickname});
+      // The id the server gave before, kept; without one the server makes one.
+      const asked = this.#identity?.fromServer ? {pupil: this.#identity.pupil} : {};
+      const answer = await call('api/join', {code, nickname, ...asked});
       if (answer.status === 0) {
         this.#setOnline(false);
         this.#panel.refuse('O servidor da turma não responde agora: tente de novo daqui a pouco.');
@@ -328,11 +406,18 @@
                                               'O servidor não aceitou este apelido.'));
         return;
       }
-      this.#identity = {pupil, nickname, code, joined: true};
+      const pupil = answer.body?.pupil;
+      if (typeof pupil !== 'string') {
+        this.#panel.refuse('O servidor não deu a sua identificação: tente de novo.');
+        return;
+      }
+      this.#identity = {pupil, nickname: answer.body.nickname ?? nickname, code, joined: true,
+                        fromServer: true};
       save(keys.identity, this.#identity);
       this.#panel.joined(this.#identity);
       this.#update();
       figurinhas.page.focus();
+      this.#dealBoth();
       this.#flush();
     }
 
@@ -360,14 +445,21 @@
     canvasRun({report, replayState}) {
       const what = `A execução de ${plural(report.packsBought, 'pacote', 'pacotes')}`;
       const why = this.#differs(report);
+      const ticket = this.#tickets.ticketFor('canvas', replayState);
       if (why) {
         this.#notSent(what, why);
       } else if (!/^[0-9a-f]{64}$/.test(replayState ?? '')) {
         this.#notSent(what, 'esta versão da página não dá o estado do sorteio que o servidor ' +
                                 'precisa para conferi-la');
+      } else if (!ticket) {
+        this.#notSent(what, new URLSearchParams(location.search).has('seed') ?
+                                'a semente foi escolhida no endereço (?seed=), e a mesma semente ' +
+                                    'dá as mesmas execuções: a turma junta só execuções sorteadas ' +
+                                    'pelo servidor' :
+                                'o servidor não tinha dado um sorteio para ela quando ela começou');
       } else {
         const sentReport = Object.fromEntries(reportKeys.map((key) => [key, report[key]]));
-        this.#enqueue(what, {kind: 'canvas', replayState, report: sentReport});
+        this.#enqueue(what, {kind: 'canvas', ticket, replayState, report: sentReport});
       }
     }
 
@@ -380,6 +472,7 @@
                                    Number(summary.parameters[key]),
       ]));
       const seedKey = `${this.#round.id}:${summary.seed}`;
+      const ticket = this.#tickets.ticketFor('block', String(summary.seed));
       const why = this.#differs(parameters) ||
           (summary.group || summary.order ?
                'a turma junta só as execuções de um colecionador sozinho, sem encomenda' :
@@ -389,7 +482,13 @@
                                  '') ||
           (this.#seeds[seedKey] ? `a semente ${summary.seed} já foi enviada nesta rodada, e ` +
                                       'as mesmas execuções não contam duas vezes' :
-                                  '');
+                                  '') ||
+          (ticket ? '' :
+                    summary.seedDrawn ?
+                    'o servidor não tinha dado uma semente para ele quando ele começou' :
+                    `a semente ${summary.seed} foi escolhida no campo Semente, e a mesma ` +
+                        'semente dá as mesmas execuções: a turma junta só execuções de sementes ' +
+                        'sorteadas pelo servidor');
       if (why) {
         this.#notSent(what, why);
         return;
@@ -398,6 +497,7 @@
       save(keys.seeds, this.#seeds);
       this.#enqueue(what, {
         kind: 'block',
+        ticket,
         seed: summary.seed,
         runs,
         packsTotal: Number(summary.packsTotal),
@@ -459,6 +559,7 @@
         return false;
       }
       this.#setOnline(true);
+      this.#dealBoth();
       if (status === 200) {
         this.#sent += Number(answer.body?.accepted) || 0;
         this.#showConnection();
@@ -499,10 +600,14 @@
     }
     const hooks = {notSent: 0, refused: 0};
     figurinhasTest.classroom = hooks;
-    const classroom = new Classroom(answer.body.round, hooks);
-    // A block the pupil runs with Semente empty gets a seed of its own, so the server can
-    // replay it.
-    figurinhas.lab.drawSeedsWith(randomSeed);
+    const limits = {
+      nicknameLength: Number.isSafeInteger(answer.body.nicknameLength) ? answer.body.nicknameLength : 24,
+      codeLength: Number.isSafeInteger(answer.body.codeLength) ? answer.body.codeLength : 6,
+    };
+    const classroom = new Classroom(answer.body.round, hooks, limits);
+    // Canvas runs and blocks with Semente empty take the randomness the server dealt.
+    figurinhas.page.dealStatesWith(() => classroom.dealState());
+    figurinhas.lab.drawSeedsWith(() => classroom.dealSeed());
     take = (kind, detail) => (kind === 'run' ? classroom.canvasRun(detail) :
                                                classroom.block(detail));
     early.forEach(([kind, detail]) => take(kind, detail));

@@ -54,6 +54,13 @@
   pageHooks.on = (kind, listener) => listeners[kind].push(listener);
   // Gives the picture the keyboard (as a click on it does).
   pageHooks.focus = () => canvas.focus();
+  // From now on each run begins from the generator state deal() gives (64 hex digits, or
+  // '' for none): a class server's, so that no page picks its runs. A ?seed= in the address
+  // is the pupil's choice and keeps the program's own generator.
+  let dealState = () => '';
+  pageHooks.dealStatesWith = (deal) => {
+    dealState = deal;
+  };
 
   // Keys map by position, as in the window: a key's code whatever Shift says. A key without
   // a character is queued as 65536 + its scan code (BrowserPage.cpp).
@@ -222,6 +229,9 @@
       if (idle) {
         tell('idle');
       }
+    },
+    dealtState() {
+      return query.has('seed') ? '' : dealState() ?? '';
     },
     runReported(line) {
       const {replayState = null, ...report} = JSON.parse(line);

@@ -66,6 +66,9 @@ async function joinClass(page, nickname, code) {
   await page.fill('#classroom-code', code.toLowerCase());
   await page.click('#classroom-join-button');
   await page.waitForFunction(() => window.figurinhasTest.classroom.joined);
+  // The server has dealt the page the randomness of its first runs.
+  await page.waitForFunction(() => window.figurinhasTest.classroom.tickets.canvas > 0 &&
+                                 window.figurinhasTest.classroom.tickets.block > 0);
 }
 
 const classState = (page) => page.evaluate(() => ({...window.figurinhasTest.classroom}));
@@ -146,8 +149,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
 
     const nicknames = ['<img src=x onerror=1>', 'Bia', 'Caio'];
     for (const [i, nickname] of nicknames.entries()) {
-      const page = await openPage(server.url, {seed: 11 + i, speed: 'max'},
-                                  i === 1 ? pupilScreen : undefined);
+      const page = await openPage(server.url, {speed: 'max'}, i === 1 ? pupilScreen : undefined);
       await joinClass(page, nickname, code);
       pupils.push(page);
     }
@@ -194,6 +196,18 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
     const rows = await board.$$eval('#pupils-rows tr', (lines) => lines.map(
         (line) => [...line.cells].slice(0, 2).map((cell) => cell.textContent)));
     assert.deepEqual(rows.sort(), [[nicknames[0], '2'], ['Bia', '1'], ['Caio', grouped(1000)]].sort());
+    // Runs started (server's draws begun) and sent: Bia's run with other values used one.
+    const startedSent = await board.$$eval('#pupils-rows tr', (lines) => lines.map(
+        (line) => [line.cells[0].textContent, line.cells[3].textContent]));
+    assert.deepEqual(startedSent.sort(), [[nicknames[0], '2 / 2'], ['Bia', '1 / 1'], ['Caio', '1 / 1']].sort());
+    // The mean says what its interval is, and the exact mean has as many decimals.
+    const interval = await board.textContent('#pool-interval');
+    const [, low, , high] = /^\(entre (\d+,(\d+)) e (\d+,\d+) com 95 % de confiança\)$/.exec(interval) ?? [];
+    assert.ok(low && high, interval);
+    const digits = low.split(',')[1].length;
+    assert.match(await board.textContent('#pool-mean'), new RegExp(`^\\d+,\\d{${digits}}$`));
+    assert.match(await board.textContent('#pool-exact'), new RegExp(`^exata: \\d+,\\d{${digits}}$`));
+    assert.match(await board.textContent('#pool-mean-help'), /95 de cada 100/);
     // A nickname is shown as its characters, never as markup.
     assert.equal(await board.$$eval('#pupils-rows img', (images) => images.length), 0);
     assert.ok(await board.$eval('#trail polyline', (line) => line.points.length > 1));
@@ -213,8 +227,11 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
   test('a pupil\'s page that loses the server keeps its runs and sends them when it is back',
        async () => {
          const before = (await boardApi(server)).runs;
-         const page = await openPage(server.url, {seed: 21, speed: 'max'});
+         const page = await openPage(server.url, {speed: 'max'});
          pupils.push(page);
+         const posts = [];
+         page.on('request', (request) => request.url().endsWith('/api/runs') &&
+                                           posts.push(JSON.parse(request.postData())));
          await joinClass(page, 'Duda', code);
          await playScript(page, oneRun);
          await sentAll(page, 1);
@@ -238,12 +255,45 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          const after = await boardApi(server);
          assert.equal(after.runs, before + 3);
          assert.equal(after.pupils.find((pupil) => pupil.nickname === 'Duda').runs, 3);
+         // Each run went with the ticket the server had dealt for it before it went away.
+         const tickets = new Set(posts.map((post) => post.ticket));
+         assert.ok(posts.length >= 3 && posts.every((post) => /^t[0-9a-f]{32}$/.test(post.ticket)));
+         assert.equal(tickets.size, 3);
+         assert.deepEqual(after.pupils.find((pupil) => pupil.nickname === 'Duda').tickets.returned, 3);
          // The board finds the server again by itself while the teacher's token stands; a
          // server that gave a new one is opened at its new address.
          if (server.token !== token) {
            await board.goto(server.boardUrl);
          }
          await boardShows(board, before + 3);
+       });
+
+  test('two pupils who type the same Semente keep their blocks, which are not sent, and hear why',
+       async () => {
+         const before = (await boardApi(server)).runs;
+         const typed = [];
+         for (const nickname of ['Edu', 'Fabi']) {
+           const page = await openPage(server.url, {speed: 'max'});
+           pupils.push(page);
+           await joinClass(page, nickname, code);
+           typed.push(page);
+         }
+         for (const page of typed) {
+           await page.fill('#repeat-seed', '1');
+           await page.fill('#repeat-runs', '200');
+           await page.click('#repeat-run');
+         }
+         for (const page of typed) {
+           await page.waitForFunction(() => window.figurinhasTest.classroom.notSent === 1,
+                                      null, {timeout: settleMs});
+           assert.match(await page.textContent('#classroom-note'),
+                        /não foi enviada à turma: a semente 1 foi escolhida no campo Semente, e a mesma semente dá as mesmas execuções/);
+           assert.equal((await classState(page)).pending, 0);
+           assert.ok(!page.requested.some((url) => url.endsWith('/api/runs')));
+           // The block's figures stay on the pupil's page.
+           assert.match(await page.textContent('#repeat-caption'), /semente 1/);
+         }
+         assert.equal((await boardApi(server)).runs, before);
        });
 
   test('the teacher removes one pupil\'s runs after saying so twice', async () => {
@@ -295,9 +345,13 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          assert.equal(await pupil.textContent('#classroom-values dd'), '50');
          assert.equal(await pupil.inputValue('#repeat-album'), '50');
 
-         // The old round shown again, then opened again.
+         // The old round shown again, then opened again. Its pool gained the canvas runs of
+         // the tickets still held when it closed, which the server played itself.
+         const closed = await boardApi(server, `?round=${first.round.id}`);
+         assert.equal(closed.runs - first.runs,
+                      closed.tickets.abandonedPooled - first.tickets.abandonedPooled);
          await board.selectOption('#round-select', String(first.round.id));
-         await boardShows(board, first.runs);
+         await boardShows(board, closed.runs);
          assert.equal(await board.isDisabled('#round-open'), false);
          await board.click('#round-open');
          await board.waitForFunction((id) => window.figurinhasTest.board.board?.round.id === id &&

@@ -40,10 +40,16 @@ constexpr std::array postRefusalAnswers{
                       "os números das corridas não conferem com a simulação"},
     PostRefusalAnswer{PostRefusal::replayTooLong, 422,
                       "a corrida não termina como uma corrida desta rodada terminaria"},
+    PostRefusalAnswer{PostRefusal::ticket, 409, "o bilhete não serve para esta corrida"},
     PostRefusalAnswer{PostRefusal::notKept, 503,
                       "o computador do professor não conseguiu guardar a corrida; ela fica na "
                       "sua página e é enviada de novo daqui a pouco"},
 };
+
+json ticketsJson(const TicketCounts& counts) {
+    return {
+        {"dealt", counts.dealt}, {"returned", counts.returned}, {"abandoned", counts.abandoned}};
+}
 
 json histogramJson(const std::vector<std::uint64_t>& packCounts) {
     json histogram = json::array();
@@ -76,10 +82,10 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
     return jsonAnswer(status, json{{"error", reason}});
 }
 
-ApiAnswer postRefusedAnswer(PostRefusal why) {
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
     for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
         if (refusal.why == why) {
-            return refusedAnswer(refusal.status, refusal.words);
+            return refusedAnswer(refusal.status, detail.empty() ? refusal.words : detail);
         }
     }
     return refusedAnswer(500, "erro interno");
@@ -111,15 +117,21 @@ json boardJson(const RoundView& view, const std::vector<Round>& rounds, const st
         body["pupils"].push_back({{"pupil", pupil.pupil},
                                   {"nickname", pupil.nickname},
                                   {"runs", pupil.runs},
-                                  {"meanPacks", pupil.meanPacks}});
+                                  {"meanPacks", pupil.meanPacks},
+                                  {"tickets", ticketsJson(pupil.tickets)}});
     }
     const double runs = static_cast<double>(view.runs);
     body["pooled"] = {
         {"meanPacks", view.meanPacks},
         {"standardError", view.runs > 1 ? view.packsDeviation / std::sqrt(runs) : 0.0},
         {"exactMean", view.theory->expectedPacks},
+        {"completeRuns", view.completeRuns},
+        {"completeProbability", view.theory->completeProbability},
+        {"surelyCompletes", view.theory->surelyCompletes},
         {"histogram", histogramJson(view.packCounts)},
         {"exact", exactJson(view.theory->packsDistribution)}};
+    body["tickets"] = ticketsJson(view.tickets);
+    body["tickets"]["abandonedPooled"] = view.abandonedReplayed;
     body["meanTrail"] = json::array();
     for (const auto& [soFar, mean] : view.trail) {
         body["meanTrail"].push_back({soFar, mean});

@@ -21,7 +21,8 @@ ApiAnswer jsonAnswer(int status, const nlohmann::json& body);
 // {"error": reason}, the reason in words for the page.
 ApiAnswer refusedAnswer(int status, const std::string& reason);
 // A post the class did not take, with its status and words.
-ApiAnswer postRefusedAnswer(PostRefusal why);
+// The refusal's status and words; `detail`, when given, says it more precisely.
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "");
 
 nlohmann::json roundJson(const Round& round);
 

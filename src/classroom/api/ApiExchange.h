@@ -16,6 +16,7 @@ struct ApiRequest {
     std::string authorization;   // the Authorization header
     std::string contentType;     // the Content-Type header
     std::string body;
+    std::string peer;  // the client's address, for the limits per address
 };
 
 struct ApiAnswer {

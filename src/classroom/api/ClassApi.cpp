@@ -8,6 +8,7 @@
 
 #include "classroom/api/JsonFields.h"
 #include "classroom/api/RequestReading.h"
+#include "classroom/class/Nicknames.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
 
@@ -21,8 +22,8 @@ bool answersMethod(const ApiRoute& route, std::string_view method) {
     return route.method == method || (route.method == "GET" && method == "HEAD");
 }
 
-// The words for a join or a post whose nickname, pupil or post id is not one.
-constexpr const char* badNickname = "apelido de 1 a 32 caracteres, sem caracteres de controle";
+constexpr const char* notMadeHere =
+    "esta identificação não foi dada pelo servidor: entre de novo na turma";
 
 }  // namespace
 
@@ -32,6 +33,7 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"GET", "/api/class", anyone, false, &ClassApi::classInfo},
         ApiRoute{"POST", "/api/join", anyone, true, &ClassApi::join},
         ApiRoute{"POST", "/api/runs", anyone, true, &ClassApi::postRuns},
+        ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
@@ -101,13 +103,17 @@ std::string ClassApi::updateEvent() const {
 }
 
 ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
-    json body{{"classroom", 1}};
+    json body{
+        {"classroom", 1}, {"nicknameLength", nicknameLength}, {"codeLength", room_.code().size()}};
     const auto open = room_.openRound();
     body["round"] = open ? roundJson(*open) : json(nullptr);
     return jsonAnswer(200, body);
 }
 
 ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
+    if (!gates_->joinsByAddress.allow(request.peer)) {
+        return refusedAnswer(429, "entradas demais deste endereço; tente de novo daqui a pouco");
+    }
     constexpr std::array<std::string_view, 3> keys{"code", "pupil", "nickname"};
     std::string reason;
     const auto object = objectOf(request.body, keys, reason);
@@ -116,26 +122,99 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
     }
     Fields fields(*object);
     const std::string code = fields.text("code");
-    const std::string pupil = fields.text("pupil");
+    const std::string pupil = fields.text("pupil", false);
     const std::string given = fields.text("nickname");
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
+    if (auto wrong = wrongCode(code, request.peer)) {
+        return *wrong;
+    }
+    if (!pupil.empty() && !isIdentifier(pupil)) {
+        return refusedAnswer(400, "identificação do aluno inválida");
+    }
+    if (!pupil.empty() && !gates_->joinsByPupil.allow(pupil)) {
+        return refusedAnswer(429, "trocas de apelido demais; tente de novo daqui a pouco");
+    }
+    const Entry entry = room_.enter(pupil, given);
+    if (entry.status != 200) {
+        json refusal{{"error", entry.error}};
+        if (!entry.suggestion.empty()) {
+            refusal["error"] = entry.error + "; que tal " + entry.suggestion + "?";
+            refusal["suggestion"] = entry.suggestion;
+        }
+        return jsonAnswer(entry.status, refusal);
+    }
+    return jsonAnswer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
+}
+
+std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
+                                             const std::string& peer) const {
+    if (const auto wait = gates_->codes.wait(peer); wait.count() > 0) {
+        ApiAnswer refusal = jsonAnswer(
+            429, json{{"error", "códigos errados demais deste endereço; espere " +
+                                    std::to_string(wait.count()) + " s e confira o quadro"},
+                      {"retryAfter", wait.count()}});
+        refusal.headers.emplace_back("Retry-After", std::to_string(wait.count()));
+        return refusal;
+    }
     if (!sameSecret(code, room_.code())) {
+        gates_->codes.wrong(peer);
         return refusedAnswer(403, "código da turma errado");
     }
-    const auto nickname = nicknameOf(given);
-    if (!isIdentifier(pupil) || !nickname) {
-        return refusedAnswer(400, nickname ? "identificação do aluno inválida" : badNickname);
+    return std::nullopt;
+}
+
+ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) const {
+    if (!gates_->ticketsByAddress.allow(request.peer)) {
+        return refusedAnswer(429, "pedidos demais deste endereço; tente de novo daqui a pouco");
     }
-    room_.join(pupil, *nickname);
-    return jsonAnswer(200, json{{"ok", 1}});
+    constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "kind"};
+    std::string reason;
+    const auto object = objectOf(request.body, keys, reason);
+    if (!object) {
+        return refusedAnswer(400, reason);
+    }
+    Fields fields(*object);
+    const std::string code = fields.text("code");
+    const std::string pupil = fields.text("pupil");
+    const long long round = fields.whole("round", 0, 1'000'000'000'000'000);
+    const std::string kind = fields.text("kind");
+    if (kind != "canvas" && kind != "block") {
+        fields.fail("kind deve ser canvas ou block");
+    }
+    if (!fields.fault().empty()) {
+        return refusedAnswer(400, fields.fault());
+    }
+    if (auto wrong = wrongCode(code, request.peer)) {
+        return *wrong;
+    }
+    if (!room_.madePupil(pupil)) {
+        return refusedAnswer(403, notMadeHere);
+    }
+    if (!gates_->ticketsByPupil.allow(pupil)) {
+        return refusedAnswer(429, "pedidos de bilhetes demais; tente de novo daqui a pouco");
+    }
+    const bool canvas = kind == "canvas";
+    const auto held =
+        room_.deal(pupil, round, canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block);
+    if (!held) {
+        return refusedAnswer(409, "a rodada não está aberta; recarregue a página");
+    }
+    json tickets = json::array();
+    for (const TicketRecord& t : *held) {
+        tickets.push_back({{"ticket", t.id}, {canvas ? "replayState" : "seed", t.source}});
+    }
+    return jsonAnswer(200, json{{"round", round}, {"kind", kind}, {"tickets", tickets}});
 }
 
 ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const {
-    constexpr std::array<std::string_view, 13> keys{
-        "code",   "pupil", "nickname", "round",      "kind",          "postId", "replayState",
-        "report", "seed",  "runs",     "packsTotal", "completeCount", "values"};
+    if (!gates_->postsByAddress.allow(request.peer)) {
+        return refusedAnswer(429, "envios demais deste endereço; tente de novo daqui a pouco");
+    }
+    constexpr std::array<std::string_view, 14> keys{
+        "code",        "pupil",  "nickname", "round", "kind",       "postId",        "ticket",
+        "replayState", "report", "seed",     "runs",  "packsTotal", "completeCount", "values"};
     std::string reason;
     const auto object = objectOf(request.body, keys, reason);
     if (!object) {
@@ -145,9 +224,10 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     RunPost post;
     const std::string code = fields.text("code");
     post.pupil = fields.text("pupil");
-    const std::string given = fields.text("nickname");
+    const std::string given = fields.text("nickname", false);
     post.round = fields.whole("round", 0, 1'000'000'000'000'000);
     post.postId = fields.text("postId", false);
+    post.ticket = fields.text("ticket");
     const std::string kind = fields.text("kind");
     constexpr std::array<std::string_view, 2> canvasOnly{"replayState", "report"};
     constexpr std::array<std::string_view, 5> blockOnly{"seed", "runs", "packsTotal",
@@ -166,18 +246,22 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
-    if (!sameSecret(code, room_.code())) {
-        return refusedAnswer(403, "código da turma errado");
+    if (auto wrong = wrongCode(code, request.peer)) {
+        return *wrong;
     }
-    const auto nickname = nicknameOf(given);
-    if (!isIdentifier(post.pupil) || !nickname ||
+    if (!isIdentifier(post.pupil) || !isIdentifier(post.ticket) ||
+        (!given.empty() && !judgeNickname(given).refusal.empty()) ||
         (!post.postId.empty() && !isIdentifier(post.postId))) {
-        return refusedAnswer(400, "identificação, apelido ou postId inválido");
+        return refusedAnswer(400, "identificação, apelido, bilhete ou postId inválido");
     }
-    post.nickname = *nickname;
+    if (!room_.madePupil(post.pupil)) {
+        return refusedAnswer(403, notMadeHere);
+    }
+    // The nickname is the one the pupil joined with; a post does not change it.
+    post.nickname = room_.nicknameOf(post.pupil);
     const PostOutcome outcome = room_.post(post);
     if (outcome.refusal) {
-        return postRefusedAnswer(*outcome.refusal);
+        return postRefusedAnswer(*outcome.refusal, outcome.reason);
     }
     return jsonAnswer(200, json{{"accepted", outcome.accepted}, {"round", outcome.round}});
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "classroom/api/AnswerJson.h"
 #include "classroom/api/ApiExchange.h"
 #include "classroom/api/ApiRoutes.h"
+#include "classroom/api/Gates.h"
 #include "classroom/class/ClassRoom.h"
 
 namespace fig::classroom {
@@ -27,6 +30,8 @@ class ClassApi {
     ClassApi(ClassRoom& room, const TokenHash& token);
     // Known once the server has its port; set before it serves.
     void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
+    // The clock the limits per address and per pupil read; set before it serves.
+    void setClock(const Now& now) { gates_ = std::make_unique<Gates>(now); }
 
     [[nodiscard]] ApiAnswer handle(const ApiRequest& request) const;
     // Every endpoint, in one table.
@@ -51,6 +56,10 @@ class ClassApi {
     ApiAnswer classInfo(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer join(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer postRuns(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer dealTickets(const ApiRequest& request, const PathValues& path) const;
+    // The class code's check, within the limit of wrong codes per address; nullopt: right.
+    [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
+                                                     const std::string& peer) const;
     ApiAnswer events(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer board(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer newRound(const ApiRequest& request, const PathValues& path) const;
@@ -64,6 +73,7 @@ class ClassApi {
     ClassRoom& room_;
     std::string tokenHash_;
     ClassAddresses addresses_;
+    std::unique_ptr<Gates> gates_ = std::make_unique<Gates>();
 };
 
 }  // namespace fig::classroom

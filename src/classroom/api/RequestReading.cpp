@@ -11,8 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t longestNickname = 32;
-
 constexpr long long largestOf(double AlbumParameters::*member) {
     return albumValueOf(member).largest;
 }
@@ -100,31 +98,6 @@ bool isIdentifier(std::string_view text) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '_' || c == '-';
            });
-}
-
-std::optional<std::string> nicknameOf(const std::string& given) {
-    const auto first = given.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return std::nullopt;
-    }
-    const std::string trimmed = given.substr(first, given.find_last_not_of(" \t") - first + 1);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(trimmed[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            return std::nullopt;
-        }
-        // U+0080..U+009F, the second set of control characters, are C2 80..C2 9F.
-        if (byte == 0xC2 && i + 1 < trimmed.size() &&
-            static_cast<unsigned char>(trimmed[i + 1]) < 0xA0) {
-            return std::nullopt;
-        }
-        characters += (byte & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    if (characters > longestNickname) {
-        return std::nullopt;
-    }
-    return trimmed;
 }
 
 RoundValues valuesIn(Fields& fields, const json& object) {

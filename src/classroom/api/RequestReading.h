@@ -26,10 +26,6 @@ inline constexpr auto roundValueKeys = albumValueKeys();
 // A pupil's or a post's id: 16 to 64 of [A-Za-z0-9_-].
 bool isIdentifier(std::string_view text);
 
-// A nickname of 1..32 characters once trimmed, without control characters (the parser
-// has already refused what is not UTF-8); nullopt when it is not one.
-std::optional<std::string> nicknameOf(const std::string& given);
-
 // A round's id in a path or a query: up to 15 decimal digits.
 std::optional<long long> roundIdOf(std::string_view text);
 

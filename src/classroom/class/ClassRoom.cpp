@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "classroom/class/CsvCells.h"
@@ -51,6 +52,37 @@ auto roundIn(Rounds& rounds, long long id) -> decltype(&rounds.front()) {
     return found == rounds.end() ? nullptr : &*found;
 }
 
+// What the post's ticket must hold: the state it began from, or its seed.
+std::string sourceOf(const RunPost& post) {
+    if (!post.canvas) {
+        return std::to_string(post.seed);
+    }
+    std::string hex;
+    for (const std::uint64_t word : post.replayState) {
+        hex += hex64(word);
+    }
+    return hex;
+}
+
+TicketRecord::Kind kindOf(const RunPost& post) {
+    return post.canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block;
+}
+
+// An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
+// as many runs as the block that passed it over (none when nothing did: the round closed).
+std::vector<SimulationResult> abandonedRuns(const RoundValues& values, const TicketRecord& ticket,
+                                            const std::atomic<bool>& stopping) {
+    if (ticket.kind == TicketRecord::Kind::block) {
+        return replayBlock(values, std::stoull(ticket.source),
+                           static_cast<std::uint64_t>(std::max(ticket.runs, 0LL)), stopping);
+    }
+    Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        state[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
+    }
+    return {replayCanvasRun(values, state, stopping)};
+}
+
 }  // namespace
 
 ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLine log)
@@ -63,6 +95,8 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     for (const auto& [pupil, nickname] : store_->pupils()) {
         nicknames_[pupil] = nickname;
     }
+    pupils_ = Pupils(store_->pupils(), store_->madePupils());
+    tickets_ = Tickets(store_->tickets());
     rebuild(std::nullopt);
 }
 
@@ -87,6 +121,71 @@ void ClassRoom::rebuild(std::optional<long long> round) {
     if (last != nullptr) {
         last->endPost();
     }
+    addAbandonedRuns(round);
+}
+
+// The runs of tickets abandoned are the server's own replays: the pool holds every dealt
+// run that was not thrown away for being long.
+void ClassRoom::addAbandonedRuns(std::optional<long long> round) {
+    for (const Round& r : rounds_) {
+        if (round && r.id != *round) {
+            continue;
+        }
+        for (const auto kind : {TicketRecord::Kind::canvas, TicketRecord::Kind::block}) {
+            for (const TicketRecord& t : tickets_.abandoned(r.id, kind)) {
+                poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
+            }
+        }
+    }
+}
+
+// Under the lock; the server's own runs are kept apart from every pupil's.
+void ClassRoom::poolAbandoned(long long round, const std::vector<SimulationResult>& runs) {
+    if (runs.empty()) {
+        return;
+    }
+    RoundTally& tally = tallies_[round];
+    for (const SimulationResult& run : runs) {
+        tally.add("", run);
+    }
+    tally.endPost();
+}
+
+// The ticket's reservation ends with the guard: released, unless settled meanwhile.
+std::unique_ptr<Tickets, std::function<void(Tickets*)>> ClassRoom::releasedAtTheEnd(
+    const std::string& ticket) {
+    return {&tickets_, [this, ticket](Tickets* tickets) {
+                const std::lock_guard lock(mutex_);
+                tickets->release(ticket);
+            }};
+}
+
+// Under the lock: the runs of the tickets a post's ticket passed over (settled[0] is its
+// own), replayed before; one passed over by another post meanwhile is replayed here, rarely.
+void ClassRoom::poolPassedOver(
+    const Round& round, const std::vector<TicketRecord>& settled,
+    const std::map<std::string, std::vector<SimulationResult>>& passedRuns) {
+    for (std::size_t n = 1; n < settled.size(); ++n) {
+        const auto found = passedRuns.find(settled[n].id);
+        poolAbandoned(round.id, found != passedRuns.end()
+                                    ? found->second
+                                    : abandonedRuns(round.values, settled[n], stopping_));
+    }
+}
+
+// Outside the lock: the runs of the tickets a post passes over, as many as the post's own.
+std::optional<PostOutcome> ClassRoom::replayPassedOver(
+    std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+    std::map<std::string, std::vector<SimulationResult>>& replayed) const {
+    try {
+        for (TicketRecord& t : passed) {
+            t.runs = static_cast<long long>(runs);
+            replayed[t.id] = abandonedRuns(values, t, stopping_);
+        }
+    } catch (const ReplayStopped&) {
+        return refused(PostRefusal::stopping);
+    }
+    return std::nullopt;
 }
 
 Round* ClassRoom::findRound(long long id) {
@@ -116,6 +215,48 @@ std::optional<Round> ClassRoom::round(long long id) const {
     const std::lock_guard lock(mutex_);
     const Round* found = findRound(id);
     return found == nullptr ? std::nullopt : std::optional<Round>(*found);
+}
+
+Entry ClassRoom::enter(const std::string& pupil, const std::string& nickname) {
+    const std::lock_guard lock(mutex_);
+    Entry entry = pupils_.enter(pupil, nickname);
+    if (entry.status == 200) {
+        if (entry.made) {
+            store_->addMadePupil(entry.pupil);
+        }
+        if (nicknames_[entry.pupil] != entry.nickname) {
+            store_->savePupil(entry.pupil, entry.nickname);
+            nicknames_[entry.pupil] = entry.nickname;
+            changed();
+        }
+    }
+    return entry;
+}
+
+bool ClassRoom::madePupil(const std::string& pupil) const {
+    const std::lock_guard lock(mutex_);
+    return pupils_.made(pupil);
+}
+
+std::string ClassRoom::nicknameOf(const std::string& pupil) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = nicknames_.find(pupil);
+    return found == nicknames_.end() ? std::string() : found->second;
+}
+
+std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupil, long long round,
+                                                         TicketRecord::Kind kind) {
+    const std::lock_guard lock(mutex_);
+    const Round* target = findRound(round);
+    if (target == nullptr || !target->open) {
+        return std::nullopt;
+    }
+    if (tickets_.inHand(pupil, round, kind).size() < Tickets::batch) {
+        const auto dealt = tickets_.deal(pupil, round, kind);
+        store_->addTickets(dealt);
+        changed();
+    }
+    return tickets_.inHand(pupil, round, kind);
 }
 
 void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
@@ -172,6 +313,13 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         return refused(PostRefusal::tooManyPosts);
     }
     sent.push_back({now, runs});
+    if (auto why =
+            tickets_.refusal(post.ticket, post.pupil, post.round, kindOf(post), sourceOf(post))) {
+        PostOutcome outcome = refused(PostRefusal::ticket);
+        outcome.reason = *why;
+        return outcome;
+    }
+    tickets_.reserve(post.ticket);
     return std::nullopt;
 }
 
@@ -221,6 +369,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         return refused(PostRefusal::stuckState);
     }
     RoundValues values;
+    std::vector<TicketRecord> passed;
     {
         std::unique_lock lock(mutex_);
         if (!replaySlot_.wait_for(lock, std::chrono::seconds(2), [this] {
@@ -235,6 +384,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             return *answered;
         }
         values = findRound(post.round)->values;
+        passed = tickets_.passedOver(post.ticket);
         ++replaying_;
     }
     // However the replay ends, it no longer counts.
@@ -244,8 +394,14 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             --*count;
             replaySlot_.notify_one();
         });
+    // Unless the post is pooled, its ticket may come again.
+    const auto reserved = releasedAtTheEnd(post.ticket);
     std::vector<SimulationResult> replayed;
     if (auto refused = replay(post, values, replayed)) {
+        return *refused;
+    }
+    std::map<std::string, std::vector<SimulationResult>> passedRuns;
+    if (auto refused = replayPassedOver(passed, values, runs, passedRuns)) {
         return *refused;
     }
     const std::lock_guard lock(mutex_);
@@ -274,7 +430,15 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         } else {
             record.seed = std::to_string(post.seed);
         }
-        store_->addPost(record, replayed);
+        // The ticket's fate and the post are stored in one transaction: both or neither.
+        const auto settled = tickets_.settle(post.ticket, static_cast<long long>(runs));
+        try {
+            store_->addPost(record, replayed, settled);
+        } catch (const StoreError&) {
+            tickets_ = Tickets(store_->tickets());  // as the file still has them
+            throw;
+        }
+        poolPassedOver(*target, settled, passedRuns);
     } catch (const StoreError& failed) {
         // A full disk, say: the run stays in the page's outbox, which sends it again.
         if (log_) {
@@ -298,6 +462,7 @@ Round ClassRoom::addRound(const RoundValues& values) {
         r.open = false;
     }
     rounds_.push_back(added);
+    abandonClosedRoundsTickets();
     changed();
     return added;
 }
@@ -315,6 +480,7 @@ bool ClassRoom::setRoundOpen(long long id, bool open) {
         }
     }
     target->open = open;
+    abandonClosedRoundsTickets();
     changed();
     return true;
 }
@@ -357,20 +523,77 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
         if (const auto tally = tallies_.find(round); tally != tallies_.end()) {
             const RoundTally& t = tally->second;
             seen->runs = t.runs();
+            seen->completeRuns = t.completeRuns();
             seen->meanPacks = t.meanPacks();
             seen->packsDeviation = t.packsDeviation();
             seen->packCounts = t.packCounts();
             seen->trail = t.trail(200);
             for (const auto& [pupil, figures] : t.pupils()) {
+                if (pupil.empty()) {
+                    continue;  // the server's replays of abandoned tickets
+                }
                 const auto nickname = nicknames_.find(pupil);
                 seen->pupils.push_back(
-                    {pupil, nickname == nicknames_.end() ? "" : nickname->second, figures.runs,
-                     static_cast<double>(figures.packs) / static_cast<double>(figures.runs)});
+                    {pupil,
+                     nickname == nicknames_.end() ? "" : nickname->second,
+                     figures.runs,
+                     static_cast<double>(figures.packs) / static_cast<double>(figures.runs),
+                     {}});
             }
         }
+        addTicketCounts(*seen);
     }
     seen->theory = theory(seen->round.values);
     return seen;
+}
+
+// Under the lock: the tickets still held in closed rounds are abandoned, their canvas runs
+// pooled as the server replays them.
+void ClassRoom::abandonClosedRoundsTickets() {
+    for (const Round& r : rounds_) {
+        if (r.open) {
+            continue;
+        }
+        const auto abandoned = tickets_.abandonHeld(r.id);
+        if (abandoned.empty()) {
+            continue;
+        }
+        store_->setTicketFates(abandoned);
+        for (const TicketRecord& t : abandoned) {
+            poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
+        }
+    }
+}
+
+// Under the lock: each pupil's tickets beside their runs, pupils who never sent a run of
+// their tickets among them.
+void ClassRoom::addTicketCounts(RoundView& view) const {
+    for (const auto& entry : tickets_.counts(view.round.id)) {
+        const std::string& pupil = entry.first;
+        const TicketCounts& counts = entry.second;
+        view.tickets.dealt += counts.dealt;
+        view.tickets.returned += counts.returned;
+        view.tickets.abandoned += counts.abandoned;
+        auto found = std::find_if(view.pupils.begin(), view.pupils.end(),
+                                  [&](const RoundView::Pupil& p) { return p.pupil == pupil; });
+        if (found == view.pupils.end() && counts.returned > 0) {
+            continue;  // their runs were removed by the teacher
+        }
+        if (found == view.pupils.end()) {
+            const auto nickname = nicknames_.find(pupil);
+            found = view.pupils.insert(view.pupils.end(),
+                                       {pupil,
+                                        nickname == nicknames_.end() ? "" : nickname->second,
+                                        0,
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        {}});
+        }
+        found->tickets = counts;
+    }
+    if (const auto tally = tallies_.find(view.round.id); tally != tallies_.end()) {
+        const auto server = tally->second.pupils().find("");
+        view.abandonedReplayed = server == tally->second.pupils().end() ? 0 : server->second.runs;
+    }
 }
 
 std::optional<std::string> ClassRoom::csv(long long round) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
+#include "classroom/class/Tickets.h"
 #include "classroom/store/ClassStore.h"
 #include "classroom/store/RoundValues.h"
 #include "experiment/theory/LoneTheory.h"
@@ -36,6 +38,7 @@ struct RunPost {
     std::string pupil;
     std::string nickname;
     std::string postId;  // the page's own id of the post, so a post sent again counts once
+    std::string ticket;  // the ticket its randomness was dealt with
     long long round = 0;
     bool canvas = true;
     // canvas
@@ -65,18 +68,21 @@ enum class PostRefusal {
     runsDiffer,            // a block's totals are not its replay's
     replayTooLong,         // past the work any honest run of the round needs
     notKept,               // the data file took no more (a full disk)
+    ticket,                // a ticket not dealt, not this pupil's or round's, or used
 };
 
 struct PostOutcome {
     std::optional<PostRefusal> refusal;  // none: taken (or taken before, the same post)
     long long round = 0;
     std::uint64_t accepted = 0;
+    std::string reason;  // the refusal said more precisely, when it can be
 };
 
 // A round's figures for the board, taken under the lock.
 struct RoundView {
     Round round;
     std::uint64_t runs = 0;
+    std::uint64_t completeRuns = 0;
     double meanPacks = 0;
     double packsDeviation = 0;
     std::vector<std::uint64_t> packCounts;
@@ -85,8 +91,11 @@ struct RoundView {
         std::string nickname;
         std::uint64_t runs = 0;
         double meanPacks = 0;
+        TicketCounts tickets;
     };
     std::vector<Pupil> pupils;
+    TicketCounts tickets;                 // the whole round's
+    std::uint64_t abandonedReplayed = 0;  // runs of abandoned tickets the server pooled itself
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
 };
@@ -111,6 +120,14 @@ class ClassRoom {
     [[nodiscard]] std::optional<Round> round(long long id) const;
 
     void join(const std::string& pupil, const std::string& nickname);
+    // A pupil joins, or changes nickname (see Pupils::enter).
+    Entry enter(const std::string& pupil, const std::string& nickname);
+    [[nodiscard]] bool madePupil(const std::string& pupil) const;
+    [[nodiscard]] std::string nicknameOf(const std::string& pupil) const;
+    // The pupil's tickets of the open round `round` not used yet, new ones dealt first when
+    // fewer than a batch are held; nullopt when the round is not open.
+    std::optional<std::vector<TicketRecord>> deal(const std::string& pupil, long long round,
+                                                  TicketRecord::Kind kind);
     PostOutcome post(const RunPost& post);
 
     Round addRound(const RoundValues& values);
@@ -141,6 +158,17 @@ class ClassRoom {
                                       std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
     void rebuild(std::optional<long long> round);
+    void addAbandonedRuns(std::optional<long long> round);
+    void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
+    std::unique_ptr<Tickets, std::function<void(Tickets*)>> releasedAtTheEnd(
+        const std::string& ticket);
+    void poolPassedOver(const Round& round, const std::vector<TicketRecord>& settled,
+                        const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
+    std::optional<PostOutcome> replayPassedOver(
+        std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+        std::map<std::string, std::vector<SimulationResult>>& replayed) const;
+    void addTicketCounts(RoundView& view) const;
+    void abandonClosedRoundsTickets();
     void changed();
     Round* findRound(long long id);
     [[nodiscard]] const Round* findRound(long long id) const;
@@ -154,6 +182,8 @@ class ClassRoom {
     std::vector<Round> rounds_;
     std::map<long long, RoundTally> tallies_;
     std::map<std::string, std::string> nicknames_;
+    Pupils pupils_{{}, {}};
+    Tickets tickets_;
     std::map<std::string, std::deque<Sent>> sent_;
     mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;

@@ -30,6 +30,7 @@ void RoundTally::add(const std::string& pupil, const SimulationResult& run) {
     ++runs_;
     packs_ += packs;
     packSquares_ += packs * packs;
+    complete_ += run.albumComplete != 0 ? 1 : 0;
     Pupil& one = pupils_[pupil];
     ++one.runs;
     one.packs += packs;

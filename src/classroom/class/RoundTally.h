@@ -23,6 +23,7 @@ class RoundTally {
     void endPost();
 
     [[nodiscard]] std::uint64_t runs() const { return runs_; }
+    [[nodiscard]] std::uint64_t completeRuns() const { return complete_; }
     [[nodiscard]] double meanPacks() const;
     [[nodiscard]] double packsDeviation() const;  // n - 1 in the denominator
     [[nodiscard]] const std::vector<std::uint64_t>& packCounts() const { return packCounts_; }
@@ -35,6 +36,7 @@ class RoundTally {
     std::uint64_t runs_ = 0;
     std::uint64_t packs_ = 0;
     std::uint64_t packSquares_ = 0;
+    std::uint64_t complete_ = 0;
     std::map<std::string, Pupil> pupils_;
     std::vector<std::pair<std::uint64_t, double>> trail_;
 };

@@ -41,7 +41,7 @@ std::string randomHex(std::size_t bytes) {
 }
 
 std::string randomClassCode() {
-    constexpr std::size_t length = 4;
+    constexpr std::size_t length = classCodeLength;
     // Bytes at or past the largest multiple of the alphabet's size are drawn again, so
     // every letter is equally likely.
     const std::size_t letters = classCodeLetters.size();

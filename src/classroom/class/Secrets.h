@@ -9,7 +9,8 @@ namespace fig::classroom {
 // Bytes from the system's random source as lowercase hex; throws std::runtime_error when
 // the source fails.
 std::string randomHex(std::size_t bytes);
-// A class code of four letters and digits without look-alikes (no 0 O 1 I L).
+// A class code of six letters and digits without look-alikes (no 0 O 1 I L).
+inline constexpr std::size_t classCodeLength = 6;
 std::string randomClassCode();
 inline constexpr std::string_view classCodeLetters = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 // The SHA-256 of `text` as 64 lowercase hex digits: what is kept of a secret that must be

@@ -1,5 +1,7 @@
 #include "classroom/http/ConnectionLoop.h"
 
+#include <exception>
+
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -19,14 +21,21 @@ constexpr std::size_t firstRead = 1024;
 // The API's answer, made on the pool (a replay, a write to the store, the export and its
 // compression all happen there).
 asio::awaitable<Answer> apiAnswer(const Request& request, const std::string& path,
-                                  Serving& serving) {
-    const ApiRequest asked = apiRequestOf(request, path);
+                                  const std::string& peer, Serving& serving) {
+    const ApiRequest asked = apiRequestOf(request, path, peer);
     struct Made {
         ApiAnswer answer;
         bool packed = false;
     };
     Made made = co_await onPool(serving.pool, [&asked, &request, &serving] {
-        Made result{serving.api.handle(asked)};
+        Made result;
+        // A fault of the class's (the store, say) is this request's 500, never the server's
+        // end: nothing may leave the pool's thread.
+        try {
+            result.answer = serving.api.handle(asked);
+        } catch (const std::exception&) {
+            result.answer = {500, "application/json", R"({"error":"erro interno"})", {}};
+        }
         if (packsAnswer(request, result.answer)) {
             if (auto packed = gzip(result.answer.body, gzipFast)) {
                 result.answer.body = std::move(*packed);
@@ -104,7 +113,7 @@ asio::awaitable<bool> awaitRequest(beast::tcp_stream& stream, beast::flat_buffer
 
 // The answer to one request; false when the connection is to close after it.
 asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& request, bool keep,
-                                    Serving& serving) {
+                                    const std::string& peer, Serving& serving) {
     const auto path = decodedPath(request.target());
     if (!path) {
         co_await refuse(stream, request.version(),
@@ -127,7 +136,7 @@ asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& re
     // g++ 12 miscompiles co_await inside ?:, && and ||: each await is a statement of its own.
     Answer made;
     if (path->rfind("/api/", 0) == 0) {
-        made = co_await apiAnswer(request, *path, serving);
+        made = co_await apiAnswer(request, *path, peer, serving);
     } else {
         made = fileAnswerOf(request, *path, serving.files);
     }
@@ -187,7 +196,7 @@ asio::awaitable<void> serveConnection(asio::ip::tcp::socket socket, Serving& ser
         if (!request) {
             break;
         }
-        const bool kept = co_await answerRequest(stream, *request, keep, serving);
+        const bool kept = co_await answerRequest(stream, *request, keep, entry->address, serving);
         if (!kept) {
             break;
         }

@@ -87,13 +87,14 @@ std::string queryValue(std::string_view target, std::string_view name) {
     return {};
 }
 
-ApiRequest apiRequestOf(const Request& request, const std::string& path) {
+ApiRequest apiRequestOf(const Request& request, const std::string& path, const std::string& peer) {
     return {std::string(request.method_string()),
             path,
             queryValue(request.target(), "round"),
             std::string(request[http::field::authorization]),
             std::string(request[http::field::content_type]),
-            request.body()};
+            request.body(),
+            peer};
 }
 
 bool packsAnswer(const Request& request, const ApiAnswer& answer) {

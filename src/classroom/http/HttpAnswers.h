@@ -19,7 +19,7 @@ std::optional<std::string> decodedPath(std::string_view target);
 std::string queryValue(std::string_view target, std::string_view name);
 
 // What the API sees of a request; the path already decoded.
-ApiRequest apiRequestOf(const Request& request, const std::string& path);
+ApiRequest apiRequestOf(const Request& request, const std::string& path, const std::string& peer);
 // The API's answer over HTTP; `packed` when its body was gzipped for this request.
 Answer apiAnswerOf(const Request& request, ApiAnswer answer, bool packed);
 // One of the page's files, a 304 for a tag the client holds, or 404. Ranges are not served:

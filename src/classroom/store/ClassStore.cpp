@@ -265,8 +265,10 @@ std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::s
     return found;
 }
 
-long long ClassStore::addPost(const PostRecord& post, const std::vector<SimulationResult>& runs) {
+long long ClassStore::addPost(const PostRecord& post, const std::vector<SimulationResult>& runs,
+                              const std::vector<TicketRecord>& fates) {
     Transaction transaction(db_);
+    updateFates(fates);
     Statement& insertPost = prepared(
         "INSERT INTO posts(round, pupil, post_id, kind, replay_state, seed, runs, time) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
@@ -333,6 +335,67 @@ void ClassStore::eachRun(const std::function<void(const StoredRun&)>& take,
         throw;
     }
     read.reset();
+}
+
+void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {
+    Transaction transaction(db_);
+    Statement& insert = prepared(
+        "INSERT INTO tickets(id, round, pupil, kind, sequence, source, fate, runs) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const TicketRecord& t : tickets) {
+        insert.bind(1, t.id)
+            .bind(2, t.round)
+            .bind(3, t.pupil)
+            .bind(4, static_cast<long long>(t.kind))
+            .bind(5, t.sequence)
+            .bind(6, t.source)
+            .bind(7, static_cast<long long>(t.fate))
+            .bind(8, t.runs)
+            .run();
+    }
+    transaction.commit();
+}
+
+void ClassStore::setTicketFates(const std::vector<TicketRecord>& tickets) {
+    Transaction transaction(db_);
+    updateFates(tickets);
+    transaction.commit();
+}
+
+// Inside a transaction of the caller's.
+void ClassStore::updateFates(const std::vector<TicketRecord>& tickets) {
+    Statement& update = prepared("UPDATE tickets SET fate = ?, runs = ? WHERE id = ?");
+    for (const TicketRecord& t : tickets) {
+        update.bind(1, static_cast<long long>(t.fate)).bind(2, t.runs).bind(3, t.id).run();
+    }
+}
+
+std::vector<TicketRecord> ClassStore::tickets() {
+    Statement& read = prepared(
+        "SELECT id, round, pupil, kind, sequence, source, fate, runs FROM tickets ORDER BY rowid");
+    std::vector<TicketRecord> found;
+    while (read.step()) {
+        found.push_back({read.text(0), read.whole(1), read.text(2),
+                         static_cast<TicketRecord::Kind>(read.whole(3)), read.whole(4),
+                         read.text(5), static_cast<TicketRecord::Fate>(read.whole(6)),
+                         read.whole(7)});
+    }
+    read.reset();
+    return found;
+}
+
+void ClassStore::addMadePupil(const std::string& pupil) {
+    prepared("INSERT OR IGNORE INTO made_pupils(id) VALUES(?)").bind(1, pupil).run();
+}
+
+std::vector<std::string> ClassStore::madePupils() {
+    Statement& read = prepared("SELECT id FROM made_pupils");
+    std::vector<std::string> found;
+    while (read.step()) {
+        found.push_back(read.text(0));
+    }
+    read.reset();
+    return found;
 }
 
 }  // namespace fig::classroom

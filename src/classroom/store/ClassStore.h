@@ -9,6 +9,7 @@
 #include "classroom/store/Migrations.h"
 #include "classroom/store/RoundValues.h"
 #include "classroom/store/StoreError.h"
+#include "classroom/store/TicketRecord.h"
 #include "simulation/SharedRecords.h"
 
 struct sqlite3;
@@ -64,18 +65,30 @@ class ClassStore {
     std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
                                                             const std::string& postId);
     // The post and its runs, in one transaction; the post's id.
-    long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
+    // With the fates of the tickets the post settles, in the same transaction.
+    long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs,
+                      const std::vector<TicketRecord>& fates = {});
     void removePupilRuns(long long round, const std::string& pupil);
 
     // Every stored run in the order the posts came, and within a post in run order.
     void eachRun(const std::function<void(const StoredRun&)>& take,
                  std::optional<long long> round = std::nullopt);
 
+    // Tickets dealt (one transaction for them all), their fates as they change, and every
+    // ticket stored, in the order dealt.
+    void addTickets(const std::vector<TicketRecord>& tickets);
+    void setTicketFates(const std::vector<TicketRecord>& tickets);
+    std::vector<TicketRecord> tickets();
+    // The pupil ids the server made (ids of older pages' own making are not among them).
+    void addMadePupil(const std::string& pupil);
+    std::vector<std::string> madePupils();
+
     static constexpr long long schemaVersion = schemaMigrations.size();
 
   private:
     class Statement;
     void checkWhole();
+    void updateFates(const std::vector<TicketRecord>& tickets);
     void migrate();
     Statement& prepared(const char* sql);
 

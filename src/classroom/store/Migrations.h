@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 2> schemaMigrations{
+inline constexpr std::array<const char*, 3> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -32,6 +32,11 @@ inline constexpr std::array<const char*, 2> schemaMigrations{
     "UPDATE posts SET replay_state = source WHERE kind = 'canvas';"
     "UPDATE posts SET seed = source WHERE kind = 'block';"
     "ALTER TABLE posts DROP COLUMN source;",
+    // 3: the tickets the server deals, and the pupil ids it made.
+    "CREATE TABLE tickets(id TEXT PRIMARY KEY, round INTEGER NOT NULL REFERENCES rounds(id),"
+    " pupil TEXT NOT NULL, kind INTEGER NOT NULL, sequence INTEGER NOT NULL,"
+    " source TEXT NOT NULL, fate INTEGER NOT NULL, runs INTEGER NOT NULL);"
+    "CREATE TABLE made_pupils(id TEXT PRIMARY KEY) WITHOUT ROWID;",
 };
 
 }  // namespace fig::classroom

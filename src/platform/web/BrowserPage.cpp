@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <array>
+
 #include "platform/Canvas.h"
 
 // The page script's side of each call is a function on the Module object (web/page.js).
@@ -13,6 +15,17 @@ EM_JS(void, figShowProgress, (double pollPoint), { Module["showProgress"](pollPo
 EM_JS(void, figSetIdle, (int idle), { Module["setIdle"](!!idle); });
 EM_JS(void, figProgramEnded, (int status), { Module["programEnded"](status); });
 EM_JS(void, figRunReported, (const char* line), { Module["runReported"](UTF8ToString(line)); });
+// Eight 32-bit halves of the four words, high half first; 0 when the page deals none.
+EM_JS(int, figDealtState, (std::uint32_t* halves), {
+    const hex = Module["dealtState"] ? String(Module["dealtState"]() || "") : "";
+    if (hex.length != 64 || /[^0-9a-f]/.test(hex)) {
+        return 0;
+    }
+    for (let i = 0; i < 8; i++) {
+        HEAPU32[(halves >> 2) + i] = parseInt(hex.substr(i * 8, 8), 16);
+    }
+    return 1;
+});
 // NOLINTEND
 
 namespace fig {
@@ -54,6 +67,18 @@ void programEnded(int status) {
 
 void runReported(const std::string& line) {
     figRunReported(line.c_str());
+}
+
+std::optional<Random::State> dealtState() {
+    std::array<std::uint32_t, 8> halves{};
+    if (figDealtState(halves.data()) == 0) {
+        return std::nullopt;
+    }
+    Random::State state{};
+    for (std::size_t word = 0; word < state.size(); ++word) {
+        state[word] = (std::uint64_t{halves[2 * word]} << 32U) | halves[2 * word + 1];
+    }
+    return state;
 }
 
 void sleep(Nanoseconds duration) {

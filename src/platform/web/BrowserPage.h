@@ -6,6 +6,7 @@
 
 #include "platform/FramePacer.h"
 #include "platform/KeyScript.h"
+#include "platform/Random.h"
 
 namespace fig {
 
@@ -25,6 +26,9 @@ void setIdle(bool idle);
 void programEnded(int status);
 // One finished run's report line (JSON), for the page's record of runs.
 void runReported(const std::string& line);
+// The generator's state the page deals for the run about to begin (a class server's, which
+// then pools the run); nullopt when it deals none and the run keeps the program's own.
+std::optional<Random::State> dealtState();
 // Hands control to the browser for about this long; keys and drawing happen meanwhile.
 void sleep(Nanoseconds duration);
 

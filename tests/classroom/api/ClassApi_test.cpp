@@ -11,6 +11,7 @@
 
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
+#include "classroom/Desk.h"
 
 namespace fig::classroom::test {
 namespace {
@@ -62,14 +63,14 @@ TEST(ClassApi, JoiningNeedsTheCodeAndANickname) {
     };
     const std::vector<Case> cases{
         {{{"code", code}, {"pupil", pupilA}, {"nickname", "Ana"}}, 200},
-        {{{"code", "ZZZZ"}, {"pupil", pupilA}, {"nickname", "Ana"}}, 403},
+        {{{"code", "ZZZZZZ"}, {"pupil", pupilA}, {"nickname", "Bia"}}, 403},
         {{{"code", code}, {"pupil", pupilA}, {"nickname", "   "}}, 400},
         {{{"code", code}, {"pupil", pupilA}, {"nickname", "a\u0007b"}}, 400},
         {{{"code", code}, {"pupil", pupilA}, {"nickname", std::string(33, 'x')}}, 400},
-        {{{"code", code}, {"pupil", "short"}, {"nickname", "Ana"}}, 400},
-        {{{"code", code}, {"pupil", "pupil/../../../aaaaaa"}, {"nickname", "Ana"}}, 400},
+        {{{"code", code}, {"pupil", "short"}, {"nickname", "Bia"}}, 400},
+        {{{"code", code}, {"pupil", "pupil/../../../aaaaaa"}, {"nickname", "Bia"}}, 400},
         {{{"code", code}, {"pupil", pupilA}}, 400},
-        {{{"code", code}, {"pupil", pupilA}, {"nickname", "Ana"}, {"admin", true}}, 400},
+        {{{"code", code}, {"pupil", pupilA}, {"nickname", "Bia"}, {"admin", true}}, 400},
     };
     for (const Case& c : cases) {
         const auto answer = postJson(client, "/api/join", c.body);
@@ -86,12 +87,14 @@ TEST(ClassApi, TrueRunsArePooledAndShowOnTheBoard) {
     auto client = server.client();
     const std::string code = server.room().code();
     const long long round = openRoundId(server);
-    const auto canvas = postJson(client, "/api/runs", canvasPost(code, round, 11));
+    Desk desk(client, code);
+    const std::string ana = desk.join("Ana");
+    const std::string bia = desk.join("Bia");
+    const auto canvas = postJson(client, "/api/runs", desk.canvas(ana, round));
     ASSERT_TRUE(canvas);
     EXPECT_EQ(canvas->status, 200) << canvas->body;
     EXPECT_EQ(json::parse(canvas->body), (json{{"accepted", 1}, {"round", round}}));
-    const auto block = postJson(client, "/api/runs",
-                                blockPost(code, round, 5, 40, defaultRoundValues(), pupilB, "Bia"));
+    const auto block = postJson(client, "/api/runs", desk.block(bia, round, 40));
     ASSERT_TRUE(block);
     EXPECT_EQ(block->status, 200) << block->body;
     EXPECT_EQ(json::parse(block->body)["accepted"], 40);
@@ -116,8 +119,13 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
     auto client = server.client();
     const std::string code = server.room().code();
     const long long round = openRoundId(server);
+    Desk desk(client, code);
+    const std::string ana = desk.join("Ana");
+    const json canvasTicket = desk.ticket(ana, round, "canvas");
+    const json blockTicket = desk.ticket(ana, round, "block");
     const auto altered = [&](const std::function<void(json&)>& change, bool block = false) {
-        json post = block ? blockPost(code, round, 3, 10) : canvasPost(code, round, 3);
+        json post = block ? desk.blockFrom(blockTicket, ana, round, 10)
+                          : desk.canvasFrom(canvasTicket, ana, round);
         change(post);
         return post.dump();
     };
@@ -129,13 +137,13 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         int status;
     };
     const std::vector<Case> cases{
-        {"wrong code", altered([](json& p) { p["code"] = "AAAA"; }), 403},
+        {"wrong code", altered([](json& p) { p["code"] = "AAAAAA"; }), 403},
         {"forged packs", altered([](json& p) { p["report"]["packsBought"] = 1; }), 422},
         {"forged complete", altered([](json& p) { p["report"]["albumComplete"] = 0; }), 422},
         {"forged block",
          altered([](json& p) { p["packsTotal"] = p["packsTotal"].get<int>() - 1; }, true), 422},
-        {"forged state", altered([](json& p) { p["replayState"] = std::string(64, '1'); }), 422},
-        {"other values", canvasPost(code, round, 3, other).dump(), 409},
+        {"forged state", altered([](json& p) { p["replayState"] = std::string(64, '1'); }), 409},
+        {"other values", desk.canvasFrom(canvasTicket, ana, round, other).dump(), 409},
         {"other block values",
          altered(
              [](json& p) {
@@ -165,6 +173,7 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         {"unknown kind", altered([](json& p) { p["kind"] = "magic"; }), 400},
         {"bad post id", altered([](json& p) { p["postId"] = "x"; }), 400},
         {"nickname too long", altered([](json& p) { p["nickname"] = std::string(40, 'n'); }), 400},
+        {"no ticket", altered([](json& p) { p.erase("ticket"); }), 400},
         {"malformed JSON", "{\"code\": ", 400},
         {"not an object", "[1,2,3]", 400},
         {"deep nesting", std::string(5000, '[') + std::string(5000, ']'), 400},
@@ -179,7 +188,8 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
     }
     // A true post not declared JSON, as another site's form would send it.
     for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
-        const auto answer = client.post("/api/runs", canvasPost(code, round, 3).dump(), type);
+        const auto answer =
+            client.post("/api/runs", desk.canvasFrom(canvasTicket, ana, round).dump(), type);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 415) << type;
     }
@@ -191,26 +201,24 @@ TEST(ClassApi, APupilPostingTooFastIsToldToWait) {
     auto client = server.client();
     const std::string code = server.room().code();
     const long long round = openRoundId(server);
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-        EXPECT_EQ(postJson(client, "/api/runs", canvasPost(code, round, seed))->status, 200);
+    Desk desk(client, code);
+    const std::string ana = desk.join("Ana");
+    const std::string bia = desk.join("Bia");
+    for (int post = 1; post <= 3; ++post) {
+        EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 200);
     }
-    EXPECT_EQ(postJson(client, "/api/runs", canvasPost(code, round, 4))->status, 429);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 429);
     // Another pupil has a pace of their own; runs count too.
-    EXPECT_EQ(postJson(client, "/api/runs",
-                       blockPost(code, round, 9, 40, defaultRoundValues(), pupilB, "Bia"))
-                  ->status,
-              200);
-    EXPECT_EQ(postJson(client, "/api/runs",
-                       blockPost(code, round, 10, 11, defaultRoundValues(), pupilB, "Bia"))
-                  ->status,
-              429);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 40))->status, 200);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 11))->status, 429);
     EXPECT_EQ(boardOf(server)["runs"], 43);
 }
 
 TEST(ClassApi, ARepeatedPostIsStoredOnce) {
     const RunningClass server;
     auto client = server.client();
-    json post = blockPost(server.room().code(), openRoundId(server), 77, 25);
+    Desk desk(client, server.room().code());
+    json post = desk.block(desk.join("Ana"), openRoundId(server), 25);
     post["postId"] = "post-0123456789abcdef";
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto answer = postJson(client, "/api/runs", post);
@@ -260,11 +268,12 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     auto client = server.client();
     const std::string code = server.room().code();
     const long long first = openRoundId(server);
-    ASSERT_EQ(postJson(client, "/api/runs", blockPost(code, first, 1, 30))->status, 200);
-    ASSERT_EQ(postJson(client, "/api/runs",
-                       blockPost(code, first, 2, 20, defaultRoundValues(), pupilB, "Bia"))
-                  ->status,
-              200);
+    Desk desk(client, code);
+    const std::string ana = desk.join("Ana");
+    const std::string bia = desk.join("Bia");
+    ASSERT_EQ(postJson(client, "/api/runs", desk.block(ana, first, 30))->status, 200);
+    const json oldTicket = desk.ticket(ana, first, "block");
+    ASSERT_EQ(postJson(client, "/api/runs", desk.block(bia, first, 20))->status, 200);
 
     const RoundValues big{640, 5, 0, 9999, 100};
     const json values{{"albumSize", 640},
@@ -285,8 +294,9 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(json::parse(client.get("/api/class")->body)["round"]["albumSize"], 640);
 
     // The old round is closed: its values and id no longer take runs.
-    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 3, 5))->status, 409);
-    json smallAlbum = blockPost(code, second, 3, 5);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.blockFrom(oldTicket, ana, first, 5))->status, 409);
+    const json ticket = desk.ticket(ana, second, "block");
+    json smallAlbum = desk.blockFrom(ticket, ana, second, 5);
     smallAlbum["values"] = {{"albumSize", 102},
                             {"packSize", 5},
                             {"gluedCount", 0},
@@ -294,8 +304,9 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
                             {"packPrice", 100}};
     EXPECT_EQ(postJson(client, "/api/runs", smallAlbum)->status, 409);
     // Without its values a block is replayed with the round's, and its figures do not match.
-    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, second, 3, 5))->status, 422);
-    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, second, 3, 5, big))->status, 200);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.blockFrom(ticket, ana, second, 5))->status, 422);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.blockFrom(ticket, ana, second, 5, big))->status,
+              200);
 
     json board = boardOf(server);
     EXPECT_EQ(board["round"]["id"], second);
@@ -306,7 +317,7 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(client.get("/api/board?round=999", server.teacher())->status, 404);
 
     const std::string firstPath = "/api/rounds/" + std::to_string(first);
-    EXPECT_EQ(client.deleteAt((firstPath + "/pupils/" + pupilB).c_str(), server.teacher())->status,
+    EXPECT_EQ(client.deleteAt((firstPath + "/pupils/" + bia).c_str(), server.teacher())->status,
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
     EXPECT_EQ(board["runs"], 30);
@@ -316,12 +327,13 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
         client.post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,
         200);
     EXPECT_EQ(json::parse(client.get("/api/class")->body)["round"]["id"], first);
-    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 4, 5))->status, 200);
+    const json reopened = desk.ticket(ana, first, "block");
+    EXPECT_EQ(postJson(client, "/api/runs", desk.blockFrom(reopened, ana, first, 5))->status, 200);
     EXPECT_EQ(
         client.post((firstPath + "/close").c_str(), server.teacher(), "", "text/plain")->status,
         200);
     EXPECT_TRUE(json::parse(client.get("/api/class")->body)["round"].is_null());
-    EXPECT_EQ(postJson(client, "/api/runs", blockPost(code, first, 5, 5))->status, 409);
+    EXPECT_EQ(postJson(client, "/api/runs", desk.blockFrom(oldTicket, ana, first, 5))->status, 409);
     EXPECT_EQ(client.post("/api/rounds/77/close", server.teacher(), "", "text/plain")->status, 404);
 }
 
@@ -330,16 +342,12 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     auto client = server.client();
     const std::string code = server.room().code();
     const long long round = openRoundId(server);
-    const std::string html = "<img src=x onerror=alert(1)>";
-    ASSERT_EQ(postJson(client, "/api/runs",
-                       blockPost(code, round, 8, 3, defaultRoundValues(), pupilA, html))
-                  ->status,
-              200);
-    ASSERT_EQ(
-        postJson(client, "/api/runs",
-                 canvasPost(code, round, 8, defaultRoundValues(), pupilB, "=cmd|' /C calc'!A0"))
-            ->status,
-        200);
+    const std::string html = "<img src=x onerror=a()>";
+    Desk desk(client, code);
+    const std::string first = desk.join(html);
+    const std::string second = desk.join("=cmd|' /C calc'!A0");
+    ASSERT_EQ(postJson(client, "/api/runs", desk.block(first, round, 3))->status, 200);
+    ASSERT_EQ(postJson(client, "/api/runs", desk.canvas(second, round))->status, 200);
 
     const json board = boardOf(server);
     std::vector<std::string> nicknames;
@@ -363,7 +371,7 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     }
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].rfind("102,5,0,500,100,", 0), 0U);
-    EXPECT_NE(rows[0].find(std::string(",") + pupilA + "," + html + ","), std::string::npos);
+    EXPECT_NE(rows[0].find("," + first + "," + html + ","), std::string::npos);
     EXPECT_NE(rows[3].find(",'=cmd|' /C calc'!A0,"), std::string::npos) << rows[3];
     EXPECT_EQ(answer->body.find(",=cmd"), std::string::npos);
 
@@ -454,9 +462,9 @@ TEST(ClassApi, TheBoardHearsOfEveryRun) {
     };
     ASSERT_TRUE(updatesReach(1)) << "no first update";
     auto client = server.client();
+    Desk desk(client, server.room().code());
     ASSERT_EQ(
-        postJson(client, "/api/runs", canvasPost(server.room().code(), openRoundId(server), 21))
-            ->status,
+        postJson(client, "/api/runs", desk.canvas(desk.join("Ana"), openRoundId(server)))->status,
         200);
     EXPECT_TRUE(updatesReach(2));
     {

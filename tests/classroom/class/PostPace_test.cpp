@@ -11,14 +11,20 @@
 namespace fig::classroom {
 namespace {
 
-RunPost canvasRun(long long round, std::uint64_t seed) {
+// A true canvas run of the pupil's oldest ticket in hand.
+RunPost canvasRun(ClassRoom& room, const std::string& pupil, long long round, int n) {
+    const auto hand = room.deal(pupil, round, TicketRecord::Kind::canvas);
+    const TicketRecord& ticket = hand->front();
     RunPost post;
-    post.pupil = "pupil-aaaaaaaaaaaaaaaa";
+    post.pupil = pupil;
     post.nickname = "Ana";
-    post.postId = "post-of-seed-" + std::to_string(seed);
+    post.postId = "post-number-" + std::to_string(1'000'000 + n);
+    post.ticket = ticket.id;
     post.round = round;
     post.values = defaultRoundValues();
-    post.replayState = Random(seed).state();
+    for (std::size_t word = 0; word < post.replayState.size(); ++word) {
+        post.replayState[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
+    }
     post.report = replayCanvasRun(post.values, post.replayState);
     return post;
 }
@@ -28,9 +34,10 @@ TEST(PostPace, TheMinuteIsCrossedBothWays) {
     auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     room.usePaceClock([&now] { return now; });
     const long long round = room.openRound()->id;
-    EXPECT_FALSE(room.post(canvasRun(round, 1)).refusal);
+    const std::string ana = room.enter("", "Ana").pupil;
+    EXPECT_FALSE(room.post(canvasRun(room, ana, round, 1)).refusal);
     now += std::chrono::seconds(20);
-    EXPECT_FALSE(room.post(canvasRun(round, 2)).refusal);
+    EXPECT_FALSE(room.post(canvasRun(room, ana, round, 2)).refusal);
     struct Step {
         std::chrono::milliseconds after;  // since the first post
         bool taken;
@@ -42,7 +49,8 @@ TEST(PostPace, TheMinuteIsCrossedBothWays) {
           Step{std::chrono::milliseconds(60'000), false},
           Step{std::chrono::milliseconds(60'001), true}}) {
         now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + step.after;
-        const PostOutcome outcome = room.post(canvasRun(round, 100 + step.after.count()));
+        const PostOutcome outcome =
+            room.post(canvasRun(room, ana, round, static_cast<int>(step.after.count())));
         EXPECT_EQ(!outcome.refusal, step.taken) << step.after.count() << " ms";
         if (outcome.refusal) {
             EXPECT_EQ(*outcome.refusal, PostRefusal::tooManyPosts);

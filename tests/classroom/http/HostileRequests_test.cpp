@@ -8,6 +8,7 @@
 
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
+#include "classroom/Desk.h"
 #include "classroom/RawHttp.h"
 #include "simulation/ValueRules.h"
 
@@ -63,9 +64,11 @@ TEST(HostileRequests, ARangeNeverReachesPastTheAnswer) {
     // Pupils with runs, so that the server's memory holds more than the files.
     HttpClient client = running.client();
     const long long round = running.room().openRound()->id;
-    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-        const auto posted = client.post(
-            "/api/runs", canvasPost(running.room().code(), round, seed).dump(), "application/json");
+    Desk desk(client, running.room().code());
+    const std::string ana = desk.join("Ana");
+    for (int post = 1; post <= 5; ++post) {
+        const auto posted =
+            client.post("/api/runs", desk.canvas(ana, round).dump(), "application/json");
         ASSERT_EQ(posted->status, 200) << posted->body;
     }
     for (const char* path : {"/", "/index.html", "/page.js"}) {
@@ -93,7 +96,10 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
     HttpClient client = running.client();
     client.setReadTimeout(5);
     const long long round = running.room().openRound()->id;
-    json post = canvasPost(running.room().code(), round, 1);
+    Desk desk(client, running.room().code());
+    const std::string ana = desk.join("Ana");
+    const json ticket = desk.ticket(ana, round, "canvas");
+    json post = desk.canvasFrom(ticket, ana, round);
     post["replayState"] = std::string(64, '0');
     // More at once than the server replays at once: none of them may hold a replay slot.
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -105,8 +111,8 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
                   std::string::npos)
             << answer->body;
     }
-    const auto honest = client.post("/api/runs", canvasPost(running.room().code(), round, 2).dump(),
-                                    "application/json");
+    const auto honest =
+        client.post("/api/runs", desk.canvasFrom(ticket, ana, round).dump(), "application/json");
     ASSERT_TRUE(honest);
     EXPECT_EQ(honest->status, 200) << honest->body;
     EXPECT_EQ(running.room().view(round)->runs, 1U);
@@ -164,9 +170,11 @@ TEST(HostileRequests, ARoundWithEveryStickerGluedStillReplaysItsRuns) {
         client.post("/api/rounds", running.teacher(), values.dump(), "application/json");
     ASSERT_EQ(opened->status, 200) << opened->body;
     const long long round = json::parse(opened->body)["id"];
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-        const json post = seed == 3 ? blockPost(running.room().code(), round, seed, 20, allGlued)
-                                    : canvasPost(running.room().code(), round, seed, allGlued);
+    Desk desk(client, running.room().code());
+    const std::string ana = desk.join("Ana");
+    for (int n = 1; n <= 3; ++n) {
+        const json post =
+            n == 3 ? desk.block(ana, round, 20, allGlued) : desk.canvas(ana, round, allGlued);
         const auto answer = client.post("/api/runs", post.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200) << answer->body;

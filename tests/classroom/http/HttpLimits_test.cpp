@@ -10,6 +10,7 @@
 
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
+#include "classroom/Desk.h"
 #include "classroom/RawHttp.h"
 
 namespace fig::classroom::test {
@@ -170,6 +171,8 @@ TEST(HttpLimits, ABoardThatLeavesMidUpdateFreesItsStream) {
     const std::string events = std::string("GET /api/events HTTP/1.1\r\nHost: x\r\n") +
                                "Authorization: Bearer " + teacherToken + "\r\n\r\n";
     HttpClient pupil = running.client();
+    Desk desk(pupil, running.room().code());
+    const std::string ana = desk.join("Ana");
     const long long round = running.room().openRound()->id;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         // A board that left a moment ago holds its stream for the moment it takes the server
@@ -189,8 +192,8 @@ TEST(HttpLimits, ABoardThatLeavesMidUpdateFreesItsStream) {
         EXPECT_NE(RawConnection(running.port(), events).receive().find("429"), std::string::npos)
             << "a second stream";
         // The post's update is on its way as the board leaves.
-        const auto posted = pupil.post(
-            "/api/runs", canvasPost(running.room().code(), round, seed).dump(), "application/json");
+        const auto posted =
+            pupil.post("/api/runs", desk.canvas(ana, round).dump(), "application/json");
         ASSERT_EQ(posted->status, 200) << posted->body;
         board.reset();
     }

@@ -1,0 +1,191 @@
+#include "classroom/class/Tickets.h"
+
+#include <algorithm>
+
+#include "classroom/class/Secrets.h"
+
+namespace fig::classroom {
+
+namespace {
+
+constexpr std::size_t idBytes = 16;
+
+// A canvas run's generator state; never all zero, a state the generator cannot leave.
+std::string randomState() {
+    constexpr std::size_t stateBytes = 32;
+    for (;;) {
+        std::string state = randomHex(stateBytes);
+        if (state.find_first_not_of('0') != std::string::npos) {
+            return state;
+        }
+    }
+}
+
+// A seed of 63 bits, as the laboratory's Semente takes it.
+std::string randomSeed() {
+    const std::string hex = randomHex(8);
+    const std::uint64_t bits = std::stoull(hex, nullptr, 16) >> 1U;
+    return std::to_string(bits);
+}
+
+}  // namespace
+
+Tickets::Tickets(const std::vector<TicketRecord>& stored) {
+    for (const TicketRecord& ticket : stored) {
+        take(ticket);
+    }
+}
+
+void Tickets::take(const TicketRecord& ticket) {
+    const Hand hand{ticket.pupil, ticket.round, ticket.kind};
+    tickets_[ticket.id] = ticket;
+    auto& dealt = dealtSoFar_[hand];
+    dealt = std::max(dealt, ticket.sequence + 1);
+    if (ticket.fate == TicketRecord::Fate::held) {
+        hands_[hand].push_back(ticket.id);
+    }
+}
+
+std::vector<TicketRecord> Tickets::deal(const std::string& pupil, long long round, Kind kind) {
+    const Hand hand{pupil, round, kind};
+    const std::size_t holding = hands_[hand].size();
+    const std::size_t count = holding >= held ? 0 : std::min(batch, held - holding);
+    std::vector<TicketRecord> dealt;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string id("t");
+        id += randomHex(idBytes);
+        TicketRecord ticket{id,
+                            round,
+                            pupil,
+                            kind,
+                            dealtSoFar_[hand],
+                            kind == Kind::canvas ? randomState() : randomSeed(),
+                            TicketRecord::Fate::held};
+        take(ticket);
+        dealt.push_back(ticket);
+    }
+    return dealt;
+}
+
+std::vector<TicketRecord> Tickets::inHand(const std::string& pupil, long long round,
+                                          Kind kind) const {
+    std::vector<TicketRecord> found;
+    const auto hand = hands_.find({pupil, round, kind});
+    if (hand != hands_.end()) {
+        for (const std::string& id : hand->second) {
+            found.push_back(tickets_.at(id));
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> Tickets::refusal(const std::string& ticket, const std::string& pupil,
+                                            long long round, Kind kind,
+                                            const std::string& source) const {
+    const auto found = tickets_.find(ticket);
+    if (found == tickets_.end()) {
+        return "o bilhete da corrida não foi dado por este servidor; só contam corridas "
+               "sorteadas por ele";
+    }
+    const TicketRecord& t = found->second;
+    if (t.pupil != pupil) {
+        return "o bilhete da corrida foi dado a outro aluno";
+    }
+    if (t.round != round) {
+        return "o bilhete da corrida é de outra rodada";
+    }
+    if (t.kind != kind || t.source != source) {
+        return kind == Kind::canvas ? "o estado do sorteio não é o do bilhete"
+                                    : "a semente não é a do bilhete";
+    }
+    if (t.fate == TicketRecord::Fate::returned || reserved_.count(ticket) > 0) {
+        return "o bilhete já foi usado: as mesmas execuções não contam duas vezes";
+    }
+    if (t.fate == TicketRecord::Fate::abandoned) {
+        return "o bilhete ficou para trás: um bilhete dado depois dele já voltou";
+    }
+    return std::nullopt;
+}
+
+std::vector<TicketRecord> Tickets::passedOver(const std::string& ticket) const {
+    std::vector<TicketRecord> found;
+    const TicketRecord& back = tickets_.at(ticket);
+    const auto hand = hands_.find({back.pupil, back.round, back.kind});
+    if (hand != hands_.end()) {
+        for (const std::string& id : hand->second) {
+            const TicketRecord& earlier = tickets_.at(id);
+            if (earlier.sequence < back.sequence && reserved_.count(id) == 0) {
+                found.push_back(earlier);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long runs) {
+    std::vector<TicketRecord> passed = passedOver(ticket);
+    reserved_.erase(ticket);
+    TicketRecord& back = tickets_.at(ticket);
+    back.fate = TicketRecord::Fate::returned;
+    back.runs = runs;
+    std::vector<TicketRecord> changed{back};
+    for (const TicketRecord& t : passed) {
+        TicketRecord& earlier = tickets_.at(t.id);
+        earlier.fate = TicketRecord::Fate::abandoned;
+        earlier.runs = runs;
+        changed.push_back(earlier);
+    }
+    auto& hand = hands_[{back.pupil, back.round, back.kind}];
+    std::erase_if(hand, [this](const std::string& id) {
+        return tickets_.at(id).fate != TicketRecord::Fate::held;
+    });
+    return changed;
+}
+
+std::vector<TicketRecord> Tickets::abandonHeld(long long round) {
+    std::vector<TicketRecord> changed;
+    for (auto& [hand, ids] : hands_) {
+        if (std::get<1>(hand) != round) {
+            continue;
+        }
+        std::erase_if(ids, [&](const std::string& id) {
+            TicketRecord& t = tickets_.at(id);
+            if (reserved_.count(id) > 0) {
+                return false;
+            }
+            t.fate = TicketRecord::Fate::abandoned;
+            changed.push_back(t);
+            return true;
+        });
+    }
+    return changed;
+}
+
+std::map<std::string, TicketCounts> Tickets::counts(long long round) const {
+    std::map<std::string, TicketCounts> found;
+    for (const auto& [id, t] : tickets_) {
+        if (t.round != round) {
+            continue;
+        }
+        TicketCounts& c = found[t.pupil];
+        ++c.dealt;
+        c.returned += t.fate == TicketRecord::Fate::returned ? 1 : 0;
+        c.abandoned += t.fate == TicketRecord::Fate::abandoned ? 1 : 0;
+    }
+    return found;
+}
+
+std::vector<TicketRecord> Tickets::abandoned(long long round, Kind kind) const {
+    std::vector<TicketRecord> found;
+    for (const auto& [id, t] : tickets_) {
+        if (t.round == round && t.kind == kind && t.fate == TicketRecord::Fate::abandoned) {
+            found.push_back(t);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const TicketRecord& a, const TicketRecord& b) {
+        return std::tie(a.pupil, a.sequence) < std::tie(b.pupil, b.sequence);
+    });
+    return found;
+}
+
+}  // namespace fig::classroom

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+#include "classroom/HttpClient.h"
+#include "classroom/class/RunReplay.h"
+#include "platform/HexText.h"
+
+namespace fig::classroom::test {
+
+// A pupil's side of the class, as the page does it: joins for a server-made id, asks for
+// tickets and makes true posts from them, each ticket once and in the order dealt.
+class Desk {
+  public:
+    Desk(HttpClient& client, std::string code) : client_(client), code_(std::move(code)) {}
+
+    // The server's answer: status and body (null when it is not JSON).
+    std::pair<int, nlohmann::json> send(const std::string& path, const nlohmann::json& body) {
+        const auto answer = client_.post(path.c_str(), body.dump(), "application/json");
+        if (!answer) {
+            throw std::runtime_error("no answer to " + path);
+        }
+        return {answer->status, nlohmann::json::parse(answer->body, nullptr, false)};
+    }
+
+    // The id the server made for a pupil joining with this nickname.
+    std::string join(const std::string& nickname) {
+        const auto [status, body] = send("/api/join", {{"code", code_}, {"nickname", nickname}});
+        if (status != 200) {
+            throw std::runtime_error("join refused: " + body.dump());
+        }
+        return body["pupil"];
+    }
+
+    // The pupil's next ticket of the round not handed out yet.
+    nlohmann::json ticket(const std::string& pupil, long long round, const std::string& kind) {
+        const auto [status, body] = send(
+            "/api/tickets", {{"code", code_}, {"pupil", pupil}, {"round", round}, {"kind", kind}});
+        if (status != 200) {
+            throw std::runtime_error("tickets refused: " + body.dump());
+        }
+        for (const auto& t : body["tickets"]) {
+            if (handed_.insert(t["ticket"].get<std::string>()).second) {
+                return t;
+            }
+        }
+        throw std::runtime_error("no ticket left in hand");
+    }
+
+    nlohmann::json canvas(const std::string& pupil, long long round,
+                          const RoundValues& values = defaultRoundValues()) {
+        return canvasFrom(ticket(pupil, round, "canvas"), pupil, round, values);
+    }
+    nlohmann::json block(const std::string& pupil, long long round, std::uint64_t runs,
+                         const RoundValues& values = defaultRoundValues()) {
+        return blockFrom(ticket(pupil, round, "block"), pupil, round, runs, values);
+    }
+
+    // A true canvas run of the ticket's state.
+    nlohmann::json canvasFrom(const nlohmann::json& ticket, const std::string& pupil,
+                              long long round, const RoundValues& values = defaultRoundValues()) {
+        const std::string hex = ticket["replayState"];
+        Random::State state{};
+        for (std::size_t word = 0; word < state.size(); ++word) {
+            state[word] = std::stoull(hex.substr(word * 16, 16), nullptr, 16);
+        }
+        const SimulationResult r = replayCanvasRun(values, state);
+        return {{"code", code_},
+                {"pupil", pupil},
+                {"round", round},
+                {"kind", "canvas"},
+                {"ticket", ticket["ticket"]},
+                {"replayState", hex},
+                {"report",
+                 {{"albumSize", values.albumSize},
+                  {"packSize", values.packSize},
+                  {"gluedCount", values.gluedCount},
+                  {"packLimit", values.packLimit},
+                  {"packPrice", values.packPrice},
+                  {"packsBought", r.packsBought},
+                  {"totalCost", r.totalCost},
+                  {"newCount", r.newCount},
+                  {"repeatedCount", r.repeatedCount},
+                  {"missingCount", r.missingCount},
+                  {"albumComplete", r.albumComplete}}}};
+    }
+    // A true block of laboratory runs of the ticket's seed.
+    nlohmann::json blockFrom(const nlohmann::json& ticket, const std::string& pupil,
+                             long long round, std::uint64_t runs,
+                             const RoundValues& values = defaultRoundValues()) {
+        const std::string seed = ticket["seed"];
+        std::uint64_t packs = 0;
+        std::uint64_t complete = 0;
+        for (const SimulationResult& run : replayBlock(values, std::stoull(seed), runs)) {
+            packs += static_cast<std::uint64_t>(run.packsBought);
+            complete += static_cast<std::uint64_t>(run.albumComplete);
+        }
+        return {{"code", code_},
+                {"pupil", pupil},
+                {"round", round},
+                {"kind", "block"},
+                {"ticket", ticket["ticket"]},
+                {"seed", seed},
+                {"runs", runs},
+                {"packsTotal", packs},
+                {"completeCount", complete}};
+    }
+
+    [[nodiscard]] const std::string& code() const { return code_; }
+
+  private:
+    HttpClient& client_;
+    std::string code_;
+    std::set<std::string> handed_;
+};
+
+}  // namespace fig::classroom::test

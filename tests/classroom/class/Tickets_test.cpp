@@ -1,0 +1,122 @@
+// The tickets' ledger: dealt a batch at a time up to a hand, each used once, in order, and
+// those passed over abandoned.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "classroom/class/Tickets.h"
+
+namespace fig::classroom {
+namespace {
+
+using Kind = TicketRecord::Kind;
+using Fate = TicketRecord::Fate;
+
+TEST(Tickets, ABatchAtATimeUpToAHandOfFreshRandomness) {
+    Tickets tickets;
+    EXPECT_EQ(tickets.deal("ana", 1, Kind::canvas).size(), Tickets::batch);
+    EXPECT_EQ(tickets.deal("ana", 1, Kind::canvas).size(), Tickets::held - Tickets::batch);
+    EXPECT_TRUE(tickets.deal("ana", 1, Kind::canvas).empty());
+    EXPECT_EQ(tickets.deal("ana", 1, Kind::block).size(), Tickets::batch);
+    EXPECT_EQ(tickets.deal("ana", 2, Kind::canvas).size(), Tickets::batch);
+    const auto hand = tickets.inHand("ana", 1, Kind::canvas);
+    ASSERT_EQ(hand.size(), Tickets::held);
+    std::set<std::string> ids;
+    std::set<std::string> sources;
+    for (std::size_t n = 0; n < hand.size(); ++n) {
+        EXPECT_EQ(hand[n].sequence, static_cast<long long>(n));
+        EXPECT_EQ(hand[n].source.size(), 64U);
+        EXPECT_NE(hand[n].source, std::string(64, '0'));
+        ids.insert(hand[n].id);
+        sources.insert(hand[n].source);
+    }
+    EXPECT_EQ(ids.size(), hand.size());
+    EXPECT_EQ(sources.size(), hand.size());
+    const auto seeds = tickets.inHand("ana", 1, Kind::block);
+    EXPECT_LT(std::stoull(seeds[0].source), 1ULL << 63U);
+}
+
+TEST(Tickets, APostMayUseOnlyItsOwnTicketOnceAndInOrder) {
+    Tickets tickets;
+    const auto ana = tickets.deal("ana", 1, Kind::canvas);
+    const auto anaBlocks = tickets.deal("ana", 1, Kind::block);
+    const auto bia = tickets.deal("bia", 1, Kind::canvas);
+    EXPECT_EQ(tickets.refusal(ana[0].id, "ana", 1, Kind::canvas, ana[0].source), std::nullopt);
+    // The third comes back first: the two before it are abandoned, the fourth is kept.
+    const auto settled = tickets.settle(ana[2].id);
+    ASSERT_EQ(settled.size(), 3U);
+    EXPECT_EQ(settled[0].fate, Fate::returned);
+    EXPECT_EQ(settled[1].fate, Fate::abandoned);
+    EXPECT_EQ(settled[2].fate, Fate::abandoned);
+    struct Case {
+        const char* what;
+        std::string ticket;
+        std::string pupil;
+        long long round;
+        Kind kind;
+        std::string source;
+        std::string because;
+    };
+    const std::vector<Case> cases{
+        {"never dealt", "t-made-up", "ana", 1, Kind::canvas, ana[3].source, "não foi dado"},
+        {"another pupil's", bia[0].id, "ana", 1, Kind::canvas, bia[0].source, "outro aluno"},
+        {"another round", ana[3].id, "ana", 2, Kind::canvas, ana[3].source, "outra rodada"},
+        {"another state", ana[3].id, "ana", 1, Kind::canvas, bia[0].source, "estado"},
+        {"a chosen seed", anaBlocks[0].id, "ana", 1, Kind::block, "1", "semente"},
+        {"a canvas ticket for a block", ana[3].id, "ana", 1, Kind::block, ana[3].source, "semente"},
+        {"used", ana[2].id, "ana", 1, Kind::canvas, ana[2].source, "já foi usado"},
+        {"abandoned", ana[0].id, "ana", 1, Kind::canvas, ana[0].source, "ficou para trás"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = tickets.refusal(c.ticket, c.pupil, c.round, c.kind, c.source);
+        ASSERT_TRUE(refusal) << c.what;
+        EXPECT_NE(refusal->find(c.because), std::string::npos) << c.what << ": " << *refusal;
+    }
+    EXPECT_EQ(tickets.refusal(ana[3].id, "ana", 1, Kind::canvas, ana[3].source), std::nullopt);
+    tickets.reserve(ana[3].id);
+    EXPECT_TRUE(tickets.refusal(ana[3].id, "ana", 1, Kind::canvas, ana[3].source));
+    tickets.release(ana[3].id);
+    EXPECT_EQ(tickets.refusal(ana[3].id, "ana", 1, Kind::canvas, ana[3].source), std::nullopt);
+
+    const auto counts = tickets.counts(1);
+    EXPECT_EQ(counts.at("ana").dealt, 8U);
+    EXPECT_EQ(counts.at("ana").returned, 1U);
+    EXPECT_EQ(counts.at("ana").abandoned, 2U);
+    EXPECT_EQ(tickets.abandoned(1, Kind::canvas).size(), 2U);
+}
+
+TEST(Tickets, AClosedRoundAbandonsWhatIsHeldAndALedgerComesBackFromItsRecords) {
+    Tickets tickets;
+    const auto ana = tickets.deal("ana", 1, Kind::canvas);
+    tickets.settle(ana[0].id);
+    tickets.reserve(ana[1].id);
+    tickets.deal("ana", 2, Kind::canvas);
+    const auto abandoned = tickets.abandonHeld(1);
+    EXPECT_EQ(abandoned.size(), 2U);  // not the one in flight, nor round 2's
+    EXPECT_EQ(tickets.inHand("ana", 2, Kind::canvas).size(), Tickets::batch);
+
+    std::vector<TicketRecord> stored;
+    for (const long long round : {1LL, 2LL}) {
+        for (const auto& [pupil, counts] : tickets.counts(round)) {
+            (void)counts;
+            for (const auto& t : tickets.inHand(pupil, round, Kind::canvas)) {
+                stored.push_back(t);
+            }
+        }
+    }
+    for (const auto& t : tickets.abandoned(1, Kind::canvas)) {
+        stored.push_back(t);
+    }
+    const Tickets again(stored);
+    EXPECT_EQ(again.abandoned(1, Kind::canvas).size(), 2U);
+    EXPECT_EQ(again.inHand("ana", 2, Kind::canvas).size(), Tickets::batch);
+    // The sequence goes on where it stopped.
+    Tickets more(stored);
+    more.deal("ana", 2, Kind::canvas);
+    EXPECT_EQ(more.inHand("ana", 2, Kind::canvas).back().sequence, 7);
+}
+
+}  // namespace
+}  // namespace fig::classroom
