@@ -258,7 +258,7 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     const std::string listen = options.listen.value_or("0.0.0.0");
     ClassAddresses addresses;
     ClassApi api(room, ClassApi::TokenHash{board.hash});
-    auto server = std::make_unique<ClassServer>(room, api, *files);
+    auto server = std::make_unique<ClassServer>(api, *files);
     if (!server->bind(listen, options.port)) {
         err << commandName
             << translate("cannot listen on %1$s port %2$s (in use, or not this computer's)",

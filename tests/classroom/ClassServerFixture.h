@@ -57,7 +57,7 @@ class RunningClass {
             std::make_unique<ClassStore>((data_.path() / "class.sqlite").string()), limits);
         api_ = std::make_unique<ClassApi>(*room_, teacherToken);
         api_->setAddresses({{"http://127.0.0.1:1/"}, 1, "1"});
-        server_ = std::make_unique<ClassServer>(*room_, *api_, *files_, serverLimits);
+        server_ = std::make_unique<ClassServer>(*api_, *files_, serverLimits);
         if (!server_->bind("127.0.0.1", 0)) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }

@@ -41,7 +41,7 @@ std::string isoTime(long long seconds) {
 }
 
 PostOutcome refused(PostRefusal why) {
-    return {why, 0, 0};
+    return {why, 0, 0, {}};
 }
 
 // The round of this id among `rounds` (const or not), or null.
@@ -273,7 +273,8 @@ std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
         return std::nullopt;
     }
     if (const auto stored = store_->findPost(post.pupil, post.postId)) {
-        return PostOutcome{std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second)};
+        return PostOutcome{
+            std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second), {}};
     }
     return std::nullopt;
 }
@@ -452,7 +453,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     tally.endPost();
     changed();
-    return {std::nullopt, post.round, runs};
+    return {std::nullopt, post.round, runs, {}};
 }
 
 Round ClassRoom::addRound(const RoundValues& values) {

@@ -65,12 +65,11 @@ std::string busyRefusal() {
 }  // namespace
 
 struct ClassServer::Running {
-    Running(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
-            const ServerLimits& limits)
+    Running(const ClassApi& api, const StaticFiles& files, const ServerLimits& limits)
         : connections(limits),
           pool(poolSize()),
           acceptor(io),
-          streams(io, room, limits),
+          streams(io, api, limits),
           grace(io),
           serving{api, files, limits, pool, streams, connections},
           refusal(busyRefusal()) {}
@@ -125,11 +124,10 @@ void ClassServer::Running::stop() {
     connections.onEmpty([this] { grace.cancel(); });
 }
 
-ClassServer::ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
-                         const ServerLimits& limits)
-    : room_(room), limits_(limits) {
+ClassServer::ClassServer(const ClassApi& api, const StaticFiles& files, const ServerLimits& limits)
+    : api_(api), limits_(limits) {
     limits_.connections = mostConnections(limits_.connections);
-    running_ = std::make_unique<Running>(room, api, files, limits_);
+    running_ = std::make_unique<Running>(api, files, limits_);
 }
 
 ClassServer::~ClassServer() {
@@ -177,7 +175,7 @@ bool ClassServer::serve() {
 }
 
 void ClassServer::stop() {
-    room_.close();
+    api_.close();
     asio::post(running_->io, [this] { running_->stop(); });
 }
 

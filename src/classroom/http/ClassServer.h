@@ -4,7 +4,6 @@
 #include <string>
 
 #include "classroom/api/ClassApi.h"
-#include "classroom/class/ClassRoom.h"
 #include "classroom/http/SecurityHeaders.h"
 #include "classroom/http/ServerLimits.h"
 #include "classroom/http/StaticFiles.h"
@@ -15,8 +14,7 @@ namespace fig::classroom {
 // a coroutine on one thread; the API's work runs on a pool the size of the machine's cores.
 class ClassServer {
   public:
-    ClassServer(ClassRoom& room, const ClassApi& api, const StaticFiles& files,
-                const ServerLimits& limits = {});
+    ClassServer(const ClassApi& api, const StaticFiles& files, const ServerLimits& limits = {});
     ~ClassServer();
     ClassServer(const ClassServer&) = delete;
     ClassServer& operator=(const ClassServer&) = delete;
@@ -32,7 +30,7 @@ class ClassServer {
 
   private:
     struct Running;
-    ClassRoom& room_;
+    const ClassApi& api_;
     ServerLimits limits_;
     std::unique_ptr<Running> running_;
     int port_ = 0;

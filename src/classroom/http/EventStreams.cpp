@@ -17,11 +17,8 @@ namespace {
 constexpr std::string_view keepAlive = ": still here\n\n";
 constexpr auto changeWait = std::chrono::milliseconds(1000);
 
-std::string boardEvent(const ClassRoom& room) {
-    const auto open = room.openRound();
-    const auto view = open ? room.view(open->id) : std::nullopt;
-    return "event: update\ndata: {\"round\":" + std::to_string(open ? open->id : 0) +
-           ",\"runs\":" + std::to_string(view ? view->runs : 0) + "}\n\n";
+std::string boardEvent(const ClassApi& api) {
+    return api.updateEvent();
 }
 
 bool teacherOnly(const ClassApi& api, std::string_view authorization) {
@@ -44,8 +41,8 @@ const StreamKind* streamKindOf(std::string_view path) {
     return nullptr;
 }
 
-StreamHub::StreamHub(asio::io_context& io, const ClassRoom& room, const ServerLimits& limits)
-    : io_(io), room_(room), limits_(limits), spacing_(io), watcher_([this] { watch(); }) {}
+StreamHub::StreamHub(asio::io_context& io, const ClassApi& api, const ServerLimits& limits)
+    : io_(io), api_(api), limits_(limits), spacing_(io), watcher_([this] { watch(); }) {}
 
 StreamHub::~StreamHub() {
     stopping_ = true;
@@ -54,10 +51,10 @@ StreamHub::~StreamHub() {
 
 // The one thread that waits on the class: it hands every change to the connections' thread.
 void StreamHub::watch() {
-    std::uint64_t seen = room_.changes();
+    std::uint64_t seen = api_.changes();
     while (!stopping_) {
-        const std::uint64_t now = room_.waitForChange(seen, changeWait);
-        const bool closed = room_.closed();
+        const std::uint64_t now = api_.waitForChange(seen, changeWait);
+        const bool closed = api_.closed();
         if (now != seen || closed) {
             seen = now;
             asio::post(io_, [this, closed] { changed(closed); });
@@ -103,7 +100,7 @@ void StreamHub::wakeAll() {
 std::shared_ptr<const std::string> StreamHub::event(const StreamKind& kind) {
     auto& made = events_[&kind];
     if (!made) {
-        made = std::make_shared<const std::string>(kind.event(room_));
+        made = std::make_shared<const std::string>(kind.event(api_));
     }
     return made;
 }

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "classroom/api/ClassApi.h"
-#include "classroom/class/ClassRoom.h"
 #include "classroom/http/BeastTypes.h"
 #include "classroom/http/ServerLimits.h"
 
@@ -22,7 +21,7 @@ namespace fig::classroom {
 struct StreamKind {
     std::string_view path;
     bool (*allowed)(const ClassApi& api, std::string_view authorization);
-    std::string (*event)(const ClassRoom& room);
+    std::string (*event)(const ClassApi& api);
     std::string_view refusal;  // for one who may not follow it
 };
 
@@ -34,7 +33,7 @@ const StreamKind* streamKindOf(std::string_view path);
 // together make one event.
 class StreamHub {
   public:
-    StreamHub(asio::io_context& io, const ClassRoom& room, const ServerLimits& limits);
+    StreamHub(asio::io_context& io, const ClassApi& api, const ServerLimits& limits);
     ~StreamHub();
     StreamHub(const StreamHub&) = delete;
     StreamHub& operator=(const StreamHub&) = delete;
@@ -61,7 +60,7 @@ class StreamHub {
     void wakeAll();
 
     asio::io_context& io_;
-    const ClassRoom& room_;
+    const ClassApi& api_;
     const ServerLimits& limits_;
     asio::steady_timer spacing_;
     bool spacingArmed_ = false;

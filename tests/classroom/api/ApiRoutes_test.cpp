@@ -35,8 +35,13 @@ std::string pathOf(const ApiRoute& route, long long round) {
 }
 
 ApiRequest requestFor(const ApiRoute& route, long long round, std::string authorization) {
-    return {std::string(route.method), pathOf(route, round), "",
-            std::move(authorization),  "application/json",   "{}"};
+    return {std::string(route.method),
+            pathOf(route, round),
+            "",
+            std::move(authorization),
+            "application/json",
+            "{}",
+            "127.0.0.1"};
 }
 
 TEST(ApiRoutes, EveryTeachersRouteRefusesAnyOtherToken) {
@@ -102,21 +107,21 @@ TEST(ApiRoutes, APathAnsweredOnlyForItsMethodAndBody) {
         int status;
     };
     const std::vector<Case> cases{
-        {{"GET", "/api/nothing", "", teacher, "", ""}, 404},
-        {{"GET", "/api/class/", "", "", "", ""}, 404},
-        {{"GET", "/api", "", "", "", ""}, 404},
-        {{"GET", "/api/rounds/1", "", teacher, "", ""}, 404},
-        {{"GET", "/api/rounds/1/open/more", "", teacher, "", ""}, 404},
-        {{"HEAD", "/api/class", "", "", "", ""}, 200},
-        {{"PUT", "/api/class", "", "", "", ""}, 405},
-        {{"GET", "/api/join", "", "", "", ""}, 405},
-        {{"GET", "/api/rounds/1/open", "", "", "", ""}, 403},
-        {{"GET", "/api/rounds/1/open", "", teacher, "", ""}, 405},
-        {{"POST", "/api/join", "", "", "text/plain", "{}"}, 415},
-        {{"POST", "/api/rounds", "", teacher, "text/plain", "{}"}, 415},
-        {{"POST", "/api/rounds/abc/open", "", teacher, "", ""}, 404},
-        {{"POST", "/api/rounds/99/open", "", teacher, "", ""}, 404},
-        {{"DELETE", "/api/rounds/1/pupils/short", "", teacher, "", ""}, 404},
+        {{"GET", "/api/nothing", "", teacher, "", "", "127.0.0.1"}, 404},
+        {{"GET", "/api/class/", "", "", "", "", "127.0.0.1"}, 404},
+        {{"GET", "/api", "", "", "", "", "127.0.0.1"}, 404},
+        {{"GET", "/api/rounds/1", "", teacher, "", "", "127.0.0.1"}, 404},
+        {{"GET", "/api/rounds/1/open/more", "", teacher, "", "", "127.0.0.1"}, 404},
+        {{"HEAD", "/api/class", "", "", "", "", "127.0.0.1"}, 200},
+        {{"PUT", "/api/class", "", "", "", "", "127.0.0.1"}, 405},
+        {{"GET", "/api/join", "", "", "", "", "127.0.0.1"}, 405},
+        {{"GET", "/api/rounds/1/open", "", "", "", "", "127.0.0.1"}, 403},
+        {{"GET", "/api/rounds/1/open", "", teacher, "", "", "127.0.0.1"}, 405},
+        {{"POST", "/api/join", "", "", "text/plain", "{}", "127.0.0.1"}, 415},
+        {{"POST", "/api/rounds", "", teacher, "text/plain", "{}", "127.0.0.1"}, 415},
+        {{"POST", "/api/rounds/abc/open", "", teacher, "", "", "127.0.0.1"}, 404},
+        {{"POST", "/api/rounds/99/open", "", teacher, "", "", "127.0.0.1"}, 404},
+        {{"DELETE", "/api/rounds/1/pupils/short", "", teacher, "", "", "127.0.0.1"}, 404},
     };
     for (const Case& one : cases) {
         EXPECT_EQ(c.api.handle(one.request).status, one.status)
