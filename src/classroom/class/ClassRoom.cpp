@@ -361,6 +361,49 @@ std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundVal
     return std::nullopt;
 }
 
+// Under the lock: the post, its ticket's fate and the runs it passed over, stored and pooled;
+// a refusal when the data file takes nothing more (a full disk, say), the run then kept
+// in the page's outbox, which sends it again.
+std::optional<PostOutcome> ClassRoom::keep(
+    const RunPost& post, const Round& target, const std::vector<SimulationResult>& replayed,
+    const std::map<std::string, std::vector<SimulationResult>>& passedRuns) {
+    const auto runs = static_cast<long long>(replayed.size());
+    try {
+        if (nicknames_[post.pupil] != post.nickname) {
+            store_->savePupil(post.pupil, post.nickname);
+            nicknames_[post.pupil] = post.nickname;
+        }
+        PostRecord record;
+        record.round = post.round;
+        record.pupil = post.pupil;
+        record.postId = post.postId;
+        record.kind = post.canvas ? "canvas" : "block";
+        record.time = secondsNow();
+        if (post.canvas) {
+            for (const std::uint64_t word : post.replayState) {
+                record.replayState += hex64(word);
+            }
+        } else {
+            record.seed = std::to_string(post.seed);
+        }
+        // The ticket's fate and the post are stored in one transaction: both or neither.
+        const auto settled = tickets_.settle(post.ticket, runs);
+        try {
+            store_->addPost(record, replayed, settled);
+        } catch (const StoreError&) {
+            tickets_ = Tickets(store_->tickets());  // as the file still has them
+            throw;
+        }
+        poolPassedOver(target, settled, passedRuns);
+    } catch (const StoreError& failed) {
+        if (log_) {
+            log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
+        }
+        return refused(PostRefusal::notKept);
+    }
+    return std::nullopt;
+}
+
 PostOutcome ClassRoom::post(const RunPost& post) {
     const std::uint64_t runs = post.canvas ? 1 : post.runs;
     if (runs < 1 || runs > limits_.runsPerPost) {
@@ -413,39 +456,8 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     if (target == nullptr || !target->open) {
         return refused(PostRefusal::roundClosedMeanwhile);
     }
-    try {
-        if (nicknames_[post.pupil] != post.nickname) {
-            store_->savePupil(post.pupil, post.nickname);
-            nicknames_[post.pupil] = post.nickname;
-        }
-        PostRecord record;
-        record.round = post.round;
-        record.pupil = post.pupil;
-        record.postId = post.postId;
-        record.kind = post.canvas ? "canvas" : "block";
-        record.time = secondsNow();
-        if (post.canvas) {
-            for (const std::uint64_t word : post.replayState) {
-                record.replayState += hex64(word);
-            }
-        } else {
-            record.seed = std::to_string(post.seed);
-        }
-        // The ticket's fate and the post are stored in one transaction: both or neither.
-        const auto settled = tickets_.settle(post.ticket, static_cast<long long>(runs));
-        try {
-            store_->addPost(record, replayed, settled);
-        } catch (const StoreError&) {
-            tickets_ = Tickets(store_->tickets());  // as the file still has them
-            throw;
-        }
-        poolPassedOver(*target, settled, passedRuns);
-    } catch (const StoreError& failed) {
-        // A full disk, say: the run stays in the page's outbox, which sends it again.
-        if (log_) {
-            log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
-        }
-        return refused(PostRefusal::notKept);
+    if (auto notKept = keep(post, *target, replayed, passedRuns)) {
+        return *notKept;
     }
     RoundTally& tally = tallies_[post.round];
     for (const SimulationResult& run : replayed) {

@@ -157,6 +157,9 @@ class ClassRoom {
     std::optional<PostOutcome> replay(const RunPost& post, const RoundValues& values,
                                       std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
+    std::optional<PostOutcome> keep(
+        const RunPost& post, const Round& target, const std::vector<SimulationResult>& replayed,
+        const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     void rebuild(std::optional<long long> round);
     void addAbandonedRuns(std::optional<long long> round);
     void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
