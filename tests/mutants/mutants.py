@@ -8,6 +8,7 @@ not found exactly once) or no longer compiles.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -27,7 +28,9 @@ class Fault:
 
 
 def unescape(text):
-    return text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
+    """\\n a line break, \\t a tab, \\\\ a backslash; any other backslash stays as it is."""
+    marks = {"n": "\n", "t": "\t", "\\": "\\"}
+    return re.sub(r"\\(.)", lambda m: marks.get(m.group(1), m.group(0)), text)
 
 
 def read_faults(path):
@@ -69,7 +72,14 @@ def copy_sources(root, scratch):
     listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=root,
                             capture_output=True, check=True).stdout.decode().split("\0")
     source = os.path.join(scratch, "src")
-    for name in filter(None, listed):
+    kept = set(filter(None, listed))
+    # Files gone from the sources go from the copy too.
+    for folder, _, files in os.walk(source):
+        for name in files:
+            path = os.path.join(folder, name)
+            if os.path.relpath(path, source) not in kept:
+                os.remove(path)
+    for name in kept:
         origin = os.path.join(root, name)
         if not os.path.isfile(origin):
             continue

@@ -70,12 +70,19 @@ function blockOf({seed, runs}) {
   };
 }
 
+// Each pupil joins (the server makes its id), takes a block's ticket and posts the block of
+// the ticket's seed.
 async function joinAndPost(round) {
   for (const pupil of pupils) {
-    await api('api/join', {method: 'POST', token: false,
-                           body: {code, pupil: pupil.pupil, nickname: pupil.nickname}});
+    const joined = await api('api/join', {method: 'POST', token: false,
+                                          body: {code, nickname: pupil.nickname}});
+    pupil.pupil = joined.pupil;
+    const dealt = await api('api/tickets', {method: 'POST', token: false,
+                                            body: {code, pupil: pupil.pupil, round, kind: 'block'}});
+    const [ticket] = dealt.tickets;
+    pupil.seed = ticket.seed;
     await api('api/runs', {method: 'POST', token: false, body: {
-      code, pupil: pupil.pupil, nickname: pupil.nickname, round, kind: 'block',
+      code, pupil: pupil.pupil, round, kind: 'block', ticket: ticket.ticket,
       postId: `post-${pupil.pupil}`, seed: pupil.seed, runs: pupil.runs, ...blockOf(pupil),
     }});
   }

@@ -429,6 +429,7 @@ TEST(ClassApi, ThePagesFilesAndNothingElse) {
         EXPECT_EQ(answer->header("X-Content-Type-Options"), "nosniff") << path;
         EXPECT_EQ(answer->header("Content-Security-Policy"), contentSecurityPolicy) << path;
         EXPECT_EQ(answer->header("Referrer-Policy"), "no-referrer") << path;
+        EXPECT_EQ(answer->header("X-Frame-Options"), "DENY") << path;
     }
 }
 
