@@ -276,14 +276,20 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         url += '/';
         addresses.pupils.push_back(url);
     }
-    const QrCode qr = qrCodeOf(addresses.pupils.front());
+    // A phone that reads the QR code, or a PC given the address, has the class code with it.
+    const std::string withCode = "?turma=" + room.code();
+    const QrCode qr = qrCodeOf(addresses.pupils.front() + withCode);
     addresses.qrSize = qr.size;
     addresses.qrModules = qr.modules;
     api.setAddresses(addresses);
     const std::optional<std::string> boardAddress =
         board.token ? std::optional(addresses.pupils.front() + "board.html#token=" + *board.token)
                     : std::nullopt;
-    printStart(out, addresses.pupils, qr, room.code(), boardAddress, dataFile);
+    std::vector<std::string> printed;
+    for (const std::string& url : addresses.pupils) {
+        printed.push_back(url + withCode);
+    }
+    printStart(out, printed, qr, room.code(), boardAddress, dataFile);
     signals.onStop(*server);
     const bool served = server->serve();
     signals.finish();

@@ -276,6 +276,10 @@ TEST_F(ClassroomProcess, TheBoardsAddressStaysTheSameUntilANewOneIsAsked) {
         const Started at = started(server);
         ASSERT_EQ(at.token.size(), 32U) << server.text();
         first = at.token;
+        // The pupils' address carries the class code, as the QR code does.
+        EXPECT_NE(server.text().find(":" + std::to_string(at.port) + "/?turma=" + at.code + "\n"),
+                  std::string::npos)
+            << server.text();
         EXPECT_EQ(boardStatus(at, first), 200);
         server.signal(SIGTERM);
         ASSERT_EQ(server.wait(), 0);

@@ -101,7 +101,7 @@ server=
     --web "$work/web" >"$log" 2>&1 &
 server=$!
 for _ in $(seq 200); do grep -q "Class code" "$log" && break; sleep 0.05; done
-address=$(sed -nE 's|^ *(http://127\.0\.0\.1:[0-9]+/)$|\1|p' "$log" | head -n1)
+address=$(sed -nE 's|^ *(http://127\.0\.0\.1:[0-9]+/)(\?turma=.*)?$|\1|p' "$log" | head -n1)
 runs=$(curl -s -H "Authorization: Bearer $token" "${address}api/board" |
     sed -nE 's/^\{.*"runs":([0-9]+).*/\1/p')
 [ "$runs" = 2200 ] || fail "after the restart the round holds ${runs:-no} runs, not 2200"

@@ -124,6 +124,13 @@
 
   // The panel at the top of the laboratory: who the pupil is, the round's values, the
   // connection, and what happened to the latest run.
+  // The class code the QR code and the printed address carry (?turma=CODE), so that a
+  // phone pupil types only a nickname.
+  const codeInAddress = () => {
+    const given = new URLSearchParams(location.search).get('turma')?.trim().toUpperCase();
+    return given && /^[A-Z0-9]{1,12}$/.test(given) ? given : null;
+  };
+
   class ClassPanel {
     constructor(onJoin, onChangeName, limits) {
       // Room for accents typed as separate marks; the rules count composed characters.
@@ -185,7 +192,7 @@
       this.form.hidden = false;
       this.whoLine.hidden = true;
       this.nickname.value = identity?.nickname ?? '';
-      this.code.value = identity?.code ?? '';
+      this.code.value = codeInAddress() ?? identity?.code ?? '';
       this.refuse(refusal);
       (this.nickname.value ? this.code : this.nickname).focus();
     }

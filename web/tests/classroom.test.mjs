@@ -296,6 +296,17 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          assert.equal((await boardApi(server)).runs, before);
        });
 
+  test('a phone that opens the QR code\'s address joins with a nickname only', async () => {
+    const page = await openPage(server.url, {speed: 'max', turma: code.toLowerCase()},
+                                {width: 390, height: 844});
+    pupils.push(page);
+    await page.waitForFunction(() => window.figurinhasTest.classroom);
+    assert.equal(await page.inputValue('#classroom-code'), code);
+    await page.fill('#classroom-nickname', 'Gabi');
+    await page.click('#classroom-join-button');
+    await page.waitForFunction(() => window.figurinhasTest.classroom.joined);
+  });
+
   test('the teacher removes one pupil\'s runs after saying so twice', async () => {
     const {runs, pupils: listed} = await boardApi(server);
     const bia = listed.find((pupil) => pupil.nickname === 'Bia');

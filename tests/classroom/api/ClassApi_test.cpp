@@ -2,9 +2,13 @@
 // and the teacher's board send, what they get back, and what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +84,76 @@ TEST(ClassApi, JoiningNeedsTheCodeAndANickname) {
             EXPECT_TRUE(json::parse(answer->body).contains("error")) << answer->body;
         }
     }
+}
+
+TEST(ClassApi, TheClassCodeIsComparedWholeAndCaseExact) {
+    const RunningClass server;
+    auto client = server.client();
+    const std::string code = server.room().code();
+    std::string oneOff = code;
+    oneOff.back() = oneOff.back() == 'A' ? 'B' : 'A';
+    std::string lower = code;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const bool hasLetter = lower != code;
+    // Fewer wrong codes than the address may send before it must wait.
+    for (const std::string& wrong : {code.substr(0, code.size() - 1), code + "A", oneOff,
+                                     std::string(), hasLetter ? lower : code + code}) {
+        const auto answer = postJson(client, "/api/join", {{"code", wrong}, {"nickname", "Ana"}});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 403) << "'" << wrong << "' " << answer->body;
+    }
+    const auto right = postJson(client, "/api/join", {{"code", code}, {"nickname", "Ana"}});
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->status, 200) << right->body;
+}
+
+// The pooled figures against the runs themselves, as the export lists them: the mean, and
+// the standard error as the sample deviation over the square root of the runs.
+TEST(ClassApi, ThePooledStandardErrorIsTheRunsOwn) {
+    const RunningClass server;
+    auto client = server.client();
+    Desk desk(client, server.room().code());
+    const std::string ana = desk.join("Ana");
+    const long long round = openRoundId(server);
+    for (int block = 0; block < 2; ++block) {
+        ASSERT_EQ(postJson(client, "/api/runs", desk.block(ana, round, 10))->status, 200);
+    }
+    const auto csv =
+        client.get("/api/rounds/" + std::to_string(round) + "/export.csv", server.teacher());
+    ASSERT_TRUE(csv);
+    std::istringstream lines(csv->body);
+    std::string line;
+    std::getline(lines, line);
+    const auto cells = [](const std::string& row) {
+        std::vector<std::string> found;
+        std::istringstream text(row);
+        for (std::string cell; std::getline(text, cell, ',');) {
+            found.push_back(cell);
+        }
+        return found;
+    };
+    const auto header = cells(line);
+    const auto column = static_cast<std::size_t>(
+        std::find(header.begin(), header.end(), "packsBought") - header.begin());
+    std::vector<double> packs;
+    while (std::getline(lines, line)) {
+        packs.push_back(std::stod(cells(line).at(column)));
+    }
+    ASSERT_EQ(packs.size(), 20U);
+    double mean = 0;
+    for (const double p : packs) {
+        mean += p / 20;
+    }
+    double square = 0;
+    for (const double p : packs) {
+        square += (p - mean) * (p - mean);
+    }
+    const json pooled = boardOf(server)["pooled"];
+    EXPECT_NEAR(pooled["meanPacks"].get<double>(), mean, 1e-9);
+    EXPECT_NEAR(pooled["standardError"].get<double>(), std::sqrt(square / 19) / std::sqrt(20.0),
+                1e-9);
 }
 
 TEST(ClassApi, TrueRunsArePooledAndShowOnTheBoard) {
