@@ -11,8 +11,9 @@ source "$root/.ci/sanitizer-build.sh"
 # The sanitizer build's tree: after ./dev test's sanitizer build only the targets' own files
 # are left to compile.
 build="$root/build-asan"
-# A minute each in CI, a few seconds on a developer's machine.
-if [ "${CI:-}" = "true" ]; then default_seconds=60; else default_seconds=10; fi
+# Half a minute each in CI (five targets share two cores there), a few seconds on a
+# developer's machine.
+if [ "${CI:-}" = "true" ]; then default_seconds=30; else default_seconds=10; fi
 seconds=${FUZZ_SECONDS:-$default_seconds}
 
 command -v clang++ >/dev/null ||
