@@ -137,9 +137,31 @@ bool onTerminal(const std::ostream& out) {
     return buffer != nullptr && buffer->terminal();
 }
 
-void printStart(std::ostream& out, const std::vector<std::string>& pupils, const QrCode& qr,
-                const std::string& code, const std::optional<std::string>& board,
-                const std::string& data) {
+// A phone that reads the QR code, or a PC given the printed address, has the class code
+// with it.
+std::string withCode(const std::string& url, const std::string& code) {
+    return url + "?turma=" + code;
+}
+
+// The pupils' addresses for the server's port, and the QR code of the first, with the code.
+ClassAddresses addressesOf(const std::string& listen, int port, const std::string& code) {
+    ClassAddresses addresses;
+    for (const std::string& address : pupilAddresses(listen)) {
+        addresses.pupils.push_back("http://" + address + ":" + std::to_string(port) + "/");
+    }
+    const QrCode qr = qrCodeOf(withCode(addresses.pupils.front(), code));
+    addresses.qrSize = qr.size;
+    addresses.qrModules = qr.modules;
+    return addresses;
+}
+
+void printStart(std::ostream& out, const ClassAddresses& addresses, const std::string& code,
+                const std::optional<std::string>& board, const std::string& data) {
+    std::vector<std::string> pupils;
+    for (const std::string& url : addresses.pupils) {
+        pupils.push_back(withCode(url, code));
+    }
+    const QrCode qr{addresses.qrSize, addresses.qrModules};
     out << translate("The class server is running; the class is kept in %s.", {data}) << "\n\n";
     out << translate("Pupils open, on the school's network:") << "\n";
     for (const std::string& address : pupils) {
@@ -256,7 +278,6 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
     }
     ClassRoom& room = *classRoom;
     const std::string listen = options.listen.value_or("0.0.0.0");
-    ClassAddresses addresses;
     ClassApi api(room, ClassApi::TokenHash{board.hash});
     auto server = std::make_unique<ClassServer>(api, *files);
     if (!server->bind(listen, options.port)) {
@@ -267,29 +288,12 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         return failureStatus;
     }
     store.claim->keep();
-    const std::string port = std::to_string(server->port());
-    for (const std::string& address : pupilAddresses(listen)) {
-        std::string url = "http://";
-        url += address;
-        url += ':';
-        url += port;
-        url += '/';
-        addresses.pupils.push_back(url);
-    }
-    // A phone that reads the QR code, or a PC given the address, has the class code with it.
-    const std::string withCode = "?turma=" + room.code();
-    const QrCode qr = qrCodeOf(addresses.pupils.front() + withCode);
-    addresses.qrSize = qr.size;
-    addresses.qrModules = qr.modules;
+    const ClassAddresses addresses = addressesOf(listen, server->port(), room.code());
     api.setAddresses(addresses);
     const std::optional<std::string> boardAddress =
         board.token ? std::optional(addresses.pupils.front() + "board.html#token=" + *board.token)
                     : std::nullopt;
-    std::vector<std::string> printed;
-    for (const std::string& url : addresses.pupils) {
-        printed.push_back(url + withCode);
-    }
-    printStart(out, printed, qr, room.code(), boardAddress, dataFile);
+    printStart(out, addresses, room.code(), boardAddress, dataFile);
     signals.onStop(*server);
     const bool served = server->serve();
     signals.finish();
