@@ -88,13 +88,9 @@ PostPool makePosts(long long round) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const Random::State state = Random(seed).state();
         const SimulationResult r = classroom::replayCanvasRun(values, state);
-        std::string hex;
-        for (const std::uint64_t word : state) {
-            hex += fig::hex64(word);
-        }
         pool.canvas.push_back({{"round", round},
                                {"kind", "canvas"},
-                               {"replayState", hex},
+                               {"replayState", fig::stateHex(state)},
                                {"report",
                                 {{"albumSize", values.albumSize},
                                  {"packSize", values.packSize},

@@ -27,10 +27,7 @@ inline nlohmann::json canvasPost(const std::string& code, long long round, std::
                                  const std::string& pupil = pupilA,
                                  const std::string& nickname = "Ana") {
     const Random::State state = Random(seed).state();
-    std::string hex;
-    for (const std::uint64_t word : state) {
-        hex += hex64(word);
-    }
+    const std::string hex = stateHex(state);
     return {{"code", code},
             {"pupil", pupil},
             {"nickname", nickname},

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "classroom/ClassPosts.h"
 #include "classroom/HttpClient.h"
 #include "classroom/class/RunReplay.h"
 #include "platform/HexText.h"
@@ -66,29 +67,14 @@ class Desk {
     nlohmann::json canvasFrom(const nlohmann::json& ticket, const std::string& pupil,
                               long long round, const RoundValues& values = defaultRoundValues()) {
         const std::string hex = ticket["replayState"];
-        Random::State state{};
-        for (std::size_t word = 0; word < state.size(); ++word) {
-            state[word] = std::stoull(hex.substr(word * 16, 16), nullptr, 16);
-        }
-        const SimulationResult r = replayCanvasRun(values, state);
+        const SimulationResult r = replayCanvasRun(values, *stateOfHex(hex));
         return {{"code", code_},
                 {"pupil", pupil},
                 {"round", round},
                 {"kind", "canvas"},
                 {"ticket", ticket["ticket"]},
                 {"replayState", hex},
-                {"report",
-                 {{"albumSize", values.albumSize},
-                  {"packSize", values.packSize},
-                  {"gluedCount", values.gluedCount},
-                  {"packLimit", values.packLimit},
-                  {"packPrice", values.packPrice},
-                  {"packsBought", r.packsBought},
-                  {"totalCost", r.totalCost},
-                  {"newCount", r.newCount},
-                  {"repeatedCount", r.repeatedCount},
-                  {"missingCount", r.missingCount},
-                  {"albumComplete", r.albumComplete}}}};
+                {"report", reportOf(values, r)}};
     }
     // A true block of laboratory runs of the ticket's seed.
     nlohmann::json blockFrom(const nlohmann::json& ticket, const std::string& pupil,

@@ -1,5 +1,7 @@
 #include "classroom/api/RequestReading.h"
 
+#include "platform/HexText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -62,27 +64,6 @@ std::optional<std::uint64_t> decimal64(const std::string& text) {
     return value;
 }
 
-std::optional<Random::State> replayStateOf(const std::string& text) {
-    if (text.size() != 64) {
-        return std::nullopt;
-    }
-    Random::State state{};
-    for (std::size_t word = 0; word < state.size(); ++word) {
-        const char* begin = text.data() + word * 16;
-        for (const char* c = begin; c < begin + 16; ++c) {
-            if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f') ||
-                  (*c >= 'A' && *c <= 'F'))) {
-                return std::nullopt;
-            }
-        }
-        const auto [end, fault] = std::from_chars(begin, begin + 16, state[word], 16);
-        if (fault != std::errc() || end != begin + 16) {
-            return std::nullopt;
-        }
-    }
-    return state;
-}
-
 bool onlyKeys(const json& object, std::span<const std::string_view> keys) {
     return object.is_object() &&
            std::all_of(object.items().begin(), object.items().end(), [&](const auto& item) {
@@ -111,7 +92,7 @@ RoundValues valuesIn(Fields& fields, const json& object) {
 }
 
 void readCanvas(Fields& fields, RunPost& post) {
-    const auto state = replayStateOf(fields.text("replayState"));
+    const auto state = stateOfHex(fields.text("replayState"));
     if (!state) {
         fields.fail("replayState deve ter 64 algarismos hexadecimais");
     } else {

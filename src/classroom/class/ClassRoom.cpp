@@ -57,11 +57,7 @@ std::string sourceOf(const RunPost& post) {
     if (!post.canvas) {
         return std::to_string(post.seed);
     }
-    std::string hex;
-    for (const std::uint64_t word : post.replayState) {
-        hex += hex64(word);
-    }
-    return hex;
+    return stateHex(post.replayState);
 }
 
 TicketRecord::Kind kindOf(const RunPost& post) {
@@ -76,11 +72,8 @@ std::vector<SimulationResult> abandonedRuns(const RoundValues& values, const Tic
         return replayBlock(values, std::stoull(ticket.source),
                            static_cast<std::uint64_t>(std::max(ticket.runs, 0LL)), stopping);
     }
-    Random::State state{};
-    for (std::size_t word = 0; word < state.size(); ++word) {
-        state[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
-    }
-    return {replayCanvasRun(values, state, stopping)};
+    // Dealt by this server: always a state's 64 digits.
+    return {replayCanvasRun(values, stateOfHex(ticket.source).value_or(Random::State{}), stopping)};
 }
 
 }  // namespace
@@ -380,9 +373,7 @@ std::optional<PostOutcome> ClassRoom::keep(
         record.kind = post.canvas ? "canvas" : "block";
         record.time = secondsNow();
         if (post.canvas) {
-            for (const std::uint64_t word : post.replayState) {
-                record.replayState += hex64(word);
-            }
+            record.replayState = stateHex(post.replayState);
         } else {
             record.seed = std::to_string(post.seed);
         }

@@ -7,6 +7,7 @@
 
 #include "classroom/class/ClassRoom.h"
 #include "classroom/class/RunReplay.h"
+#include "platform/HexText.h"
 
 namespace fig::classroom {
 namespace {
@@ -22,9 +23,7 @@ RunPost canvasRun(ClassRoom& room, const std::string& pupil, long long round, in
     post.ticket = ticket.id;
     post.round = round;
     post.values = defaultRoundValues();
-    for (std::size_t word = 0; word < post.replayState.size(); ++word) {
-        post.replayState[word] = std::stoull(ticket.source.substr(word * 16, 16), nullptr, 16);
-    }
+    post.replayState = *stateOfHex(ticket.source);
     post.report = replayCanvasRun(post.values, post.replayState);
     return post;
 }
