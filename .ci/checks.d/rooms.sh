@@ -13,8 +13,8 @@ declare -A may_include=(
     # The transport is swapped as a whole: it sees the API's seam and nothing under it.
     [classroom/http]="classroom/http classroom/api"
     [experiment/strategies]="experiment/strategies"
-    [experiment/runs]="experiment/runs experiment/strategies"
     [experiment/theory]="experiment/theory experiment/strategies"
+    [experiment/runs]="experiment/runs experiment/theory experiment/strategies"
     [experiment/output]="experiment/output experiment/runs experiment/theory experiment/strategies"
 )
 

@@ -1,25 +1,10 @@
 #include "classroom/class/RoundTally.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "experiment/theory/Moments.h"
 
 namespace fig::classroom {
-
-namespace {
-
-// The deviation with n - 1 from whole sums, as the experiment's tallies compute it, to the
-// last bit. Long double keeps squareSum - sum^2 / n precise for 10^7 runs.
-double sampleDeviation(std::uint64_t sum, std::uint64_t squareSum, std::uint64_t count) {
-    if (count < 2) {
-        return 0;
-    }
-    const auto n = static_cast<long double>(count);
-    const auto total = static_cast<long double>(sum);
-    const long double spread = static_cast<long double>(squareSum) - total * total / n;
-    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
-}
-
-}  // namespace
 
 void RoundTally::add(const std::string& pupil, const SimulationResult& run) {
     const auto packs = static_cast<std::uint64_t>(std::max(run.packsBought, 0));
@@ -48,7 +33,8 @@ double RoundTally::meanPacks() const {
 }
 
 double RoundTally::packsDeviation() const {
-    return sampleDeviation(packs_, packSquares_, runs_);
+    return sampleStandardDeviation(static_cast<long double>(packs_),
+                                   static_cast<long double>(packSquares_), runs_);
 }
 
 std::vector<std::pair<std::uint64_t, double>> RoundTally::trail(std::size_t points) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "experiment/runs/ParallelRuns.h"
+#include "experiment/theory/Moments.h"
 
 namespace fig {
 

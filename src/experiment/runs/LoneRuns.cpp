@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "experiment/runs/ParallelRuns.h"
+#include "experiment/theory/Moments.h"
 #include "platform/Percentile.h"
 #include "simulation/Simulation.h"
 
@@ -98,16 +99,6 @@ int LoneTally::costPercentile(int percent) const {
 int LoneTally::packsPercentile(int percent) const {
     return percentileOf<std::uint64_t>(packCounts_, static_cast<double>(runs_),
                                        percentShare(percent));
-}
-
-double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs) {
-    if (runs < 2) {
-        return 0;
-    }
-    // Long double keeps sum of squares - sum^2 / n precise for 10^7 runs.
-    const auto n = static_cast<long double>(runs);
-    const long double spread = squareSum - sum * sum / n;
-    return static_cast<double>(std::sqrt(std::max(0.0L, spread) / (n - 1)));
 }
 
 namespace {

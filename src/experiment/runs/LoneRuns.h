@@ -77,10 +77,6 @@ class LoneTally {
     std::map<int, std::uint64_t> costCounts_;  // runs by total cost, when counted
 };
 
-// The spread of n runs' values from their sum and sum of squares, with n - 1 in the
-// denominator; 0 for fewer than two runs.
-double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs);
-
 // One lone collector's run from `random` as it stands: the glued stickers, then the packs,
 // with nothing drawn, and the order of the last stickers when there is one. A run replayed
 // from the same generator state gives the same figures.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace fig {
@@ -35,5 +36,10 @@ inline Moments momentsOf(std::span<const double> distribution) {
         distribution.size(), [](std::size_t i) { return static_cast<double>(i); },
         [&](std::size_t i) { return distribution[i]; });
 }
+
+// The spread of n runs' values from their sum and sum of squares, with n - 1 in the
+// denominator; 0 for fewer than two runs. Every tally of runs (the experiment's, a class's
+// rounds) takes its deviation from here, so that they agree to the last bit.
+double sampleStandardDeviation(long double sum, long double squareSum, std::uint64_t runs);
 
 }  // namespace fig
