@@ -7,22 +7,19 @@
 {
   const lab = figurinhas.lab;
   const {CancelledError, money, parameterKeys, figureText} = lab;
-  const {frequencyChart, exactPacks} = figurinhas.shared;
+  const {frequencyChart, exactPacks, values} = figurinhas.shared;
 
-  // The command's options for a run's five parameters.
+  // The command's options for a run's five parameters; the price, held in hundredths, as the
+  // command spells money.
   function parameterArguments(row) {
-    return [
-      '--album', String(row.albumSize), '--pack', String(row.packSize),
-      '--glued', String(row.gluedCount), '--limit', String(row.packLimit),
-      '--price', money(row.packPrice),
-    ];
+    return values.flatMap(({key, option}) =>
+      [option, key === 'packPrice' ? money(row[key]) : String(row[key])]);
   }
 
   // The five values (as the command spells them) in words; money in reais.
   function parametersText(p) {
-    const [album, pack, glued, limit, price] = [
-      p.albumSize, p.packSize, p.gluedCount, p.packLimit, p.packPrice,
-    ].map((value) => figureText(String(value)));
+    const [album, pack, glued, limit, price] =
+        values.map(({key}) => figureText(String(p[key])));
     return `álbum de ${album} figurinhas, pacotes de ${pack}, ${glued} já coladas, limite de ` +
         `${limit} pacotes, preço R$ ${price}`;
   }

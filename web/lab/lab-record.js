@@ -23,12 +23,13 @@
   // Chunks that could not be read, each under a key of its own until the pupil drops them.
   const asidePrefix = 'figurinhas.caderno-ilegivel.';
 
-  // The run report's keys in its order: the columns of `figurinhas experiment --csv`.
+  // The run report's keys in its order: the columns of `figurinhas experiment --csv`, the
+  // five values first.
+  const parameterKeys = figurinhas.shared.values.map((value) => value.key);
   const reportKeys = [
-    'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
-    'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
+    ...parameterKeys, 'packsBought', 'totalCost', 'newCount', 'repeatedCount', 'missingCount',
+    'albumComplete',
   ];
-  const parameterKeys = reportKeys.slice(0, 5);
   // The columns a phone's table leaves out, with the five values, until asked for.
   const countKeys = ['newCount', 'repeatedCount', 'missingCount'];
 
