@@ -4,6 +4,7 @@
 #include <atomic>
 #include <random>
 
+#include "classroom/ClassPosts.h"
 #include "classroom/class/RunReplay.h"
 #include "platform/HexText.h"
 
@@ -84,25 +85,14 @@ double percentile(std::vector<double> values, double share) {
 
 PostPool makePosts(long long round) {
     PostPool pool;
-    const classroom::RoundValues values = classroom::defaultRoundValues();
+    const AlbumParameters values = defaultParameters;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         const Random::State state = Random(seed).state();
         const SimulationResult r = classroom::replayCanvasRun(values, state);
         pool.canvas.push_back({{"round", round},
                                {"kind", "canvas"},
                                {"replayState", fig::stateHex(state)},
-                               {"report",
-                                {{"albumSize", values.albumSize},
-                                 {"packSize", values.packSize},
-                                 {"gluedCount", values.gluedCount},
-                                 {"packLimit", values.packLimit},
-                                 {"packPrice", values.packPrice},
-                                 {"packsBought", r.packsBought},
-                                 {"totalCost", r.totalCost},
-                                 {"newCount", r.newCount},
-                                 {"repeatedCount", r.repeatedCount},
-                                 {"missingCount", r.missingCount},
-                                 {"albumComplete", r.albumComplete}}}});
+                               {"report", classroom::test::reportOf(values, r)}});
     }
     return pool;
 }
@@ -436,7 +426,7 @@ std::string blockBody(const Server& server, long long round, std::uint64_t seed,
                       std::uint64_t runs) {
     std::uint64_t packs = 0;
     std::uint64_t complete = 0;
-    for (const auto& run : classroom::replayBlock(classroom::defaultRoundValues(), seed, runs)) {
+    for (const auto& run : classroom::replayBlock(defaultParameters, seed, runs)) {
         packs += static_cast<std::uint64_t>(run.packsBought);
         complete += static_cast<std::uint64_t>(run.albumComplete);
     }

@@ -9,6 +9,7 @@ struct AlbumParameters {
     double gluedCount = 0;
     double packLimit = 0;
     double packPrice = 0;  // hundredths of the currency unit: 100 is 1.00
+    friend bool operator==(const AlbumParameters&, const AlbumParameters&) = default;
 };
 
 inline constexpr AlbumParameters defaultParameters{102, 5, 0, 500, 100};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "classroom/api/AnswerJson.h"
 #include "classroom/class/RunReplay.h"
 #include "platform/HexText.h"
 
@@ -12,18 +13,20 @@ namespace fig::classroom::test {
 inline constexpr const char* pupilA = "pupil-aaaaaaaaaaaaaaaa";
 inline constexpr const char* pupilB = "pupil-bbbbbbbbbbbbbbbb";
 
-inline nlohmann::json reportOf(const RoundValues& v, const SimulationResult& r) {
-    return {{"albumSize", v.albumSize},         {"packSize", v.packSize},
-            {"gluedCount", v.gluedCount},       {"packLimit", v.packLimit},
-            {"packPrice", v.packPrice},         {"packsBought", r.packsBought},
-            {"totalCost", r.totalCost},         {"newCount", r.newCount},
-            {"repeatedCount", r.repeatedCount}, {"missingCount", r.missingCount},
-            {"albumComplete", r.albumComplete}};
+inline nlohmann::json reportOf(const AlbumParameters& v, const SimulationResult& r) {
+    nlohmann::json report = valuesJson(v);
+    report.update({{"packsBought", r.packsBought},
+                   {"totalCost", r.totalCost},
+                   {"newCount", r.newCount},
+                   {"repeatedCount", r.repeatedCount},
+                   {"missingCount", r.missingCount},
+                   {"albumComplete", r.albumComplete}});
+    return report;
 }
 
 // A true canvas run of these values from the generator seeded with `seed`.
 inline nlohmann::json canvasPost(const std::string& code, long long round, std::uint64_t seed,
-                                 const RoundValues& values = defaultRoundValues(),
+                                 const AlbumParameters& values = defaultParameters,
                                  const std::string& pupil = pupilA,
                                  const std::string& nickname = "Ana") {
     const Random::State state = Random(seed).state();
@@ -40,7 +43,7 @@ inline nlohmann::json canvasPost(const std::string& code, long long round, std::
 // A true block of laboratory runs.
 inline nlohmann::json blockPost(const std::string& code, long long round, std::uint64_t seed,
                                 std::uint64_t runs,
-                                const RoundValues& values = defaultRoundValues(),
+                                const AlbumParameters& values = defaultParameters,
                                 const std::string& pupil = pupilA,
                                 const std::string& nickname = "Ana") {
     std::uint64_t packs = 0;

@@ -194,7 +194,7 @@ TEST_F(ClassroomProcess, StoppedWhileItReplaysItEndsAtOnce) {
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 422) << answer->body;
     }
-    const RoundValues heavy{1000, 1, 0, 9999, 100};
+    const AlbumParameters heavy{1000, 1, 0, 9999, 100};
     const auto opened = client.post(
         "/api/rounds", {{"Authorization", "Bearer " + at.token}},
         R"({"albumSize":1000,"packSize":1,"gluedCount":0,"packLimit":9999,"packPrice":100})",

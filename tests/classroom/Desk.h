@@ -55,17 +55,17 @@ class Desk {
     }
 
     nlohmann::json canvas(const std::string& pupil, long long round,
-                          const RoundValues& values = defaultRoundValues()) {
+                          const AlbumParameters& values = defaultParameters) {
         return canvasFrom(ticket(pupil, round, "canvas"), pupil, round, values);
     }
     nlohmann::json block(const std::string& pupil, long long round, std::uint64_t runs,
-                         const RoundValues& values = defaultRoundValues()) {
+                         const AlbumParameters& values = defaultParameters) {
         return blockFrom(ticket(pupil, round, "block"), pupil, round, runs, values);
     }
 
     // A true canvas run of the ticket's state.
     nlohmann::json canvasFrom(const nlohmann::json& ticket, const std::string& pupil,
-                              long long round, const RoundValues& values = defaultRoundValues()) {
+                              long long round, const AlbumParameters& values = defaultParameters) {
         const std::string hex = ticket["replayState"];
         const SimulationResult r = replayCanvasRun(values, *stateOfHex(hex));
         return {{"code", code_},
@@ -79,7 +79,7 @@ class Desk {
     // A true block of laboratory runs of the ticket's seed.
     nlohmann::json blockFrom(const nlohmann::json& ticket, const std::string& pupil,
                              long long round, std::uint64_t runs,
-                             const RoundValues& values = defaultRoundValues()) {
+                             const AlbumParameters& values = defaultParameters) {
         const std::string seed = ticket["seed"];
         std::uint64_t packs = 0;
         std::uint64_t complete = 0;

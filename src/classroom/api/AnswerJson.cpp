@@ -91,12 +91,17 @@ ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
     return refusedAnswer(500, "erro interno");
 }
 
+json valuesJson(const AlbumParameters& values) {
+    json body = json::object();
+    for (const AlbumValue& value : albumValues) {
+        body[std::string(value.key)] = static_cast<long long>(values.*value.member);
+    }
+    return body;
+}
+
 json roundJson(const Round& round) {
     json body{{"id", round.id}, {"open", round.open}};
-    const AlbumParameters values = parametersOf(round.values);
-    for (const AlbumValue& value : albumValues) {
-        body[std::string(value.key)] = static_cast<int>(values.*value.member);
-    }
+    body.update(valuesJson(round.values));
     return body;
 }
 

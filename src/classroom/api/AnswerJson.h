@@ -24,6 +24,9 @@ ApiAnswer refusedAnswer(int status, const std::string& reason);
 // The refusal's status and words; `detail`, when given, says it more precisely.
 ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "");
 
+// The five values under their JSON keys, as whole numbers.
+nlohmann::json valuesJson(const AlbumParameters& values);
+
 nlohmann::json roundJson(const Round& round);
 
 // What the board shows of one round, beside every round and the class's addresses.

@@ -299,7 +299,7 @@ ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const
         return refusedAnswer(400, reason);
     }
     Fields fields(*object);
-    const RoundValues values = valuesIn(fields, *object);
+    const AlbumParameters values = valuesIn(fields, *object);
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }

@@ -81,14 +81,14 @@ bool isIdentifier(std::string_view text) {
            });
 }
 
-RoundValues valuesIn(Fields& fields, const json& object) {
+AlbumParameters valuesIn(Fields& fields, const json& object) {
     constexpr long long widest = 1'000'000'000;
     AlbumParameters read;
     for (const AlbumValue& value : albumValues) {
         read.*value.member =
             static_cast<double>(fields.wholeIn(object, value.key.data(), -widest, widest));
     }
-    return roundValuesOf(read);
+    return read;
 }
 
 void readCanvas(Fields& fields, RunPost& post) {
@@ -144,8 +144,8 @@ std::optional<long long> roundIdOf(std::string_view text) {
     return id;
 }
 
-std::optional<std::string> roundValuesRefusal(const RoundValues& values) {
-    const std::vector<ValueRule> broken = brokenRules(parametersOf(values));
+std::optional<std::string> roundValuesRefusal(const AlbumParameters& values) {
+    const std::vector<ValueRule> broken = brokenRules(values);
     if (broken.empty()) {
         return std::nullopt;
     }

@@ -31,11 +31,11 @@ std::optional<long long> roundIdOf(std::string_view text);
 
 // Any whole numbers as the five values: the values' own rules judge them afterwards, with
 // the form's reasons.
-RoundValues valuesIn(Fields& fields, const nlohmann::json& object);
+AlbumParameters valuesIn(Fields& fields, const nlohmann::json& object);
 
 // The form's own rules; nullopt when the values are fine, else the reasons (Portuguese, for
 // the page).
-std::optional<std::string> roundValuesRefusal(const RoundValues& values);
+std::optional<std::string> roundValuesRefusal(const AlbumParameters& values);
 
 // The canvas run's and the block's own parts of a post.
 void readCanvas(Fields& fields, RunPost& post);

@@ -66,7 +66,8 @@ TicketRecord::Kind kindOf(const RunPost& post) {
 
 // An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
 // as many runs as the block that passed it over (none when nothing did: the round closed).
-std::vector<SimulationResult> abandonedRuns(const RoundValues& values, const TicketRecord& ticket,
+std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
+                                            const TicketRecord& ticket,
                                             const std::atomic<bool>& stopping) {
     if (ticket.kind == TicketRecord::Kind::block) {
         return replayBlock(values, std::stoull(ticket.source),
@@ -83,7 +84,7 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     code_ = store_->setting("classCode", randomClassCode());
     rounds_ = store_->rounds();
     if (rounds_.empty()) {
-        rounds_.push_back(store_->addRound(defaultRoundValues(), secondsNow()));
+        rounds_.push_back(store_->addRound(defaultParameters, secondsNow()));
     }
     for (const auto& [pupil, nickname] : store_->pupils()) {
         nicknames_[pupil] = nickname;
@@ -168,7 +169,7 @@ void ClassRoom::poolPassedOver(
 
 // Outside the lock: the runs of the tickets a post passes over, as many as the post's own.
 std::optional<PostOutcome> ClassRoom::replayPassedOver(
-    std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+    std::vector<TicketRecord>& passed, const AlbumParameters& values, std::uint64_t runs,
     std::map<std::string, std::vector<SimulationResult>>& replayed) const {
     try {
         for (TicketRecord& t : passed) {
@@ -319,7 +320,7 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
 
 // The replay of a post admitted, outside the lock; a refusal when its figures are not those
 // of the replay, or the replay was given up.
-std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const RoundValues& values,
+std::optional<PostOutcome> ClassRoom::replay(const RunPost& post, const AlbumParameters& values,
                                              std::vector<SimulationResult>& replayed) const {
     try {
         if (post.canvas) {
@@ -403,7 +404,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     if (post.canvas && stuckState(post.replayState)) {
         return refused(PostRefusal::stuckState);
     }
-    RoundValues values;
+    AlbumParameters values;
     std::vector<TicketRecord> passed;
     {
         std::unique_lock lock(mutex_);
@@ -459,7 +460,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     return {std::nullopt, post.round, runs, {}};
 }
 
-Round ClassRoom::addRound(const RoundValues& values) {
+Round ClassRoom::addRound(const AlbumParameters& values) {
     const std::lock_guard lock(mutex_);
     Round added = store_->addRound(values, secondsNow());
     for (Round& r : rounds_) {
@@ -500,9 +501,9 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
     return true;
 }
 
-std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const RoundValues& values) const {
-    const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
-                               values.packLimit};
+std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const AlbumParameters& values) const {
+    const std::vector<double> key{values.albumSize, values.packSize, values.gluedCount,
+                                  values.packLimit};
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = theories_.find(key); found != theories_.end()) {
@@ -606,7 +607,7 @@ std::optional<std::string> ClassRoom::csv(long long round) {
     if (target == nullptr) {
         return std::nullopt;
     }
-    const RoundValues values = target->values;
+    const AlbumParameters values = target->values;
     std::string text = csvColumns() + ",pupil,nickname,time\n";
     store_->eachRun(
         [&](const StoredRun& stored) {

@@ -17,7 +17,7 @@
 #include "classroom/class/RoundTally.h"
 #include "classroom/class/Tickets.h"
 #include "classroom/store/ClassStore.h"
-#include "classroom/store/RoundValues.h"
+#include "classroom/store/Round.h"
 #include "experiment/theory/LoneTheory.h"
 #include "platform/Random.h"
 
@@ -42,7 +42,7 @@ struct RunPost {
     long long round = 0;
     bool canvas = true;
     // canvas
-    RoundValues values;
+    AlbumParameters values;
     bool valuesGiven = true;
     Random::State replayState{};
     SimulationResult report;
@@ -130,7 +130,7 @@ class ClassRoom {
                                                   TicketRecord::Kind kind);
     PostOutcome post(const RunPost& post);
 
-    Round addRound(const RoundValues& values);
+    Round addRound(const AlbumParameters& values);
     bool setRoundOpen(long long id, bool open);  // false: no such round
     bool removePupilRuns(long long round, const std::string& pupil);
 
@@ -145,7 +145,7 @@ class ClassRoom {
     void close();
     [[nodiscard]] bool closed() const;
 
-    [[nodiscard]] std::shared_ptr<const LoneRunTheory> theory(const RoundValues& values) const;
+    [[nodiscard]] std::shared_ptr<const LoneRunTheory> theory(const AlbumParameters& values) const;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -154,7 +154,7 @@ class ClassRoom {
         std::uint64_t runs;
     };
     std::optional<PostOutcome> admit(const RunPost& post, std::uint64_t runs);
-    std::optional<PostOutcome> replay(const RunPost& post, const RoundValues& values,
+    std::optional<PostOutcome> replay(const RunPost& post, const AlbumParameters& values,
                                       std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
     std::optional<PostOutcome> keep(
@@ -168,7 +168,7 @@ class ClassRoom {
     void poolPassedOver(const Round& round, const std::vector<TicketRecord>& settled,
                         const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     std::optional<PostOutcome> replayPassedOver(
-        std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
+        std::vector<TicketRecord>& passed, const AlbumParameters& values, std::uint64_t runs,
         std::map<std::string, std::vector<SimulationResult>>& replayed) const;
     void addTicketCounts(RoundView& view) const;
     void abandonClosedRoundsTickets();
@@ -188,7 +188,7 @@ class ClassRoom {
     Pupils pupils_{{}, {}};
     Tickets tickets_;
     std::map<std::string, std::deque<Sent>> sent_;
-    mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
+    mutable std::map<std::vector<double>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
     // Set with closed_; read by replays outside the lock, so that none outlives a stop.

@@ -67,7 +67,7 @@ bool stuckState(const Random::State& state) {
     return std::all_of(state.begin(), state.end(), [](std::uint64_t word) { return word == 0; });
 }
 
-std::optional<std::uint64_t> canvasWorkBound(const RoundValues& values) {
+std::optional<std::uint64_t> canvasWorkBound(const AlbumParameters& values) {
     const double album = values.albumSize;
     if (values.packSize > values.albumSize || values.gluedCount > values.albumSize ||
         values.packSize < 0 || values.gluedCount < 0) {
@@ -80,17 +80,17 @@ std::optional<std::uint64_t> canvasWorkBound(const RoundValues& values) {
         expectedDraws += album / (album - taken);
         leastChance = std::min(leastChance, (album - taken) / album);
     };
-    for (int glued = 0; glued < values.gluedCount; ++glued) {
+    for (int glued = 0; glued < static_cast<int>(values.gluedCount); ++glued) {
         drawLoop(glued);
     }
-    const int packs = std::max(values.packLimit, 1);
+    const double packs = std::max(values.packLimit, 1.0);
     double packDraws = 0;
-    for (int slot = 0; slot < values.packSize; ++slot) {
+    for (int slot = 0; slot < static_cast<int>(values.packSize); ++slot) {
         packDraws += album / (album - slot);
         leastChance = std::min(leastChance, (album - slot) / album);
     }
     expectedDraws += packDraws * packs;
-    const double opened = static_cast<double>(values.packSize) * packs;
+    const double opened = values.packSize * packs;
     if (expectedDraws == 0) {
         return static_cast<std::uint64_t>(opened) + 1;
     }
@@ -99,7 +99,7 @@ std::optional<std::uint64_t> canvasWorkBound(const RoundValues& values) {
     return static_cast<std::uint64_t>(std::ceil(factor * expectedDraws + opened)) + 1;
 }
 
-SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state,
+SimulationResult replayCanvasRun(const AlbumParameters& values, const Random::State& state,
                                  const std::atomic<bool>& stopping) {
     const auto bound = canvasWorkBound(values);
     if (!bound) {
@@ -107,46 +107,44 @@ SimulationResult replayCanvasRun(const RoundValues& values, const Random::State&
     }
     Random random;
     random.setState(state);
-    const AlbumParameters parameters = parametersOf(values);
     Album album;
     SimulationResult result;
     BoundedReplay observer(*bound, stopping);
-    placeGluedStickers(album, parameters, random, observer);
-    runSimulation(album, parameters, result, random, observer);
+    placeGluedStickers(album, values, random, observer);
+    runSimulation(album, values, result, random, observer);
     return result;
 }
 
-std::vector<SimulationResult> replayBlock(const RoundValues& values, std::uint64_t seed,
+std::vector<SimulationResult> replayBlock(const AlbumParameters& values, std::uint64_t seed,
                                           std::uint64_t count, const std::atomic<bool>& stopping) {
     // Values no round may have (a damaged data file) would make a draw loop endless.
     if (!canvasWorkBound(values)) {
         throw ReplayStopped(ReplayStopped::Why::tooLong);
     }
-    const AlbumParameters parameters = parametersOf(values);
     std::vector<SimulationResult> runs;
     runs.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t runNumber = 0; runNumber < count; ++runNumber) {
         if (stopping.load(std::memory_order_relaxed)) {
             throw ReplayStopped(ReplayStopped::Why::stopping);
         }
-        runs.push_back(playLoneRun(parameters, seed, runNumber));
+        runs.push_back(playLoneRun(values, seed, runNumber));
     }
     return runs;
 }
 
-SimulationResult replayCanvasRun(const RoundValues& values, const Random::State& state) {
+SimulationResult replayCanvasRun(const AlbumParameters& values, const Random::State& state) {
     const std::atomic<bool> never{false};
     return replayCanvasRun(values, state, never);
 }
 
-std::vector<SimulationResult> replayBlock(const RoundValues& values, std::uint64_t seed,
+std::vector<SimulationResult> replayBlock(const AlbumParameters& values, std::uint64_t seed,
                                           std::uint64_t count) {
     const std::atomic<bool> never{false};
     return replayBlock(values, seed, count, never);
 }
 
-LoneRunTheory exactTheory(const RoundValues& values) {
-    return exactLoneRunTheory(parametersOf(values));
+LoneRunTheory exactTheory(const AlbumParameters& values) {
+    return exactLoneRunTheory(values);
 }
 
 std::string csvColumns() {
@@ -155,20 +153,20 @@ std::string csvColumns() {
     return header;
 }
 
-std::string csvCells(const RoundValues& values, const SimulationResult& run) {
+std::string csvCells(const AlbumParameters& values, const SimulationResult& run) {
     std::string row;
-    appendLoneCsvRow(row, parametersOf(values), run);
+    appendLoneCsvRow(row, values, run);
     row.pop_back();
     return row;
 }
 
-std::string plotPng(const RoundValues& values, const std::vector<std::uint64_t>& packCounts,
+std::string plotPng(const AlbumParameters& values, const std::vector<std::uint64_t>& packCounts,
                     std::uint64_t runs, double meanPacks, double packsDeviation,
                     const LoneRunTheory& theory) {
     // Sized as the experiment's own tallies are, whatever packs the runs bought.
     std::vector<std::uint64_t> counts = packCounts;
     counts.resize(std::max<std::size_t>(counts.size(), maxPacksBought + 1), 0);
-    HistogramPlotData data{parametersOf(values),
+    HistogramPlotData data{values,
                            runs,
                            std::nullopt,
                            counts,

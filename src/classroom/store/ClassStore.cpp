@@ -201,22 +201,21 @@ std::vector<Round> ClassStore::rounds() {
         for (const AlbumValue& value : albumValues) {
             values.*value.member = static_cast<double>(read.whole(column++));
         }
-        found.push_back({read.whole(column), roundValuesOf(values), read.whole(column + 1) != 0});
+        found.push_back({read.whole(column), values, read.whole(column + 1) != 0});
     }
     read.reset();
     return found;
 }
 
-Round ClassStore::addRound(const RoundValues& values, long long created) {
+Round ClassStore::addRound(const AlbumParameters& values, long long created) {
     static const std::string sql = "INSERT INTO rounds(" + valueColumns(", ") +
                                    ", open, created) VALUES(" + valueColumns(", ", "?") + ", 1, ?)";
     Transaction transaction(db_);
     prepared("UPDATE rounds SET open = 0").run();
     Statement& insert = prepared(sql.c_str());
-    const AlbumParameters given = parametersOf(values);
     int column = 1;
     for (const AlbumValue& value : albumValues) {
-        insert.bind(column++, static_cast<long long>(given.*value.member));
+        insert.bind(column++, static_cast<long long>(values.*value.member));
     }
     insert.bind(column, created).run();
     const long long id = sqlite3_last_insert_rowid(db_);

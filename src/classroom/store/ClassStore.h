@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classroom/store/Migrations.h"
-#include "classroom/store/RoundValues.h"
+#include "classroom/store/Round.h"
 #include "classroom/store/StoreError.h"
 #include "classroom/store/TicketRecord.h"
 #include "simulation/SharedRecords.h"
@@ -55,7 +55,7 @@ class ClassStore {
 
     std::vector<Round> rounds();
     // The other rounds close; `created` in seconds since the epoch.
-    Round addRound(const RoundValues& values, long long created);
+    Round addRound(const AlbumParameters& values, long long created);
     void setRoundOpen(long long round, bool open);
 
     void savePupil(const std::string& pupil, const std::string& nickname);

@@ -203,7 +203,7 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         change(post);
         return post.dump();
     };
-    RoundValues other = defaultRoundValues();
+    AlbumParameters other = defaultParameters;
     other.albumSize = 50;
     struct Case {
         const char* what;
@@ -349,7 +349,7 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     const json oldTicket = desk.ticket(ana, first, "block");
     ASSERT_EQ(postJson(client, "/api/runs", desk.block(bia, first, 20))->status, 200);
 
-    const RoundValues big{640, 5, 0, 9999, 100};
+    const AlbumParameters big{640, 5, 0, 9999, 100};
     const json values{{"albumSize", 640},
                       {"packSize", 5},
                       {"gluedCount", 0},

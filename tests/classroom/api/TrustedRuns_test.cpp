@@ -196,8 +196,8 @@ TEST(TrustedRuns, SendingOnlyTheShortestRunsCannotMoveThePooledMean) {
         {"canvas runs, the round open", "canvas", 1, false},
         {"blocks of 3 runs, the round open", "block", 3, false},
     };
-    const double exact = exactTheory(defaultRoundValues()).expectedPacks;
-    const double deviation = exactTheory(defaultRoundValues()).packsStandardDeviation;
+    const double exact = exactTheory(defaultParameters).expectedPacks;
+    const double deviation = exactTheory(defaultParameters).packsStandardDeviation;
     for (const Case& c : cases) {
         const Kept kept = keepingTheShortest(c.kind, c.blockRuns, c.closeRound);
         const json& board = kept.board;

@@ -11,17 +11,18 @@
 #include "app/MainCycle.h"
 #include "classroom/class/RunReplay.h"
 #include "platform/HeadlessDisplay.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom {
 namespace {
 
-std::string typed(const RoundValues& v) {
+std::string typed(const AlbumParameters& v) {
     std::string keys = "ENTER";
     const char* between = "";
-    for (const int value : {v.albumSize, v.packSize, v.gluedCount, v.packLimit, v.packPrice}) {
+    for (const AlbumValue& value : albumValues) {
         keys += between;
         keys += " SPACE";
-        for (const char digit : std::to_string(value)) {
+        for (const char digit : std::to_string(static_cast<long long>(v.*value.member))) {
             keys += ' ';
             keys += digit;
         }
@@ -55,11 +56,11 @@ Played play(const std::string& keys, std::uint64_t seed) {
 }
 
 TEST(CanvasReplay, EveryRunReplaysToItsReport) {
-    const std::vector<RoundValues> cases{
+    const std::vector<AlbumParameters> cases{
         {102, 5, 0, 500, 100}, {30, 4, 2, 7, 250}, {20, 20, 10, 500, 100},
         {50, 3, 49, 9999, 5},  {1, 1, 1, 1, 0},    {10, 0, 0, 3, 999},
     };
-    for (const RoundValues& values : cases) {
+    for (const AlbumParameters& values : cases) {
         // Two runs one after the other: the second starts where the first left the generator.
         const Played played = play(typed(values) + " ENTER", 424242);
         ASSERT_EQ(played.reports.size(), 2U) << typed(values);

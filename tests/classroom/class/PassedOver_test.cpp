@@ -22,7 +22,7 @@ RunPost trueBlock(const std::string& pupil, long long round, const TicketRecord&
     post.ticket = ticket.id;
     post.seed = std::stoull(ticket.source);
     post.runs = runs;
-    for (const SimulationResult& run : replayBlock(defaultRoundValues(), post.seed, runs)) {
+    for (const SimulationResult& run : replayBlock(defaultParameters, post.seed, runs)) {
         post.packsTotal += static_cast<std::uint64_t>(run.packsBought);
         post.completeCount += static_cast<std::uint64_t>(run.albumComplete);
     }

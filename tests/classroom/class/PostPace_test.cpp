@@ -22,7 +22,7 @@ RunPost canvasRun(ClassRoom& room, const std::string& pupil, long long round, in
     post.postId = "post-number-" + std::to_string(1'000'000 + n);
     post.ticket = ticket.id;
     post.round = round;
-    post.values = defaultRoundValues();
+    post.values = defaultParameters;
     post.replayState = *stateOfHex(ticket.source);
     post.report = replayCanvasRun(post.values, post.replayState);
     return post;

@@ -13,7 +13,7 @@ namespace {
 
 // Shapes whose draw loops are longest for their size: a pack as large as the album, every
 // sticker glued, one pack, the largest values, an empty album.
-const std::vector<RoundValues> shapes{
+const std::vector<AlbumParameters> shapes{
     {102, 5, 0, 500, 100},     {100, 100, 0, 1, 100},   {100, 100, 0, 40, 100},
     {10, 10, 10, 10, 100},     {2, 2, 2, 1, 0},         {1, 1, 1, 1, 0},
     {1000, 100, 0, 9999, 999}, {1000, 1, 999, 9999, 1}, {0, 0, 0, 10, 100},
@@ -21,11 +21,11 @@ const std::vector<RoundValues> shapes{
 };
 
 TEST(ReplayBound, EveryHonestRunFitsAndIsTheExperimentsOwnRun) {
-    for (const RoundValues& values : shapes) {
+    for (const AlbumParameters& values : shapes) {
         ASSERT_TRUE(canvasWorkBound(values).has_value());
         for (std::uint64_t seed = 1; seed <= 300; ++seed) {
             Random played(seed);
-            const SimulationResult expected = playLoneRun(parametersOf(values), played);
+            const SimulationResult expected = playLoneRun(values, played);
             const SimulationResult replayed = replayCanvasRun(values, Random(seed).state());
             ASSERT_EQ(replayed.packsBought, expected.packsBought) << seed;
             ASSERT_EQ(replayed.newCount, expected.newCount) << seed;
@@ -42,7 +42,7 @@ TEST(ReplayBound, AStateTheGeneratorCannotLeaveNeverRuns) {
     EXPECT_TRUE(stuckState(zeros));
     EXPECT_FALSE(stuckState({0, 0, 0, 1}));
     EXPECT_FALSE(stuckState({1, 0, 0, 0}));
-    for (const RoundValues& values : shapes) {
+    for (const AlbumParameters& values : shapes) {
         if (values.albumSize < 2) {
             continue;  // one place or none: even a stuck generator ends
         }
@@ -63,7 +63,7 @@ TEST(ReplayBound, ValuesWhoseDrawsCouldNeverSucceedHaveNoBound) {
 
 TEST(ReplayBound, AStoppingServerCutsAnyReplayShort) {
     const std::atomic<bool> stopping{true};
-    const RoundValues heavy{1000, 1, 0, 9999, 100};
+    const AlbumParameters heavy{1000, 1, 0, 9999, 100};
     try {
         replayCanvasRun(heavy, Random(7).state(), stopping);
         ADD_FAILURE() << "the canvas replay ran to its end";

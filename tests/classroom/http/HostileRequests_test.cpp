@@ -125,7 +125,7 @@ TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
     const std::string gluedReason(ruleReason(ValueRule::gluedFitAlbum));
     const std::string boundsReason(ruleReason(ValueRule::withinBounds));
     struct Case {
-        RoundValues values;
+        AlbumParameters values;
         std::string reason;
     };
     const std::vector<Case> cases{
@@ -142,12 +142,7 @@ TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
     };
     const std::size_t roundsBefore = running.room().rounds().size();
     for (const Case& c : cases) {
-        const RoundValues& v = c.values;
-        const json body{{"albumSize", v.albumSize},
-                        {"packSize", v.packSize},
-                        {"gluedCount", v.gluedCount},
-                        {"packLimit", v.packLimit},
-                        {"packPrice", v.packPrice}};
+        const json body = valuesJson(c.values);
         const auto answer =
             client.post("/api/rounds", running.teacher(), body.dump(), "application/json");
         ASSERT_TRUE(answer);
@@ -160,7 +155,7 @@ TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
 TEST(HostileRequests, ARoundWithEveryStickerGluedStillReplaysItsRuns) {
     const RunningClass running;
     HttpClient client = running.client();
-    const RoundValues allGlued{10, 10, 10, 10, 100};
+    const AlbumParameters allGlued{10, 10, 10, 10, 100};
     const json values{{"albumSize", 10},
                       {"packSize", 10},
                       {"gluedCount", 10},

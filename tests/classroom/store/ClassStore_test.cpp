@@ -89,7 +89,7 @@ TEST(ClassStore, AFileOfTheFirstSchemaClimbsToTheNewestWithEveryPost) {
         ASSERT_TRUE(again);
         EXPECT_EQ(*again, std::make_pair(1LL, 1LL));
         ASSERT_EQ(store.rounds().size(), 1U);
-        EXPECT_EQ(store.rounds()[0].values, defaultRoundValues());
+        EXPECT_EQ(store.rounds()[0].values, defaultParameters);
     }
     StoreFile file(path);
     EXPECT_EQ(file.column("PRAGMA user_version"), std::to_string(ClassStore::schemaVersion));
@@ -140,10 +140,10 @@ TEST(ClassStore, RemovingAPupilsRunsInOneRoundLeavesTheirOtherRoundsAndOtherPupi
     ClassStore store(":memory:");
     store.savePupil("ana", "Ana");
     store.savePupil("bia", "Bia");
-    const long long first = store.addRound(defaultRoundValues(), 1).id;
+    const long long first = store.addRound(defaultParameters, 1).id;
     store.addPost(post(first, "ana"), runsOfPacks({10, 11}));
     store.addPost(post(first, "bia"), runsOfPacks({20}));
-    const long long second = store.addRound(defaultRoundValues(), 2).id;
+    const long long second = store.addRound(defaultParameters, 2).id;
     store.addPost(post(second, "ana"), runsOfPacks({30, 31, 32}));
     store.addPost(post(second, "bia"), runsOfPacks({40}));
 
@@ -157,7 +157,7 @@ TEST(ClassStore, APostIdIsFoundForItsPupilOnly) {
     ClassStore store(":memory:");
     store.savePupil("ana", "Ana");
     store.savePupil("bia", "Bia");
-    const long long round = store.addRound(defaultRoundValues(), 1).id;
+    const long long round = store.addRound(defaultParameters, 1).id;
     store.addPost(post(round, "ana", "post-0000000000000001"), runsOfPacks({10, 11}));
     // Posts without an id are never taken for one another.
     store.addPost(post(round, "ana"), runsOfPacks({12}));

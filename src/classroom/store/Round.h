@@ -1,0 +1,15 @@
+#pragma once
+
+#include "simulation/SharedRecords.h"
+
+namespace fig::classroom {
+
+// A round of the class: the five values every run of it shares, whole numbers as the class
+// reads them, and whether pupils may still post to it.
+struct Round {
+    long long id = 0;
+    AlbumParameters values;
+    bool open = true;
+};
+
+}  // namespace fig::classroom
