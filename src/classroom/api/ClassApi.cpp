@@ -337,7 +337,7 @@ ApiAnswer ClassApi::exportCsv(const ApiRequest&, const PathValues& path) const {
         return refusedAnswer(404, "rodada desconhecida");
     }
     ApiAnswer answer{200, "text/csv; charset=utf-8", "", {}};
-    answer.pieces = [pages = std::make_shared<ClassRoom::CsvPages>(std::move(*pages))] {
+    answer.pieces = [pages = std::make_shared<ClassRoom::CsvPages>(*pages)] {
         return pages->next();
     };
     answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"turma-rodada-" +

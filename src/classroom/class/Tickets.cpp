@@ -248,6 +248,7 @@ std::vector<std::string> Tickets::heldTickets() const {
     }
     std::sort(held.begin(), held.end());
     std::vector<std::string> ids;
+    ids.reserve(held.size());
     for (auto& entry : held) {
         ids.push_back(std::move(entry.second));
     }

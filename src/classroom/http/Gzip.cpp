@@ -87,7 +87,7 @@ std::optional<std::string> GzipStream::pack(std::string_view plain, bool last) {
     z_stream& stream = state_->stream;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
     stream.avail_in = static_cast<uInt>(plain.size());
-    constexpr std::size_t step = 16 * 1024;
+    constexpr std::size_t step = std::size_t{16} * 1024;
     std::string packed;
     const int flush = last ? Z_FINISH : Z_NO_FLUSH;
     int status = Z_OK;
