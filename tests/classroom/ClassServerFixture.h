@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,7 +78,27 @@ class RunningClass {
     }
     [[nodiscard]] ClassRoom& room() const { return *room_; }
     [[nodiscard]] ClassApi& api() const { return *api_; }
+    [[nodiscard]] const ClassServer& server() const { return *server_; }
     [[nodiscard]] int port() const { return server_->port(); }
+
+    // Waits, woken by the class's changes, until `holds` does; false past a minute.
+    bool waitUntil(const std::function<bool()>& holds) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (auto seen = room_->changes(); !holds();) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            seen = room_->waitForChange(seen, std::chrono::seconds(1));
+        }
+        return true;
+    }
+    // Until the server has stored and pooled its replays of every abandoned ticket.
+    bool replaysSettled() const {
+        return waitUntil([this] {
+            const auto rounds = room_->rounds();
+            return room_->view(rounds.back().id)->awaitingReplay == 0;
+        });
+    }
 
   private:
     TemporaryFolder web_;

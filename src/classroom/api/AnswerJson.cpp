@@ -41,6 +41,8 @@ constexpr std::array postRefusalAnswers{
     PostRefusalAnswer{PostRefusal::replayTooLong, 422,
                       "a corrida não termina como uma corrida desta rodada terminaria"},
     PostRefusalAnswer{PostRefusal::ticket, 409, "o bilhete não serve para esta corrida"},
+    PostRefusalAnswer{PostRefusal::countedOtherwise, 409,
+                      "o servidor já correu este bilhete por conta própria, com outras execuções"},
     PostRefusalAnswer{PostRefusal::notKept, 503,
                       "o computador do professor não conseguiu guardar a corrida; ela fica na "
                       "sua página e é enviada de novo daqui a pouco"},
@@ -137,6 +139,7 @@ json boardJson(const RoundView& view, const std::vector<Round>& rounds, const st
         {"exact", exactJson(view.theory->packsDistribution)}};
     body["tickets"] = ticketsJson(view.tickets);
     body["tickets"]["abandonedPooled"] = view.abandonedReplayed;
+    body["tickets"]["awaitingReplay"] = view.awaitingReplay;
     body["meanTrail"] = json::array();
     for (const auto& [soFar, mean] : view.trail) {
         body["meanTrail"].push_back({soFar, mean});

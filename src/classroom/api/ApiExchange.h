@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ struct ApiAnswer {
     // The request may have the board's event stream: the transport keeps the answer open and
     // sends the class's updates (ClassApi::updateEvent) as they come.
     bool eventStream = false;
+    // A body too large to hold, made while it is sent: each call gives the next piece, an
+    // empty one at the end. The transport calls it off its connections' thread, one call at
+    // a time, and drops it as soon as the client has gone. `body` is then empty.
+    std::function<std::string()> pieces = nullptr;
 };
 
 inline constexpr std::size_t largestBody = std::size_t{16} * 1024;

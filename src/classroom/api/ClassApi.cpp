@@ -263,7 +263,12 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (outcome.refusal) {
         return postRefusedAnswer(*outcome.refusal, outcome.reason);
     }
-    return jsonAnswer(200, json{{"accepted", outcome.accepted}, {"round", outcome.round}});
+    json taken{{"accepted", outcome.accepted}, {"round", outcome.round}};
+    if (outcome.alreadyCounted) {
+        // The page's own run, which the server had run itself from the same ticket.
+        taken["alreadyCounted"] = true;
+    }
+    return jsonAnswer(200, taken);
 }
 
 ApiAnswer ClassApi::events(const ApiRequest&, const PathValues&) const {
@@ -327,11 +332,14 @@ ApiAnswer ClassApi::closeRound(const ApiRequest&, const PathValues& path) const 
 
 ApiAnswer ClassApi::exportCsv(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
-    const auto csv = id ? room_.csv(*id) : std::nullopt;
-    if (!csv) {
+    auto pages = id ? room_.csvPages(*id) : std::nullopt;
+    if (!pages) {
         return refusedAnswer(404, "rodada desconhecida");
     }
-    ApiAnswer answer{200, "text/csv; charset=utf-8", *csv, {}};
+    ApiAnswer answer{200, "text/csv; charset=utf-8", "", {}};
+    answer.pieces = [pages = std::make_shared<ClassRoom::CsvPages>(*pages)] {
+        return pages->next();
+    };
     answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"turma-rodada-" +
                                                            std::to_string(*id) + ".csv\"");
     return answer;

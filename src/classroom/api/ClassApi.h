@@ -47,6 +47,10 @@ class ClassApi {
     [[nodiscard]] std::string updateEvent() const;
     // The class stops: replays are cut short and the event streams end.
     void close() const { room_.close(); }
+    // The server's own replays (ClassRoom::replayDue), run on the transport's pool when the
+    // alarm it is given says.
+    std::optional<ClassRoom::Clock::time_point> replayDue() const { return room_.replayDue(); }
+    void onReplayDue(ClassRoom::ReplayAlarm alarm) const { room_.onReplayDue(std::move(alarm)); }
 
     // "Bearer TOKEN" with the teacher's token, compared in constant time (its hash): the
     // routes' teacher rule, and the event streams'.

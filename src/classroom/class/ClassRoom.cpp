@@ -66,8 +66,7 @@ TicketRecord::Kind kindOf(const RunPost& post) {
 
 // An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
 // as many runs as the block that passed it over (none when nothing did: the round closed).
-std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
-                                            const TicketRecord& ticket,
+std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values, const TicketRecord& ticket,
                                             const std::atomic<bool>& stopping) {
     if (ticket.kind == TicketRecord::Kind::block) {
         return replayBlock(values, std::stoull(ticket.source),
@@ -75,6 +74,28 @@ std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
     }
     // Dealt by this server: always a state's 64 digits.
     return {replayCanvasRun(values, stateOfHex(ticket.source).value_or(Random::State{}), stopping)};
+}
+
+// The runs a block ticket that never came back is replayed with, at most a post's.
+std::uint64_t unsentBlockRuns(const PostLimits& limits) {
+    return std::min(limits.unsentBlockRuns, limits.runsPerPost);
+}
+
+// The server's replay of a ticket, kept as a post under the ticket's pupil.
+PostRecord serverPost(const TicketRecord& ticket) {
+    PostRecord record;
+    record.round = ticket.round;
+    record.pupil = ticket.pupil;
+    record.byServer = true;
+    record.time = secondsNow();
+    if (ticket.kind == TicketRecord::Kind::canvas) {
+        record.kind = "canvas";
+        record.replayState = ticket.source;
+    } else {
+        record.kind = "block";
+        record.seed = ticket.source;
+    }
+    return record;
 }
 
 }  // namespace
@@ -91,6 +112,12 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     }
     pupils_ = Pupils(store_->pupils(), store_->madePupils());
     tickets_ = Tickets(store_->tickets());
+    // The time a ticket was dealt is not kept: those held when the class comes back have
+    // their whole time again.
+    const auto deadline = paceClock_() + limits_.ticketLife;
+    for (const std::string& held : tickets_.heldTickets()) {
+        deadlines_.emplace(deadline, held);
+    }
     rebuild(std::nullopt);
 }
 
@@ -109,27 +136,12 @@ void ClassRoom::rebuild(std::optional<long long> round) {
             }
             lastPost = stored.post;
             last = &tallies_[stored.round];
-            last->add(stored.pupil, stored.run);
+            // The server's runs are kept apart from every pupil's.
+            last->add(stored.byServer ? "" : stored.pupil, stored.run);
         },
         round);
     if (last != nullptr) {
         last->endPost();
-    }
-    addAbandonedRuns(round);
-}
-
-// The runs of tickets abandoned are the server's own replays: the pool holds every dealt
-// run that was not thrown away for being long.
-void ClassRoom::addAbandonedRuns(std::optional<long long> round) {
-    for (const Round& r : rounds_) {
-        if (round && r.id != *round) {
-            continue;
-        }
-        for (const auto kind : {TicketRecord::Kind::canvas, TicketRecord::Kind::block}) {
-            for (const TicketRecord& t : tickets_.abandoned(r.id, kind)) {
-                poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
-            }
-        }
     }
 }
 
@@ -156,15 +168,18 @@ std::unique_ptr<Tickets, std::function<void(Tickets*)>> ClassRoom::releasedAtThe
 
 // Under the lock: the runs of the tickets a post's ticket passed over (settled[0] is its
 // own), replayed before; one passed over by another post meanwhile is replayed here, rarely.
-void ClassRoom::poolPassedOver(
+std::vector<PostRuns> ClassRoom::passedOverRuns(
     const Round& round, const std::vector<TicketRecord>& settled,
     const std::map<std::string, std::vector<SimulationResult>>& passedRuns) {
+    std::vector<PostRuns> replays;
     for (std::size_t n = 1; n < settled.size(); ++n) {
         const auto found = passedRuns.find(settled[n].id);
-        poolAbandoned(round.id, found != passedRuns.end()
-                                    ? found->second
-                                    : abandonedRuns(round.values, settled[n], stopping_));
+        replays.push_back(
+            {serverPost(settled[n]), found != passedRuns.end()
+                                         ? found->second
+                                         : abandonedRuns(round.values, settled[n], stopping_)});
     }
+    return replays;
 }
 
 // Outside the lock: the runs of the tickets a post passes over, as many as the post's own.
@@ -248,6 +263,13 @@ std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupi
     if (tickets_.inHand(pupil, round, kind).size() < Tickets::batch) {
         const auto dealt = tickets_.deal(pupil, round, kind);
         store_->addTickets(dealt);
+        const auto deadline = paceClock_() + limits_.ticketLife;
+        for (const TicketRecord& t : dealt) {
+            deadlines_.emplace(deadline, t.id);
+        }
+        if (!dealt.empty()) {
+            ask(deadline);
+        }
         changed();
     }
     return tickets_.inHand(pupil, round, kind);
@@ -275,13 +297,20 @@ std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
 
 // The checks made before any replay, under the lock: an earlier identical post, the round,
 // the values, the pupil's pace. The pace counts the post now, so a flood of refusals to
-// come costs no replay either.
-std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t runs) {
+// come costs no replay either. A ticket the server ran itself goes to `ranByServer`: its
+// post is checked against the server's runs, in a round open or closed since.
+std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t runs,
+                                            std::optional<TicketRecord>& ranByServer) {
     if (auto again = earlier(post)) {
         return again;
     }
     const Round* target = findRound(post.round);
-    if (target == nullptr || !target->open) {
+    if (target == nullptr) {
+        return refused(PostRefusal::roundNotOpen);
+    }
+    ranByServer =
+        tickets_.ranByServer(post.ticket, post.pupil, post.round, kindOf(post), sourceOf(post));
+    if (!target->open && !ranByServer) {
         return refused(PostRefusal::roundNotOpen);
     }
     if (post.valuesGiven && post.values != target->values) {
@@ -308,6 +337,9 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         return refused(PostRefusal::tooManyPosts);
     }
     sent.push_back({now, runs});
+    if (ranByServer) {
+        return std::nullopt;
+    }
     if (auto why =
             tickets_.refusal(post.ticket, post.pupil, post.round, kindOf(post), sourceOf(post))) {
         PostOutcome outcome = refused(PostRefusal::ticket);
@@ -316,6 +348,29 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
     }
     tickets_.reserve(post.ticket);
     return std::nullopt;
+}
+
+// Outside the lock: the post of a ticket the server ran itself (a page that was offline, or
+// held it past its time) is the run already pooled when its figures are the replay's;
+// nothing is stored, so nothing counts twice.
+PostOutcome ClassRoom::lateReplay(const RunPost& post, const TicketRecord& ticket,
+                                  const AlbumParameters& values) {
+    const std::uint64_t runs = post.canvas ? 1 : post.runs;
+    if (!post.canvas && static_cast<long long>(post.runs) != ticket.runs) {
+        PostOutcome outcome = refused(PostRefusal::countedOtherwise);
+        outcome.reason = "o servidor já correu este bilhete por conta própria, com " +
+                         std::to_string(ticket.runs) +
+                         " execuções, e elas já contam na turma; este bloco tem " +
+                         std::to_string(post.runs);
+        return outcome;
+    }
+    std::vector<SimulationResult> replayed;
+    if (auto refusal = replay(post, values, replayed)) {
+        return *refusal;
+    }
+    PostOutcome taken{std::nullopt, post.round, runs, {}};
+    taken.alreadyCounted = true;
+    return taken;
 }
 
 // The replay of a post admitted, outside the lock; a refusal when its figures are not those
@@ -378,15 +433,19 @@ std::optional<PostOutcome> ClassRoom::keep(
         } else {
             record.seed = std::to_string(post.seed);
         }
-        // The ticket's fate and the post are stored in one transaction: both or neither.
+        // The ticket's fate, the post and the server's runs of the tickets it passed over
+        // are stored in one transaction: all or none.
         const auto settled = tickets_.settle(post.ticket, runs);
+        const auto replays = passedOverRuns(target, settled, passedRuns);
         try {
-            store_->addPost(record, replayed, settled);
+            store_->addPost(record, replayed, settled, replays);
         } catch (const StoreError&) {
             tickets_ = Tickets(store_->tickets());  // as the file still has them
             throw;
         }
-        poolPassedOver(target, settled, passedRuns);
+        for (const PostRuns& r : replays) {
+            poolAbandoned(target.id, r.runs);
+        }
     } catch (const StoreError& failed) {
         if (log_) {
             log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
@@ -406,6 +465,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     AlbumParameters values;
     std::vector<TicketRecord> passed;
+    std::optional<TicketRecord> ranByServer;
     {
         std::unique_lock lock(mutex_);
         if (!replaySlot_.wait_for(lock, std::chrono::seconds(2), [this] {
@@ -416,11 +476,13 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         if (closed_) {
             return refused(PostRefusal::stopping);
         }
-        if (auto answered = admit(post, runs)) {
+        if (auto answered = admit(post, runs, ranByServer)) {
             return *answered;
         }
         values = findRound(post.round)->values;
-        passed = tickets_.passedOver(post.ticket);
+        if (!ranByServer) {
+            passed = tickets_.passedOver(post.ticket);
+        }
         ++replaying_;
     }
     // However the replay ends, it no longer counts.
@@ -430,6 +492,9 @@ PostOutcome ClassRoom::post(const RunPost& post) {
             --*count;
             replaySlot_.notify_one();
         });
+    if (ranByServer) {
+        return lateReplay(post, *ranByServer, values);
+    }
     // Unless the post is pooled, its ticket may come again.
     const auto reserved = releasedAtTheEnd(post.ticket);
     std::vector<SimulationResult> replayed;
@@ -502,8 +567,8 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
 }
 
 std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const AlbumParameters& values) const {
-    const std::vector<double> key{values.albumSize, values.packSize, values.gluedCount,
-                                  values.packLimit};
+    const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
+                               values.packLimit};
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = theories_.find(key); found != theories_.end()) {
@@ -547,26 +612,26 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
             }
         }
         addTicketCounts(*seen);
+        seen->awaitingReplay = tickets_.awaitingCount();
     }
     seen->theory = theory(seen->round.values);
     return seen;
 }
 
-// Under the lock: the tickets still held in closed rounds are abandoned, their canvas runs
-// pooled as the server replays them.
+// Under the lock: the tickets still held in closed rounds are abandoned, for the server to
+// replay on its pool (replayDue), not here: a round's blocks may be long.
 void ClassRoom::abandonClosedRoundsTickets() {
     for (const Round& r : rounds_) {
         if (r.open) {
             continue;
         }
-        const auto abandoned = tickets_.abandonHeld(r.id);
+        const auto abandoned =
+            tickets_.abandonHeld(r.id, static_cast<long long>(unsentBlockRuns(limits_)));
         if (abandoned.empty()) {
             continue;
         }
         store_->setTicketFates(abandoned);
-        for (const TicketRecord& t : abandoned) {
-            poolAbandoned(r.id, abandonedRuns(r.values, t, stopping_));
-        }
+        ask(paceClock_());
     }
 }
 
@@ -601,28 +666,188 @@ void ClassRoom::addTicketCounts(RoundView& view) const {
     }
 }
 
-std::optional<std::string> ClassRoom::csv(long long round) {
+std::optional<ClassRoom::CsvPages> ClassRoom::csvPages(long long round) {
     const std::lock_guard lock(mutex_);
     const Round* target = findRound(round);
     if (target == nullptr) {
         return std::nullopt;
     }
-    const AlbumParameters values = target->values;
-    std::string text = csvColumns() + ",pupil,nickname,time\n";
-    store_->eachRun(
-        [&](const StoredRun& stored) {
-            const auto nickname = nicknames_.find(stored.pupil);
-            text += csvCells(values, stored.run);
-            text += ',';
-            text += safeCsvCell(stored.pupil);
-            text += ',';
-            text += safeCsvCell(nickname == nicknames_.end() ? "" : nickname->second);
-            text += ',';
-            text += isoTime(stored.time);
-            text += "\n";
-        },
-        round);
+    return CsvPages(*this, round, target->values);
+}
+
+std::optional<std::string> ClassRoom::csv(long long round) {
+    auto pages = csvPages(round);
+    if (!pages) {
+        return std::nullopt;
+    }
+    std::string text;
+    for (std::string page = pages->next(); !page.empty(); page = pages->next()) {
+        text += page;
+    }
     return text;
+}
+
+std::string ClassRoom::CsvPages::next() {
+    if (!started_) {
+        started_ = true;
+        return csvColumns() + ",pupil,nickname,time,ran_by\n";
+    }
+    if (ended_) {
+        return {};
+    }
+    std::string page = room_->csvPage(round_, values_, post_, number_);
+    ended_ = page.empty();
+    return page;
+}
+
+// Under the lock for one page: the runs after (post, number), which move on past them.
+std::string ClassRoom::csvPage(long long round, const AlbumParameters& values, long long& post,
+                               long long& number) {
+    constexpr std::size_t pageRuns = 2048;
+    const std::lock_guard lock(mutex_);
+    std::string text;
+    for (const ExportedRun& row : store_->runsAfter(round, post, number, pageRuns)) {
+        const StoredRun& stored = row.stored;
+        text += csvCells(values, stored.run);
+        text += ',';
+        text += safeCsvCell(stored.pupil);
+        text += ',';
+        text += safeCsvCell(row.nickname);
+        text += ',';
+        text += isoTime(stored.time);
+        text += stored.byServer ? ",server\n" : ",pupil\n";
+        post = stored.post;
+        number = stored.number;
+    }
+    return text;
+}
+
+void ClassRoom::onReplayDue(ReplayAlarm alarm) {
+    const std::lock_guard lock(mutex_);
+    alarm_ = std::move(alarm);
+    alarmAt_.reset();
+}
+
+// Under the lock: replayDue is wanted at `when`, if no earlier call is awaited.
+void ClassRoom::ask(Clock::time_point when) {
+    if (alarmAt_ && *alarmAt_ <= when) {
+        return;
+    }
+    alarmAt_ = when;
+    if (alarm_) {
+        alarm_(when);
+    }
+}
+
+// Under the lock: the held tickets past their time are abandoned. One whose post is in
+// flight is looked at again a moment later: its post may yet be refused.
+void ClassRoom::expireDue(Clock::time_point now) {
+    std::vector<TicketRecord> expired;
+    while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+        const std::string id = deadlines_.begin()->second;
+        deadlines_.erase(deadlines_.begin());
+        if (auto t = tickets_.expire(id, static_cast<long long>(unsentBlockRuns(limits_)))) {
+            expired.push_back(*t);
+        } else if (tickets_.inFlight(id)) {
+            deadlines_.emplace(now + std::chrono::seconds(1), id);
+        }
+    }
+    if (!expired.empty()) {
+        store_->setTicketFates(expired);
+        changed();
+    }
+}
+
+// Under the lock: the oldest abandoned ticket not yet replayed, and its round's values.
+std::optional<TicketRecord> ClassRoom::nextReplay(AlbumParameters& values) {
+    for (const TicketRecord& t :
+         tickets_.awaitingReplay(1, static_cast<long long>(unsentBlockRuns(limits_)))) {
+        if (const Round* r = findRound(t.round)) {
+            values = r->values;
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+// Outside the lock: one abandoned ticket replayed within a replay slot, then stored and
+// pooled; false when the class stops or the data file takes nothing more.
+bool ClassRoom::replayTicket(const TicketRecord& ticket, const AlbumParameters& values) {
+    {
+        std::unique_lock lock(mutex_);
+        replaySlot_.wait(lock, [this] { return replaying_ < limits_.replaysAtOnce || closed_; });
+        if (closed_) {
+            return false;
+        }
+        ++replaying_;
+    }
+    const std::unique_ptr<unsigned, std::function<void(unsigned*)>> replaying(
+        &replaying_, [this](unsigned* count) {
+            const std::lock_guard lock(mutex_);
+            --*count;
+            replaySlot_.notify_one();
+        });
+    std::vector<SimulationResult> runs;
+    try {
+        runs = abandonedRuns(values, ticket, stopping_);
+    } catch (const ReplayStopped& stopped) {
+        if (stopped.why() == ReplayStopped::Why::stopping) {
+            return false;
+        }
+        // A dealt state past every honest run's work: a chance below e^-100; none pooled.
+    }
+    const std::lock_guard lock(mutex_);
+    TicketRecord fate = ticket;
+    fate.fate = TicketRecord::Fate::replayed;
+    try {
+        store_->addReplay({serverPost(ticket), runs}, fate);
+    } catch (const StoreError& failed) {
+        if (log_) {
+            log_(translate("a run could not be kept in the data file: %s", {failed.what()}));
+        }
+        return false;
+    }
+    tickets_.replayed(ticket.id, ticket.runs);
+    poolAbandoned(ticket.round, runs);
+    changed();
+    return true;
+}
+
+// Under the lock: when replayDue is next wanted, now told to the alarm's owner.
+std::optional<ClassRoom::Clock::time_point> ClassRoom::nextAlarm() {
+    alarmAt_.reset();
+    if (tickets_.awaitingCount() > 0) {
+        alarmAt_ = paceClock_();
+    } else if (!deadlines_.empty()) {
+        alarmAt_ = deadlines_.begin()->first;
+    }
+    return alarmAt_;
+}
+
+std::optional<ClassRoom::Clock::time_point> ClassRoom::replayDue() {
+    const std::lock_guard one(replayingDue_);
+    // Bounded, so that a stop or another wake is heard between calls.
+    constexpr int replaysPerCall = 64;
+    for (int n = 0; n < replaysPerCall; ++n) {
+        std::optional<TicketRecord> next;
+        AlbumParameters values;
+        {
+            const std::lock_guard lock(mutex_);
+            if (closed_) {
+                return std::nullopt;
+            }
+            expireDue(paceClock_());
+            next = nextReplay(values);
+        }
+        if (!next || !replayTicket(*next, values)) {
+            break;
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    if (closed_) {
+        return std::nullopt;
+    }
+    return nextAlarm();
 }
 
 void ClassRoom::changed() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct PostLimits {
     // Replays at once, whoever sends them: pupil ids are the pages' own, so only a bound on
     // the whole server keeps a flood of made-up pupils from taking every core.
     unsigned replaysAtOnce = 4;
+    // How long a dealt ticket may stay in a pupil's hand: past it the server runs the ticket
+    // itself, so that holding tickets to post only the short runs until the close moves
+    // nothing. A page that runs it later is told its run was already counted.
+    std::chrono::milliseconds ticketLife = std::chrono::minutes(5);
+    // The runs the server gives a block ticket that never came back, when its pupil sent no
+    // block in the round to take the size of (the laboratory's own first number).
+    std::uint64_t unsentBlockRuns = 10'000;
 };
 
 // A post already read and checked for its form; what it claims is not yet trusted.
@@ -69,6 +77,7 @@ enum class PostRefusal {
     replayTooLong,         // past the work any honest run of the round needs
     notKept,               // the data file took no more (a full disk)
     ticket,                // a ticket not dealt, not this pupil's or round's, or used
+    countedOtherwise,      // the server ran the ticket itself, with other runs than these
 };
 
 struct PostOutcome {
@@ -76,6 +85,8 @@ struct PostOutcome {
     long long round = 0;
     std::uint64_t accepted = 0;
     std::string reason;  // the refusal said more precisely, when it can be
+    // Taken as already in the pool: the server had run its ticket itself, to the same runs.
+    bool alreadyCounted = false;
 };
 
 // A round's figures for the board, taken under the lock.
@@ -96,6 +107,7 @@ struct RoundView {
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
     std::uint64_t abandonedReplayed = 0;  // runs of abandoned tickets the server pooled itself
+    std::uint64_t awaitingReplay = 0;     // abandoned tickets of the class not replayed yet
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
 };
@@ -135,8 +147,26 @@ class ClassRoom {
     bool removePupilRuns(long long round, const std::string& pupil);
 
     [[nodiscard]] std::optional<RoundView> view(long long round) const;
-    // The round's stored runs as CSV (the experiment's columns, then pupil, nickname, time).
+    // The round's stored runs as CSV (the experiment's columns, then pupil, nickname, time
+    // and who ran it, pupil or server), a page at a time: each call gives the next page,
+    // the columns' line first, and an empty text at the end. The lock is held for one page
+    // only, so an export never holds up the posts, and one given up reads no further.
+    class CsvPages;
+    std::optional<CsvPages> csvPages(long long round);
+    // The whole export in one text (tests and small rounds).
     std::optional<std::string> csv(long long round);
+
+    // The server's own replays: tickets held past their time are abandoned, and abandoned
+    // tickets are replayed (one at a time, within the replay slots) and their runs stored
+    // and pooled. Works for a bounded while and returns when it should be called again
+    // (nullopt: when the alarm says). Called on the server's pool, one call at a time.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> replayDue();
+    // Told when replayDue should next be called, if earlier than it was told before; set
+    // before the class serves. It may be called with the class's lock held: it must only
+    // hand the time on (to a timer), never call back into the class.
+    using ReplayAlarm = std::function<void(Clock::time_point)>;
+    void onReplayDue(ReplayAlarm alarm);
 
     // Changes so far; waitForChange returns once it passes `seen` or after `timeout`, or
     // when the class closes.
@@ -148,12 +178,21 @@ class ClassRoom {
     [[nodiscard]] std::shared_ptr<const LoneRunTheory> theory(const AlbumParameters& values) const;
 
   private:
-    using Clock = std::chrono::steady_clock;
     struct Sent {
         Clock::time_point when;
         std::uint64_t runs;
     };
-    std::optional<PostOutcome> admit(const RunPost& post, std::uint64_t runs);
+    std::optional<PostOutcome> admit(const RunPost& post, std::uint64_t runs,
+                                     std::optional<TicketRecord>& ranByServer);
+    PostOutcome lateReplay(const RunPost& post, const TicketRecord& ticket,
+                           const AlbumParameters& values);
+    std::string csvPage(long long round, const AlbumParameters& values, long long& post,
+                        long long& number);
+    void expireDue(Clock::time_point now);
+    std::optional<TicketRecord> nextReplay(AlbumParameters& values);
+    bool replayTicket(const TicketRecord& ticket, const AlbumParameters& values);
+    std::optional<Clock::time_point> nextAlarm();
+    void ask(Clock::time_point when);
     std::optional<PostOutcome> replay(const RunPost& post, const AlbumParameters& values,
                                       std::vector<SimulationResult>& replayed) const;
     std::optional<PostOutcome> earlier(const RunPost& post);
@@ -161,12 +200,12 @@ class ClassRoom {
         const RunPost& post, const Round& target, const std::vector<SimulationResult>& replayed,
         const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     void rebuild(std::optional<long long> round);
-    void addAbandonedRuns(std::optional<long long> round);
     void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
     std::unique_ptr<Tickets, std::function<void(Tickets*)>> releasedAtTheEnd(
         const std::string& ticket);
-    void poolPassedOver(const Round& round, const std::vector<TicketRecord>& settled,
-                        const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
+    std::vector<PostRuns> passedOverRuns(
+        const Round& round, const std::vector<TicketRecord>& settled,
+        const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     std::optional<PostOutcome> replayPassedOver(
         std::vector<TicketRecord>& passed, const AlbumParameters& values, std::uint64_t runs,
         std::map<std::string, std::vector<SimulationResult>>& replayed) const;
@@ -188,7 +227,7 @@ class ClassRoom {
     Pupils pupils_{{}, {}};
     Tickets tickets_;
     std::map<std::string, std::deque<Sent>> sent_;
-    mutable std::map<std::vector<double>, std::shared_ptr<const LoneRunTheory>> theories_;
+    mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
     // Set with closed_; read by replays outside the lock, so that none outlives a stop.
@@ -196,6 +235,28 @@ class ClassRoom {
     unsigned replaying_ = 0;
     LogLine log_;
     PaceClock paceClock_ = [] { return std::chrono::steady_clock::now(); };
+    // The held tickets' deadlines, the earliest first; a ticket no longer held is passed by.
+    std::set<std::pair<Clock::time_point, std::string>> deadlines_;
+    ReplayAlarm alarm_;
+    std::optional<Clock::time_point> alarmAt_;  // the earliest time the alarm was told
+    std::mutex replayingDue_;                   // one replayDue at a time
+};
+
+class ClassRoom::CsvPages {
+  public:
+    CsvPages(ClassRoom& room, long long round, AlbumParameters values)
+        : room_(&room), round_(round), values_(values) {}
+    // The next page; empty at the end.
+    std::string next();
+
+  private:
+    ClassRoom* room_;
+    long long round_;
+    AlbumParameters values_;
+    bool started_ = false;
+    bool ended_ = false;
+    long long post_ = 0;
+    long long number_ = -1;
 };
 
 }  // namespace fig::classroom

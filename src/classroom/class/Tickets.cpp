@@ -39,11 +39,37 @@ Tickets::Tickets(const std::vector<TicketRecord>& stored) {
 void Tickets::take(const TicketRecord& ticket) {
     const Hand hand{ticket.pupil, ticket.round, ticket.kind};
     tickets_[ticket.id] = ticket;
+    order_.emplace(ticket.id, static_cast<long long>(order_.size()));
     auto& dealt = dealtSoFar_[hand];
     dealt = std::max(dealt, ticket.sequence + 1);
     if (ticket.fate == TicketRecord::Fate::held) {
         hands_[hand].push_back(ticket.id);
     }
+    if (ticket.fate == TicketRecord::Fate::abandoned) {
+        awaiting_.emplace(order_.at(ticket.id), ticket.id);
+    }
+    if (ticket.fate == TicketRecord::Fate::returned) {
+        auto& latest = latestBlock_[hand];
+        if (ticket.sequence >= latest.first) {
+            latest = {ticket.sequence, ticket.runs};
+        }
+    }
+}
+
+long long Tickets::unsentRuns(const Hand& hand, long long fallback) const {
+    const auto latest = latestBlock_.find(hand);
+    return latest != latestBlock_.end() && latest->second.second > 0 ? latest->second.second
+                                                                     : fallback;
+}
+
+void Tickets::abandon(TicketRecord& ticket, long long blockRuns) {
+    ticket.fate = TicketRecord::Fate::abandoned;
+    if (ticket.kind == Kind::block && ticket.runs <= 0) {
+        ticket.runs = unsentRuns({ticket.pupil, ticket.round, ticket.kind}, blockRuns);
+    } else if (ticket.kind == Kind::canvas) {
+        ticket.runs = 1;
+    }
+    awaiting_.emplace(order_.at(ticket.id), ticket.id);
 }
 
 std::vector<TicketRecord> Tickets::deal(const std::string& pupil, long long round, Kind kind) {
@@ -101,8 +127,8 @@ std::optional<std::string> Tickets::refusal(const std::string& ticket, const std
     if (t.fate == TicketRecord::Fate::returned || reserved_.count(ticket) > 0) {
         return "o bilhete já foi usado: as mesmas execuções não contam duas vezes";
     }
-    if (t.fate == TicketRecord::Fate::abandoned) {
-        return "o bilhete ficou para trás: um bilhete dado depois dele já voltou";
+    if (t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed) {
+        return "o bilhete ficou para trás: o servidor correu ele por conta própria";
     }
     return std::nullopt;
 }
@@ -128,10 +154,13 @@ std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long r
     TicketRecord& back = tickets_.at(ticket);
     back.fate = TicketRecord::Fate::returned;
     back.runs = runs;
+    if (back.kind == Kind::block) {
+        latestBlock_[{back.pupil, back.round, back.kind}] = {back.sequence, runs};
+    }
     std::vector<TicketRecord> changed{back};
     for (const TicketRecord& t : passed) {
         TicketRecord& earlier = tickets_.at(t.id);
-        earlier.fate = TicketRecord::Fate::abandoned;
+        earlier.fate = TicketRecord::Fate::replayed;
         earlier.runs = runs;
         changed.push_back(earlier);
     }
@@ -142,7 +171,7 @@ std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long r
     return changed;
 }
 
-std::vector<TicketRecord> Tickets::abandonHeld(long long round) {
+std::vector<TicketRecord> Tickets::abandonHeld(long long round, long long blockRuns) {
     std::vector<TicketRecord> changed;
     for (auto& [hand, ids] : hands_) {
         if (std::get<1>(hand) != round) {
@@ -153,12 +182,77 @@ std::vector<TicketRecord> Tickets::abandonHeld(long long round) {
             if (reserved_.count(id) > 0) {
                 return false;
             }
-            t.fate = TicketRecord::Fate::abandoned;
+            abandon(t, blockRuns);
             changed.push_back(t);
             return true;
         });
     }
     return changed;
+}
+
+std::optional<TicketRecord> Tickets::expire(const std::string& ticket, long long blockRuns) {
+    const auto found = tickets_.find(ticket);
+    if (found == tickets_.end() || found->second.fate != TicketRecord::Fate::held ||
+        reserved_.count(ticket) > 0) {
+        return std::nullopt;
+    }
+    TicketRecord& t = found->second;
+    abandon(t, blockRuns);
+    std::erase(hands_[{t.pupil, t.round, t.kind}], ticket);
+    return t;
+}
+
+std::vector<TicketRecord> Tickets::awaitingReplay(std::size_t most, long long blockRuns) const {
+    std::vector<TicketRecord> found;
+    for (auto at = awaiting_.begin(); at != awaiting_.end() && found.size() < most; ++at) {
+        TicketRecord t = tickets_.at(at->second);
+        // Abandoned by an earlier version when its round closed, with no runs given.
+        if (t.kind == Kind::block && t.runs <= 0) {
+            t.runs = unsentRuns({t.pupil, t.round, t.kind}, blockRuns);
+        }
+        found.push_back(t);
+    }
+    return found;
+}
+
+TicketRecord Tickets::replayed(const std::string& ticket, long long runs) {
+    TicketRecord& t = tickets_.at(ticket);
+    awaiting_.erase({order_.at(ticket), ticket});
+    t.fate = TicketRecord::Fate::replayed;
+    t.runs = runs;
+    return t;
+}
+
+std::optional<TicketRecord> Tickets::ranByServer(const std::string& ticket,
+                                                 const std::string& pupil, long long round,
+                                                 Kind kind, const std::string& source) const {
+    const auto found = tickets_.find(ticket);
+    if (found == tickets_.end()) {
+        return std::nullopt;
+    }
+    const TicketRecord& t = found->second;
+    const bool server =
+        t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed;
+    if (!server || t.pupil != pupil || t.round != round || t.kind != kind || t.source != source) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::vector<std::string> Tickets::heldTickets() const {
+    std::vector<std::pair<long long, std::string>> held;
+    for (const auto& [hand, ids] : hands_) {
+        for (const std::string& id : ids) {
+            held.emplace_back(order_.at(id), id);
+        }
+    }
+    std::sort(held.begin(), held.end());
+    std::vector<std::string> ids;
+    ids.reserve(held.size());
+    for (auto& entry : held) {
+        ids.push_back(std::move(entry.second));
+    }
+    return ids;
 }
 
 std::map<std::string, TicketCounts> Tickets::counts(long long round) const {
@@ -170,7 +264,9 @@ std::map<std::string, TicketCounts> Tickets::counts(long long round) const {
         TicketCounts& c = found[t.pupil];
         ++c.dealt;
         c.returned += t.fate == TicketRecord::Fate::returned ? 1 : 0;
-        c.abandoned += t.fate == TicketRecord::Fate::abandoned ? 1 : 0;
+        c.abandoned +=
+            t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed ? 1
+                                                                                              : 0;
     }
     return found;
 }
@@ -178,7 +274,8 @@ std::map<std::string, TicketCounts> Tickets::counts(long long round) const {
 std::vector<TicketRecord> Tickets::abandoned(long long round, Kind kind) const {
     std::vector<TicketRecord> found;
     for (const auto& [id, t] : tickets_) {
-        if (t.round == round && t.kind == kind && t.fate == TicketRecord::Fate::abandoned) {
+        if (t.round == round && t.kind == kind &&
+            (t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed)) {
             found.push_back(t);
         }
     }

@@ -25,9 +25,10 @@ struct TicketCounts {
 // dealt in order, a few at a time; once a later one comes back, the earlier ones still held
 // are abandoned: the board counts them, and the server replays them into the pool (a block
 // one with as many runs as the block that passed it over), so throwing runs away until a
-// short one comes moves nothing. When a round closes, its canvas tickets still held are
-// abandoned and replayed too; block ones are only counted, as no block gave them a size.
-// Not thread-safe: the class holds its lock around it.
+// short one comes moves nothing. A ticket held past its time, or held when its round
+// closes, is abandoned too and waits for the server's replay (a block one with as many runs
+// as its pupil's latest block of the round, or a number the class gives). Not thread-safe:
+// the class holds its lock around it.
 class Tickets {
   public:
     using Kind = TicketRecord::Kind;
@@ -51,28 +52,57 @@ class Tickets {
     // A ticket whose post is being replayed: no other post may use it meanwhile.
     void reserve(const std::string& ticket) { reserved_.insert(ticket); }
     void release(const std::string& ticket) { reserved_.erase(ticket); }
+    [[nodiscard]] bool inFlight(const std::string& ticket) const {
+        return reserved_.count(ticket) > 0;
+    }
     // The tickets its coming back would abandon: the earlier ones of its pupil, round and
     // kind still held and not in flight.
     [[nodiscard]] std::vector<TicketRecord> passedOver(const std::string& ticket) const;
     // The ticket came back with a run or a block of `runs`: it is returned, and the tickets
-    // it passed over are abandoned (a block one to be replayed with as many runs). Every
-    // ticket whose fate changed, this one first.
+    // it passed over are replayed (a block one with as many runs), their runs the caller's
+    // to store with the post. Every ticket whose fate changed, this one first.
     std::vector<TicketRecord> settle(const std::string& ticket, long long runs = 1);
 
     // The round closed: every ticket of it still held is abandoned, so that no run kept
-    // back is left out. The tickets abandoned.
-    std::vector<TicketRecord> abandonHeld(long long round);
+    // back is left out; a block one gets the runs its replay will have (see unsentRuns).
+    // The tickets abandoned.
+    std::vector<TicketRecord> abandonHeld(long long round, long long blockRuns);
+    // The ticket was held past its time: abandoned as abandonHeld does, unless it is no
+    // longer held or its post is in flight.
+    std::optional<TicketRecord> expire(const std::string& ticket, long long blockRuns);
+    // Abandoned tickets whose replay has not been stored yet, at most `most`, oldest first,
+    // each with the runs its replay has.
+    [[nodiscard]] std::vector<TicketRecord> awaitingReplay(std::size_t most,
+                                                           long long blockRuns) const;
+    [[nodiscard]] std::size_t awaitingCount() const { return awaiting_.size(); }
+    // The server's runs of an abandoned ticket are stored: its fate, replayed.
+    TicketRecord replayed(const std::string& ticket, long long runs);
+    // The ticket, when it is this pupil's of this round, kind and source and the server runs
+    // it (abandoned or replayed): a post of it is then one the pool already holds.
+    [[nodiscard]] std::optional<TicketRecord> ranByServer(const std::string& ticket,
+                                                          const std::string& pupil, long long round,
+                                                          Kind kind,
+                                                          const std::string& source) const;
+    // Every ticket held, in the order dealt.
+    [[nodiscard]] std::vector<std::string> heldTickets() const;
 
     [[nodiscard]] std::map<std::string, TicketCounts> counts(long long round) const;
-    // The round's abandoned tickets of this kind.
+    // The round's tickets of this kind the server runs (abandoned or replayed).
     [[nodiscard]] std::vector<TicketRecord> abandoned(long long round, Kind kind) const;
 
   private:
     using Hand = std::tuple<std::string, long long, Kind>;
     void take(const TicketRecord& ticket);
+    // The runs an abandoned block ticket of this hand is replayed with: those of the
+    // pupil's latest block of the round, or `fallback` when none came back.
+    [[nodiscard]] long long unsentRuns(const Hand& hand, long long fallback) const;
+    void abandon(TicketRecord& ticket, long long blockRuns);
 
     std::map<std::string, TicketRecord> tickets_;
-    std::map<Hand, std::vector<std::string>> hands_;  // held ids, oldest first
+    std::set<std::pair<long long, std::string>> awaiting_;  // by the order they were taken
+    std::map<std::string, long long> order_;
+    std::map<Hand, std::pair<long long, long long>> latestBlock_;  // sequence, runs
+    std::map<Hand, std::vector<std::string>> hands_;               // held ids, oldest first
     std::map<Hand, long long> dealtSoFar_;
     std::set<std::string> reserved_;
 };

@@ -14,6 +14,7 @@
 
 #include "classroom/http/ConnectionLoop.h"
 #include "classroom/http/HttpAnswers.h"
+#include "classroom/http/ReplayTimer.h"
 
 namespace fig::classroom {
 
@@ -71,7 +72,8 @@ struct ClassServer::Running {
           acceptor(io),
           streams(io, api, limits),
           grace(io),
-          serving{api, files, limits, pool, streams, connections},
+          replays(io, pool, api),
+          serving{api, files, limits, pool, streams, connections, streamed},
           refusal(busyRefusal()) {}
 
     asio::awaitable<void> accept();
@@ -83,6 +85,8 @@ struct ClassServer::Running {
     Tcp::acceptor acceptor;
     StreamHub streams;
     asio::steady_timer grace;
+    ReplayTimer replays;
+    StreamedAnswers streamed;
     Serving serving;
     std::string refusal;
 };
@@ -116,6 +120,7 @@ asio::awaitable<void> ClassServer::Running::accept() {
 void ClassServer::Running::stop() {
     ErrorCode ignored;
     acceptor.close(ignored);
+    replays.stop();
     connections.stop();
     streams.end();
     grace.expires_after(serving.limits.shutdownGrace);
@@ -131,7 +136,12 @@ ClassServer::ClassServer(const ClassApi& api, const StaticFiles& files, const Se
 }
 
 ClassServer::~ClassServer() {
+    running_->replays.detach();
     running_->pool.join();
+}
+
+const StreamedAnswers& ClassServer::streamedAnswers() const {
+    return running_->streamed;
 }
 
 bool ClassServer::bind(const std::string& address, int port) {
@@ -166,6 +176,7 @@ bool ClassServer::serve() {
         return false;
     }
     asio::co_spawn(running_->io, running_->accept(), asio::detached);
+    running_->replays.start();
     try {
         running_->io.run();
     } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include "classroom/http/SecurityHeaders.h"
 #include "classroom/http/ServerLimits.h"
 #include "classroom/http/StaticFiles.h"
+#include "classroom/http/StreamedAnswers.h"
 
 namespace fig::classroom {
 
@@ -27,6 +28,8 @@ class ClassServer {
     // From any thread: no new connection is taken, answers in flight have the shutdown
     // grace to finish, then every connection closes and serve() returns.
     void stop();
+    // The answers sent while they are made (the export), for the tests to wait on.
+    [[nodiscard]] const StreamedAnswers& streamedAnswers() const;
 
   private:
     struct Running;

@@ -18,17 +18,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t firstRead = 1024;
 
-// The API's answer, made on the pool (a replay, a write to the store, the export and its
-// compression all happen there).
-asio::awaitable<Answer> apiAnswer(const Request& request, const std::string& path,
-                                  const std::string& peer, Serving& serving) {
+// The API's answer, made on the pool (a replay, a write to the store, and the compression
+// of an answer held whole all happen there); one made while it is sent is left to make.
+struct ApiMade {
+    ApiAnswer answer;
+    bool packed = false;
+};
+
+asio::awaitable<ApiMade> apiAnswer(const Request& request, const std::string& path,
+                                   const std::string& peer, Serving& serving) {
     const ApiRequest asked = apiRequestOf(request, path, peer);
-    struct Made {
-        ApiAnswer answer;
-        bool packed = false;
-    };
-    Made made = co_await onPool(serving.pool, [&asked, &request, &serving] {
-        Made result;
+    co_return co_await onPool(serving.pool, [&asked, &request, &serving] {
+        ApiMade result;
         // A fault of the class's (the store, say) is this request's 500, never the server's
         // end: nothing may leave the pool's thread.
         try {
@@ -36,7 +37,7 @@ asio::awaitable<Answer> apiAnswer(const Request& request, const std::string& pat
         } catch (const std::exception&) {
             result.answer = {500, "application/json", R"({"error":"erro interno"})", {}};
         }
-        if (packsAnswer(request, result.answer)) {
+        if (!result.answer.pieces && packsAnswer(request, result.answer)) {
             if (auto packed = gzip(result.answer.body, gzipFast)) {
                 result.answer.body = std::move(*packed);
                 result.packed = true;
@@ -44,7 +45,6 @@ asio::awaitable<Answer> apiAnswer(const Request& request, const std::string& pat
         }
         return result;
     });
-    co_return apiAnswerOf(request, std::move(made.answer), made.packed);
 }
 
 asio::awaitable<bool> send(beast::tcp_stream& stream, Answer& answer, const ServerLimits& limits) {
@@ -135,12 +135,18 @@ asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& re
     }
     // g++ 12 miscompiles co_await inside ?:, && and ||: each await is a statement of its own.
     Answer made;
+    keep = keep && !serving.connections.stopping();
     if (path->rfind("/api/", 0) == 0) {
-        made = co_await apiAnswer(request, *path, peer, serving);
+        ApiMade api = co_await apiAnswer(request, *path, peer, serving);
+        if (api.answer.pieces) {
+            const bool kept = co_await sendPieces(stream, request, api.answer, keep, serving);
+            co_return kept;
+        }
+        made = apiAnswerOf(request, std::move(api.answer), api.packed);
     } else {
         made = fileAnswerOf(request, *path, serving.files);
     }
-    made.message.keep_alive(keep && !serving.connections.stopping());
+    made.message.keep_alive(keep);
     const bool sent = co_await send(stream, made, serving.limits);
     co_return sent&& made.message.keep_alive();
 }

@@ -6,6 +6,7 @@
 #include "classroom/http/EventStreams.h"
 #include "classroom/http/ServerLimits.h"
 #include "classroom/http/StaticFiles.h"
+#include "classroom/http/StreamedAnswers.h"
 
 namespace fig::classroom {
 
@@ -17,6 +18,7 @@ struct Serving {
     asio::thread_pool& pool;
     StreamHub& streams;
     Connections& connections;
+    StreamedAnswers& streamed;
 };
 
 // One connection's requests, one after another, until it closes, misbehaves, stays idle too

@@ -62,6 +62,49 @@ std::optional<std::string> gzip(std::string_view plain, int level) {
     return packed;
 }
 
+struct GzipStream::State {
+    z_stream stream{};
+    bool ready = false;
+};
+
+GzipStream::GzipStream(int level) : state_(std::make_unique<State>()) {
+    constexpr int gzipWindow = 15 + 16;
+    constexpr int memoryLevel = 8;
+    state_->ready = deflateInit2(&state_->stream, level, Z_DEFLATED, gzipWindow, memoryLevel,
+                                 Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+GzipStream::~GzipStream() {
+    if (state_->ready) {
+        deflateEnd(&state_->stream);
+    }
+}
+
+std::optional<std::string> GzipStream::pack(std::string_view plain, bool last) {
+    if (!state_->ready) {
+        return std::nullopt;
+    }
+    z_stream& stream = state_->stream;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    constexpr std::size_t step = std::size_t{16} * 1024;
+    std::string packed;
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    int status = Z_OK;
+    do {
+        const std::size_t had = packed.size();
+        packed.resize(had + step);
+        stream.next_out = reinterpret_cast<Bytef*>(packed.data() + had);
+        stream.avail_out = static_cast<uInt>(step);
+        status = deflate(&stream, flush);
+        packed.resize(had + step - stream.avail_out);
+        if (status == Z_STREAM_ERROR) {
+            return std::nullopt;
+        }
+    } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    return packed;
+}
+
 bool acceptsGzip(std::string_view acceptEncoding) {
     while (!acceptEncoding.empty()) {
         const auto comma = acceptEncoding.find(',');

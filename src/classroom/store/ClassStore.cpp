@@ -24,6 +24,23 @@ std::string valueColumns(const char* between, const char* each = nullptr) {
     return text;
 }
 
+// A run's row: the post's id, round, pupil and time, the run's six figures, its number and
+// who ran it, in that order.
+template <class Row>
+StoredRun storedRunOf(const Row& read) {
+    StoredRun stored;
+    stored.post = read.whole(0);
+    stored.round = read.whole(1);
+    stored.pupil = read.text(2);
+    stored.time = read.whole(3);
+    stored.run = {static_cast<int>(read.whole(4)), static_cast<int>(read.whole(5)),
+                  static_cast<int>(read.whole(6)), static_cast<int>(read.whole(7)),
+                  static_cast<int>(read.whole(8)), static_cast<int>(read.whole(9))};
+    stored.number = read.whole(10);
+    stored.byServer = read.text(11) == "server";
+    return stored;
+}
+
 }  // namespace
 
 class ClassStore::Statement {
@@ -265,12 +282,31 @@ std::optional<std::pair<long long, long long>> ClassStore::findPost(const std::s
 }
 
 long long ClassStore::addPost(const PostRecord& post, const std::vector<SimulationResult>& runs,
-                              const std::vector<TicketRecord>& fates) {
+                              const std::vector<TicketRecord>& fates,
+                              const std::vector<PostRuns>& replays) {
     Transaction transaction(db_);
     updateFates(fates);
+    const long long id = insertPost(post, runs);
+    for (const PostRuns& replay : replays) {
+        insertPost(replay.post, replay.runs);
+    }
+    transaction.commit();
+    return id;
+}
+
+void ClassStore::addReplay(const PostRuns& replay, const TicketRecord& fate) {
+    Transaction transaction(db_);
+    updateFates({fate});
+    insertPost(replay.post, replay.runs);
+    transaction.commit();
+}
+
+// Inside a transaction of the caller's.
+long long ClassStore::insertPost(const PostRecord& post,
+                                 const std::vector<SimulationResult>& runs) {
     Statement& insertPost = prepared(
-        "INSERT INTO posts(round, pupil, post_id, kind, replay_state, seed, runs, time) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        "INSERT INTO posts(round, pupil, post_id, kind, replay_state, seed, runs, time, ran_by) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertPost.bind(1, post.round).bind(2, post.pupil).bind(4, post.kind);
     // An empty text is no value: NULL, which UNIQUE(pupil, post_id) lets repeat.
     const auto bindText = [&insertPost](int index, const std::string& text) {
@@ -283,7 +319,10 @@ long long ClassStore::addPost(const PostRecord& post, const std::vector<Simulati
     bindText(3, post.postId);
     bindText(5, post.replayState);
     bindText(6, post.seed);
-    insertPost.bind(7, static_cast<long long>(runs.size())).bind(8, post.time).run();
+    insertPost.bind(7, static_cast<long long>(runs.size()))
+        .bind(8, post.time)
+        .bind(9, std::string(post.byServer ? "server" : "pupil"))
+        .run();
     const long long id = sqlite3_last_insert_rowid(db_);
     Statement& insertRun = prepared(
         "INSERT INTO runs(post, number, packs_bought, total_cost, new_count, repeated_count,"
@@ -300,7 +339,6 @@ long long ClassStore::addPost(const PostRecord& post, const std::vector<Simulati
             .bind(8, r.albumComplete)
             .run();
     }
-    transaction.commit();
     return id;
 }
 
@@ -312,21 +350,15 @@ void ClassStore::eachRun(const std::function<void(const StoredRun&)>& take,
                          std::optional<long long> round) {
     Statement& read = prepared(
         "SELECT p.id, p.round, p.pupil, p.time, r.packs_bought, r.total_cost, r.new_count,"
-        " r.repeated_count, r.missing_count, r.album_complete FROM posts p JOIN runs r ON"
-        " r.post = p.id WHERE ? IS NULL OR p.round = ? ORDER BY p.id, r.number");
+        " r.repeated_count, r.missing_count, r.album_complete, r.number, p.ran_by FROM posts p"
+        " JOIN runs r ON r.post = p.id WHERE ? IS NULL OR p.round = ? ORDER BY p.id, r.number");
     if (round) {
         read.bind(1, *round).bind(2, *round);
     }
     try {
         StoredRun stored;
         while (read.step()) {
-            stored.post = read.whole(0);
-            stored.round = read.whole(1);
-            stored.pupil = read.text(2);
-            stored.time = read.whole(3);
-            stored.run = {static_cast<int>(read.whole(4)), static_cast<int>(read.whole(5)),
-                          static_cast<int>(read.whole(6)), static_cast<int>(read.whole(7)),
-                          static_cast<int>(read.whole(8)), static_cast<int>(read.whole(9))};
+            stored = storedRunOf(read);
             take(stored);
         }
     } catch (...) {
@@ -334,6 +366,42 @@ void ClassStore::eachRun(const std::function<void(const StoredRun&)>& take,
         throw;
     }
     read.reset();
+}
+
+std::vector<ExportedRun> ClassStore::runsAfter(long long round, long long post, long long number,
+                                               std::size_t most) {
+    // The rest of the post's runs, then the later posts', each read by its key: no page
+    // reads again the runs before it, however large the round.
+    static const std::string columns =
+        "SELECT p.id, p.round, p.pupil, p.time, r.packs_bought, r.total_cost, r.new_count,"
+        " r.repeated_count, r.missing_count, r.album_complete, r.number, p.ran_by,"
+        " coalesce(n.nickname, '') FROM posts p JOIN runs r ON r.post = p.id"
+        " LEFT JOIN pupils n ON n.id = p.pupil WHERE p.round = ? ";
+    static const std::string restOfPost =
+        columns + "AND p.id = ? AND r.number > ? ORDER BY r.number LIMIT ?";
+    static const std::string laterPosts = columns + "AND p.id > ? ORDER BY p.id, r.number LIMIT ?";
+    std::vector<ExportedRun> found;
+    const auto take = [&](Statement& read) {
+        try {
+            while (read.step()) {
+                found.push_back({storedRunOf(read), read.text(12)});
+            }
+        } catch (...) {
+            read.reset();
+            throw;
+        }
+        read.reset();
+    };
+    const auto wanted = [&] { return static_cast<long long>(most - found.size()); };
+    take(prepared(restOfPost.c_str())
+             .bind(1, round)
+             .bind(2, post)
+             .bind(3, number)
+             .bind(4, wanted()));
+    if (found.size() < most) {
+        take(prepared(laterPosts.c_str()).bind(1, round).bind(2, post).bind(3, wanted()));
+    }
+    return found;
 }
 
 void ClassStore::addTickets(const std::vector<TicketRecord>& tickets) {

@@ -26,14 +26,29 @@ struct PostRecord {
     std::string replayState;  // a canvas run's: 64 hex digits
     std::string seed;         // a block's: decimal
     long long time = 0;       // seconds since the epoch
+    bool byServer = false;    // the server's replay of the pupil's ticket, not the pupil's post
+};
+
+// A post and its runs, kept together.
+struct PostRuns {
+    PostRecord post;
+    std::vector<SimulationResult> runs;
 };
 
 struct StoredRun {
     long long post = 0;
+    long long number = 0;  // the run's place in its post
     long long round = 0;
     std::string pupil;
     long long time = 0;
+    bool byServer = false;
     SimulationResult run;
+};
+
+// A run as the round's export shows it: with its pupil's nickname.
+struct ExportedRun {
+    StoredRun stored;
+    std::string nickname;
 };
 
 // The class's SQLite file: WAL journal, a schema versioned by user_version and brought up
@@ -65,14 +80,24 @@ class ClassStore {
     std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
                                                             const std::string& postId);
     // The post and its runs, in one transaction; the post's id.
-    // With the fates of the tickets the post settles, in the same transaction.
+    // With the fates of the tickets the post settles and the server's replays of those it
+    // passed over, in the same transaction.
     long long addPost(const PostRecord& post, const std::vector<SimulationResult>& runs,
-                      const std::vector<TicketRecord>& fates = {});
+                      const std::vector<TicketRecord>& fates = {},
+                      const std::vector<PostRuns>& replays = {});
+    // The server's replay of a ticket and the ticket's fate, in one transaction.
+    void addReplay(const PostRuns& replay, const TicketRecord& fate);
+    // The pupil's posts to the round, and the server's replays of their tickets with them:
+    // a pupil's runs go whole, those that came back and those that did not, so that what
+    // stays is still runs nobody chose.
     void removePupilRuns(long long round, const std::string& pupil);
 
     // Every stored run in the order the posts came, and within a post in run order.
     void eachRun(const std::function<void(const StoredRun&)>& take,
                  std::optional<long long> round = std::nullopt);
+    // At most `most` runs of the round after run `number` of post `post`, in the same order.
+    std::vector<ExportedRun> runsAfter(long long round, long long post, long long number,
+                                       std::size_t most);
 
     // Tickets dealt (one transaction for them all), their fates as they change, and every
     // ticket stored, in the order dealt.
@@ -89,6 +114,7 @@ class ClassStore {
     class Statement;
     void checkWhole();
     void updateFates(const std::vector<TicketRecord>& tickets);
+    long long insertPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
     void migrate();
     Statement& prepared(const char* sql);
 

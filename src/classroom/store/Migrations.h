@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 3> schemaMigrations{
+inline constexpr std::array<const char*, 4> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -37,6 +37,11 @@ inline constexpr std::array<const char*, 3> schemaMigrations{
     " pupil TEXT NOT NULL, kind INTEGER NOT NULL, sequence INTEGER NOT NULL,"
     " source TEXT NOT NULL, fate INTEGER NOT NULL, runs INTEGER NOT NULL);"
     "CREATE TABLE made_pupils(id TEXT PRIMARY KEY) WITHOUT ROWID;",
+    // 4: who ran a post's runs: its pupil, or the server, replaying a ticket that did not
+    // come back (passed over, held past its time, or held when its round closed). The
+    // server's runs are kept as its pupil's tickets were dealt, under that pupil's id.
+    "ALTER TABLE posts ADD COLUMN ran_by TEXT NOT NULL DEFAULT 'pupil'"
+    " CHECK(ran_by IN ('pupil', 'server'));",
 };
 
 }  // namespace fig::classroom

@@ -386,7 +386,10 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(board["round"]["id"], second);
     EXPECT_EQ(board["runs"], 5);
     EXPECT_EQ(board["rounds"].size(), 2U);
-    EXPECT_EQ(boardOf(server, "?round=" + std::to_string(first))["runs"], 50);
+    // Its 50 runs, and the server's of the block tickets held when it closed, each with its
+    // pupil's own block size: Ana's seven of 30 and Bia's three of 20.
+    ASSERT_TRUE(server.replaysSettled());
+    EXPECT_EQ(boardOf(server, "?round=" + std::to_string(first))["runs"], 50 + 7 * 30 + 3 * 20);
     EXPECT_EQ(client.get("/api/board?round=abc", server.teacher())->status, 400);
     EXPECT_EQ(client.get("/api/board?round=999", server.teacher())->status, 404);
 
@@ -394,7 +397,7 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(client.deleteAt((firstPath + "/pupils/" + bia).c_str(), server.teacher())->status,
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
-    EXPECT_EQ(board["runs"], 30);
+    EXPECT_EQ(board["runs"], 30 + 7 * 30);
     EXPECT_EQ(board["pupils"].size(), 1U);
 
     EXPECT_EQ(
@@ -438,7 +441,7 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     std::istringstream lines(answer->body);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, csvColumns() + ",pupil,nickname,time");
+    EXPECT_EQ(line, csvColumns() + ",pupil,nickname,time,ran_by");
     std::vector<std::string> rows;
     while (std::getline(lines, line)) {
         rows.push_back(line);
@@ -446,6 +449,7 @@ TEST(ClassApi, TheExportIsTheExperimentsColumnsWithNicknamesAsText) {
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].rfind("102,5,0,500,100,", 0), 0U);
     EXPECT_NE(rows[0].find("," + first + "," + html + ","), std::string::npos);
+    EXPECT_EQ(rows[0].substr(rows[0].rfind(',')), ",pupil");
     EXPECT_NE(rows[3].find(",'=cmd|' /C calc'!A0,"), std::string::npos) << rows[3];
     EXPECT_EQ(answer->body.find(",=cmd"), std::string::npos);
 

@@ -179,6 +179,7 @@ Kept keepingTheShortest(const std::string& kind, std::uint64_t blockRuns, bool c
                             server.teacher(), "", "text/plain")
                       ->status,
                   200);
+        EXPECT_TRUE(server.replaysSettled());
     }
     kept.board = boardOf(server);
     return kept;

@@ -48,8 +48,8 @@ TEST(Tickets, APostMayUseOnlyItsOwnTicketOnceAndInOrder) {
     const auto settled = tickets.settle(ana[2].id);
     ASSERT_EQ(settled.size(), 3U);
     EXPECT_EQ(settled[0].fate, Fate::returned);
-    EXPECT_EQ(settled[1].fate, Fate::abandoned);
-    EXPECT_EQ(settled[2].fate, Fate::abandoned);
+    EXPECT_EQ(settled[1].fate, Fate::replayed);
+    EXPECT_EQ(settled[2].fate, Fate::replayed);
     struct Case {
         const char* what;
         std::string ticket;
@@ -93,7 +93,7 @@ TEST(Tickets, AClosedRoundAbandonsWhatIsHeldAndALedgerComesBackFromItsRecords) {
     tickets.settle(ana[0].id);
     tickets.reserve(ana[1].id);
     tickets.deal("ana", 2, Kind::canvas);
-    const auto abandoned = tickets.abandonHeld(1);
+    const auto abandoned = tickets.abandonHeld(1, 10);
     EXPECT_EQ(abandoned.size(), 2U);  // not the one in flight, nor round 2's
     EXPECT_EQ(tickets.inHand("ana", 2, Kind::canvas).size(), Tickets::batch);
 

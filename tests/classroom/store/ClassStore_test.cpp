@@ -50,7 +50,7 @@ TEST(ClassStore, ANewFileHasTheNewestSchema) {
     StoreFile file(path);
     EXPECT_EQ(file.column("PRAGMA user_version"), std::to_string(ClassStore::schemaVersion));
     EXPECT_EQ(file.column("SELECT name FROM pragma_table_info('posts') ORDER BY cid"),
-              "id|round|pupil|post_id|kind|runs|time|replay_state|seed");
+              "id|round|pupil|post_id|kind|runs|time|replay_state|seed|ran_by");
 }
 
 // A file as the first version of the program left it: one canvas post with its post id,
@@ -96,6 +96,36 @@ TEST(ClassStore, AFileOfTheFirstSchemaClimbsToTheNewestWithEveryPost) {
     EXPECT_EQ(file.column("SELECT post_id FROM posts ORDER BY id"), "post-0123456789abcdef|NULL");
     EXPECT_EQ(file.column("SELECT replay_state FROM posts ORDER BY id"), canvasState + "|NULL");
     EXPECT_EQ(file.column("SELECT seed FROM posts ORDER BY id"), "NULL|18446744073709551615");
+}
+
+// The fourth step: every post made before it is its pupil's own, and a post says who ran it
+// with one of two words only.
+TEST(ClassStore, ThePostsOfAThirdSchemaFileAreThePupilsAndTheServersAreToldApart) {
+    const TemporaryFolder folder;
+    const std::string path = (folder.path() / "class.sqlite").string();
+    {
+        StoreFile file(path);
+        writeFirstSchema(file);
+        ASSERT_TRUE(file.run(std::string(schemaMigrations[1]) + schemaMigrations[2] +
+                             "PRAGMA user_version=3;"))
+            << file.error;
+    }
+    {
+        ClassStore store(path);
+        PostRecord replay;
+        replay.round = 1;
+        replay.pupil = "pupil-aaaaaaaaaaaaaaaa";
+        replay.kind = "canvas";
+        replay.replayState = canvasState;
+        replay.byServer = true;
+        store.addReplay({replay, {{70, 7000, 102, 248, 0, 1}}}, {});
+        std::string runners;
+        store.eachRun([&](const StoredRun& run) { runners += run.byServer ? "s" : "p"; });
+        EXPECT_EQ(runners, "ppps");
+    }
+    StoreFile file(path);
+    EXPECT_EQ(file.column("SELECT ran_by FROM posts ORDER BY id"), "pupil|pupil|server");
+    EXPECT_FALSE(file.run("UPDATE posts SET ran_by = 'robot' WHERE id = 1"));
 }
 
 // A step that fails leaves the file as it was, at its old version, for a fixed program.
