@@ -567,8 +567,8 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
 }
 
 std::shared_ptr<const LoneRunTheory> ClassRoom::theory(const AlbumParameters& values) const {
-    const std::vector<int> key{values.albumSize, values.packSize, values.gluedCount,
-                               values.packLimit};
+    const std::vector<double> key{values.albumSize, values.packSize, values.gluedCount,
+                                  values.packLimit};
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = theories_.find(key); found != theories_.end()) {

@@ -227,7 +227,7 @@ class ClassRoom {
     Pupils pupils_{{}, {}};
     Tickets tickets_;
     std::map<std::string, std::deque<Sent>> sent_;
-    mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
+    mutable std::map<std::vector<double>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
     bool closed_ = false;
     // Set with closed_; read by replays outside the lock, so that none outlives a stop.
