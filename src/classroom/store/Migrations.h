@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 3> schemaMigrations{
+inline constexpr std::array<const char*, 4> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -37,6 +37,12 @@ inline constexpr std::array<const char*, 3> schemaMigrations{
     " pupil TEXT NOT NULL, kind INTEGER NOT NULL, sequence INTEGER NOT NULL,"
     " source TEXT NOT NULL, fate INTEGER NOT NULL, runs INTEGER NOT NULL);"
     "CREATE TABLE made_pupils(id TEXT PRIMARY KEY) WITHOUT ROWID;",
+    // 4: rounds that ask each pupil for a guess of the packs before their runs count, and
+    // the guesses, one a pupil in a round.
+    "ALTER TABLE rounds ADD COLUMN guesses INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE rounds ADD COLUMN guesses_revealed INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE guesses(round INTEGER NOT NULL REFERENCES rounds(id), pupil TEXT NOT NULL,"
+    " packs INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(round, pupil));",
 };
 
 }  // namespace fig::classroom

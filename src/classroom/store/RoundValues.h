@@ -38,6 +38,8 @@ struct Round {
     long long id = 0;
     RoundValues values;
     bool open = true;
+    bool guesses = false;          // each pupil guesses the packs before their runs count
+    bool guessesRevealed = false;  // the board shows the guesses; no more are taken
 };
 
 }  // namespace fig::classroom
