@@ -161,8 +161,9 @@
       });
       byId('round-close').addEventListener('click', () => this.#control('close'));
       byId('round-open').addEventListener('click', () => this.#control('open'));
+      byId('round-reveal').addEventListener('click', () => this.#control('reveal'));
       // A value the teacher is typing stays as typed while the board updates.
-      for (const input of byId('round-form').querySelectorAll('input')) {
+      for (const input of byId('round-form').querySelectorAll('input[data-key]')) {
         input.addEventListener('input', () => {
           input.dataset.typed = 'true';
         });
@@ -175,6 +176,10 @@
       byId('export-png').addEventListener('click', () => this.#download('plot.png', 'png'));
       byId('export-sheet').addEventListener('click', () => this.#download(
           'export.csv', 'csv', {convert: sheetOfBlob, suffix: '-planilha'}));
+      byId('export-guesses').addEventListener('click', () => this.#download(
+          'guesses.csv', 'csv', {suffix: '-palpites'}));
+      byId('export-guesses-sheet').addEventListener('click', () => this.#download(
+          'guesses.csv', 'csv', {convert: sheetOfBlob, suffix: '-palpites-planilha'}));
       byId('export-chart-png').addEventListener('click', () => this.#saveChart(chartKit.pngBlob, 'png'));
       byId('export-chart-svg').addEventListener('click', () => this.#saveChart(chartKit.svgBlob, 'svg'));
       this.#wireView();
@@ -261,6 +266,7 @@
       byId('pool-pupils').textContent = number.format(pupils.length);
       byId('pool-pupils-label').textContent = pupils.length === 1 ? 'aluno' : 'alunos';
       this.#showMean(board);
+      this.#showGuesses(board);
       byId('pool-complete').textContent = boardWords.completeLine(board);
       byId('pool-tickets').textContent = boardWords.ticketsLine(board.tickets);
       this.#showCharts(board);
@@ -269,17 +275,30 @@
       this.#showRounds(board);
     }
 
+    // How many guessed (once revealed, the chart's legend gives their median).
+    #showGuesses({guesses}) {
+      byId('pool-guesses-box').hidden = !guesses;
+      if (guesses) {
+        byId('pool-guesses').textContent = number.format(guesses.count);
+        byId('pool-guesses-label').textContent = guesses.count === 1 ? 'palpite' : 'palpites';
+      }
+    }
+
     #showCharts(board) {
       const {round, runs, pooled} = board;
+      const revealed = board.guesses?.revealed === true;
       this.#chart.show({
         title: `Pacotes comprados na rodada ${round.id}: ` +
             roundValues.map(([key, label, shown]) => `${label} ${shown(round[key])}`).join(', '),
         histogram: pooled?.histogram ?? [],
         exact: pooled?.exact ?? [],
         barsLabel: 'turma',
+        guesses: revealed ? {histogram: board.guesses.histogram ?? [], median: board.guesses.median,
+                             exactMean: pooled?.exactMean} : null,
       });
       byId('pool-chart').setAttribute('aria-label', `Frequências relativas dos pacotes comprados ` +
-          `em ${plural(runs, 'execução', 'execuções')} da rodada ${round.id}, sobre a distribuição exata`);
+          `em ${plural(runs, 'execução', 'execuções')} da rodada ${round.id}, sobre a distribuição exata` +
+          (revealed ? `, ao lado dos ${plural(board.guesses.count, 'palpite', 'palpites')} da turma` : ''));
       this.#trail.show({trail: board.meanTrail ?? [], exactMean: pooled?.exactMean,
                         standardError: pooled?.standardError, runs});
       byId('trail-scale').textContent = trailText(board);
@@ -346,7 +365,11 @@
       select.replaceChildren(...options);
       byId('round-close').disabled = !round.open;
       byId('round-open').disabled = round.open;
-      for (const input of byId('round-form').querySelectorAll('input')) {
+      byId('round-reveal').hidden = !round.guesses;
+      byId('round-reveal').disabled = round.guessesRevealed === true;
+      byId('export-guesses').hidden = !round.guesses;
+      byId('export-guesses-sheet').hidden = !round.guesses;
+      for (const input of byId('round-form').querySelectorAll('input[data-key]')) {
         if (document.activeElement !== input && !input.dataset.typed) {
           const value = round[input.dataset.key];
           input.value = input.dataset.key === 'packPrice' ? (value / 100).toFixed(2) : value;
@@ -372,9 +395,10 @@
       const round = this.#round;
       try {
         await request(`api/rounds/${round.id}/${action}`, {method: 'POST'});
-        this.#shown = action === 'open' ? null : round.id;
-        this.#say(action === 'open' ? `A rodada ${round.id} está aberta de novo.` :
-                                      `A rodada ${round.id} está fechada.`);
+        this.#shown = {open: null, close: round.id, reveal: this.#shown}[action];
+        this.#say({open: `A rodada ${round.id} está aberta de novo.`,
+                   close: `A rodada ${round.id} está fechada.`,
+                   reveal: `Os palpites da rodada ${round.id} estão no gráfico.`}[action]);
         await this.refresh();
       } catch (error) {
         this.#fail(error);
@@ -382,8 +406,8 @@
     }
 
     async #newRound() {
-      const body = {};
-      for (const input of byId('round-form').querySelectorAll('input')) {
+      const body = {guesses: byId('new-guesses').checked};
+      for (const input of byId('round-form').querySelectorAll('input[data-key]')) {
         const text = input.value.trim().replace(',', '.');
         const value = input.dataset.key === 'packPrice' ? Math.round(Number(text) * 100) :
                                                           Number(text);
@@ -398,7 +422,7 @@
       try {
         const round = await (await request('api/rounds', {method: 'POST', body})).json();
         this.#shown = null;
-        byId('round-form').querySelectorAll('input').forEach((input) => delete input.dataset.typed);
+        byId('round-form').querySelectorAll('input[data-key]').forEach((input) => delete input.dataset.typed);
         this.#say(`A rodada ${round.id} está aberta.`);
         await this.refresh();
       } catch (error) {

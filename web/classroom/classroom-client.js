@@ -15,7 +15,11 @@
 //
 // It hears of runs from the picture's 'figurinhas:run' event (page/page.js) and works the
 // laboratory through figurinhas.lab's interface (lab/lab.js): its own panel and outbox are
-// all it writes.
+// all it writes. It tells the page's other scripts of the round it follows with the
+// 'figurinhas:class-round' event ({code, pupil, round}: when it joins, and when the round
+// opens, closes or changes); a round that asks for the pupil's guess has it given in the
+// panel's #class-guess section (classroom-guess.js), which says 'figurinhas:class-guessed'
+// once the server has it, and the page then asks again for the runs' tickets.
 'use strict';
 
 // A block of its own: its names stay out of the page's.
@@ -41,6 +45,7 @@
     {key: 'packPrice', label: 'Preço do pacote', short: 'preço'},
   ];
   const maxBlockRuns = 100_000;
+  const guessFirst = 'a rodada pede o seu palpite antes das execuções: dê seu palpite antes de começar';
   const maxOutbox = 2000;
   const refreshMs = 15_000;
   const retryMs = [1000, 2000, 5000, 10_000, 20_000];
@@ -171,13 +176,15 @@
       this.roundClosed = element('p', {id: 'classroom-closed', class: 'classroom-warning'},
                                  'A rodada está fechada: espere o professor abrir outra. ' +
                                      'Suas execuções ficam no seu caderno.');
+      this.guess = element('section', {id: 'class-guess'});
+      this.guess.hidden = true;
       this.connection = element('p', {id: 'classroom-connection', role: 'status'});
       this.note = element('p', {id: 'classroom-note', role: 'status'});
       this.section = element(
           'section', {id: 'classroom', 'aria-labelledby': 'classroom-title'},
           element('h2', {id: 'classroom-title'}, 'Turma'), this.form, this.whoLine,
           element('div', {id: 'classroom-round', 'aria-labelledby': 'classroom-round-title'},
-                  this.roundTitle, this.roundValues, this.roundClosed),
+                  this.roundTitle, this.roundValues, this.roundClosed, this.guess),
           this.connection, this.note);
       this.note.hidden = true;
     }
@@ -254,6 +261,8 @@
     #limits;
     #tickets = new figurinhas.classroom.TicketHand(keys.tickets, load, save);
     #dealing = new Set();
+    #told = '';  // the round as the other scripts last heard of it
+    #guessWanted = false;  // the server deals nothing of this round before the pupil's guess
 
     constructor(round, hooks, limits) {
       this.#hooks = hooks;
@@ -289,6 +298,22 @@
       setInterval(refresh, refreshMs);
       document.addEventListener('visibilitychange', refresh);
       addEventListener('online', () => this.#flush());
+      document.addEventListener('figurinhas:class-guessed', () => {
+        this.#guessWanted = false;
+        this.#dealBoth();
+      });
+    }
+
+    // The other scripts hear of the round whenever it, or who follows it, changes.
+    #tell() {
+      const joined = this.#identity?.joined === true;
+      const detail = {code: joined ? this.#identity.code : null,
+                      pupil: joined ? this.#identity.pupil : null, round: this.#round};
+      const told = JSON.stringify(detail);
+      if (told !== this.#told) {
+        this.#told = told;
+        document.dispatchEvent(new CustomEvent('figurinhas:class-round', {detail}));
+      }
     }
 
     #update() {
@@ -317,6 +342,11 @@
           this.#tickets.add(kind, round.id, answer.body?.tickets);
         } else if (answer.status === 0) {
           this.#setOnline(false);
+        } else if (answer.body?.reason === 'guessFirst' && !this.#guessWanted) {
+          this.#guessWanted = true;
+          document.dispatchEvent(new CustomEvent('figurinhas:class-guess-wanted', {
+            detail: {round: round.id, reason: reason(answer, 'Dê seu palpite antes de começar')},
+          }));
         }
       } finally {
         this.#dealing.delete(kind);
@@ -354,6 +384,9 @@
     #setRound(round) {
       const changed = this.#round?.id !== round.id;
       this.#round = round;
+      if (changed) {
+        this.#guessWanted = false;
+      }
       this.#tickets.forRound(round.id);
       this.#dealBoth();
       this.#panel.showRound(round);
@@ -363,6 +396,7 @@
         figurinhas.lab.fillValues(round);
       }
       this.#update();
+      this.#tell();
     }
 
     async #refreshRound() {
@@ -423,6 +457,7 @@
       save(keys.identity, this.#identity);
       this.#panel.joined(this.#identity);
       this.#update();
+      this.#tell();
       figurinhas.page.focus();
       this.#dealBoth();
       this.#flush();
@@ -458,6 +493,8 @@
       } else if (!/^[0-9a-f]{64}$/.test(replayState ?? '')) {
         this.#notSent(what, 'esta versão da página não dá o estado do sorteio que o servidor ' +
                                 'precisa para conferi-la');
+      } else if (!ticket && this.#guessWanted) {
+        this.#notSent(what, guessFirst);
       } else if (!ticket) {
         this.#notSent(what, new URLSearchParams(location.search).has('seed') ?
                                 'a semente foi escolhida no endereço (?seed=), e a mesma semente ' +
@@ -491,6 +528,7 @@
                                       'as mesmas execuções não contam duas vezes' :
                                   '') ||
           (ticket ? '' :
+                    this.#guessWanted ? guessFirst :
                     summary.seedDrawn ?
                     'o servidor não tinha dado uma semente para ele quando ele começou' :
                     `a semente ${summary.seed} foi escolhida no campo Semente, e a mesma ` +
@@ -579,6 +617,7 @@
         this.#identity.joined = false;
         save(keys.identity, this.#identity);
         this.#update();
+        this.#tell();
         this.#panel.askToJoin(this.#identity, reason(answer, 'O código da turma não confere: ' +
                                                                  'digite o código do quadro.'));
         return false;

@@ -12,7 +12,7 @@
 
   const colours = {
     back: '#000000', text: '#eeeeee', axis: '#aaaaaa', grid: '#333344', bar: '#5555ff',
-    line: '#ffff55', trail: '#55ffff', band: '#55ffff',
+    line: '#ffff55', trail: '#55ffff', band: '#55ffff', guess: '#ff55ff',
   };
 
   // An SVG element with its attributes.

@@ -2,10 +2,14 @@
 // line over them: the board's chart of the class's runs and the laboratory's of the record.
 // Each bar carries what it shows (data-packs, the first pack count of its bar, data-width
 // of them, data-count runs), so a test reads the chart's figures rather than its pixels.
+// The board's round with guesses adds the class's guesses as a second series of bars beside
+// the runs' (data-guesses of them in each), with their median and the exact mean as
+// vertical lines (data-role guess-median and exact-mean, data-value the figure).
 //
 //   const chart = figurinhas.shared.frequencyChart(svg);
 //   chart.show({title, histogram: [[packs, runs]...], exact: [[packs, probability]...],
-//               barsLabel: 'turma'});
+//               barsLabel: 'turma',
+//               guesses: {histogram: [[packs, pupils]...], median, exactMean}});
 'use strict';
 
 // A block of its own: its names stay out of the page's.
@@ -14,6 +18,9 @@
   const whole = new Intl.NumberFormat('pt-BR');
   const runsText = (n) => (n === 0 ? 'nenhuma execução ainda' :
                                      `${whole.format(n)} ${n === 1 ? 'execução' : 'execuções'}`);
+  const guessesText = (n) => `${whole.format(n)} ${n === 1 ? 'palpite' : 'palpites'}`;
+  const tenths = new Intl.NumberFormat('pt-BR', {maximumFractionDigits: 1});
+  const total = (pairs) => pairs.reduce((sum, [, count]) => sum + count, 0);
 
   // The fewest packs a bar holds so that bars stay at least a few pixels wide: 1, 2, 5, 10...
   function barWidth(lo, hi, pixels) {
@@ -36,19 +43,45 @@
     return bins;
   }
 
-  function draw(d, {title, histogram = [], exact = [], barsLabel = 'execuções'}) {
+  // A legend's sample: a bar's colour, or a line's.
+  const barMark = (d, colour) => (x, y, w) => d.add(shape('rect', {
+    x, y: y - d.font * 0.4, width: w, height: d.font * 0.8, fill: colour}));
+  const lineMark = (d, colour) => (x, y, w) => d.add(shape('line', {
+    x1: x, x2: x + w, y1: y, y2: y, stroke: colour, 'stroke-width': 4}));
+
+  // The legend: the runs' bars, the exact distribution, and the guesses' bars; each of the
+  // two figures (the dashed lines) is named beside the series it belongs to, so that the
+  // guesses take one line of the legend at most.
+  function legendEntries(d, {barsLabel, runs, guesses}) {
+    const mean = Number.isFinite(guesses?.exactMean) ? `, média ${tenths.format(guesses.exactMean)}` : '';
+    const entries = [
+      {mark: barMark(d, d.colours.bar), text: `${barsLabel} (${runsText(runs)})`},
+      {mark: lineMark(d, d.colours.line), text: `distribuição exata${mean}`},
+    ];
+    if (guesses) {
+      const median = Number.isFinite(guesses.median) ? `, mediana ${tenths.format(guesses.median)}` : '';
+      entries.push({mark: barMark(d, d.colours.guess),
+                    text: `${guessesText(total(guesses.histogram ?? []))}${median}`});
+    }
+    return entries;
+  }
+
+  // A figure as a vertical dashed line across the plot, at the packs it names.
+  function figureLine(d, area, x, colour, role, value) {
+    d.add(shape('line', {x1: x.toFixed(2), x2: x.toFixed(2), y1: area.top, y2: area.bottom,
+                         stroke: colour, 'stroke-width': Math.max(3, d.font / 6),
+                         'stroke-dasharray': `${d.font * 0.5} ${d.font * 0.3}`,
+                         'data-role': role, 'data-value': value}));
+  }
+
+  function draw(d, {title, histogram = [], exact = [], barsLabel = 'execuções', guesses = null}) {
     const f = d.font;
-    const runs = histogram.reduce((sum, [, count]) => sum + count, 0);
+    const runs = total(histogram);
+    const guessed = guesses?.histogram ?? [];
+    const pupils = total(guessed);
     let top = d.title(title, 0);
-    top = d.legend([
-      {mark: (x, y, w) => d.add(shape('rect', {x, y: y - f * 0.4, width: w, height: f * 0.8,
-                                               fill: d.colours.bar})),
-       text: `${barsLabel} (${runsText(runs)})`},
-      {mark: (x, y, w) => d.add(shape('line', {x1: x, x2: x + w, y1: y, y2: y,
-                                               stroke: d.colours.line, 'stroke-width': 4})),
-       text: 'distribuição exata'},
-    ], top);
-    const packs = [...histogram, ...exact].map(([p]) => p);
+    top = d.legend(legendEntries(d, {barsLabel, runs, guesses}), top);
+    const packs = [...histogram, ...exact, ...guessed].map(([p]) => p);
     if (packs.length === 0) {
       return;
     }
@@ -59,10 +92,12 @@
     const rough = {left: f * 4, right: area.right};
     const width = barWidth(lo, hi, rough.right - rough.left);
     const bars = binned(histogram, width);
+    const guessBars = binned(guessed, width);
     const line = binned(exact, width);
     const first = Math.floor(lo / width) * width;
     const last = Math.floor(hi / width) * width + width;
-    const highest = Math.max(...[...bars.values()].map((c) => c / runs), ...line.values(), 1e-9);
+    const highest = Math.max(...[...bars.values()].map((c) => c / runs),
+                             ...[...guessBars.values()].map((c) => c / pupils), ...line.values(), 1e-9);
     const yTicks = roundTicks(0, highest * 1.05, Math.max(2, Math.floor((area.bottom - area.top) / (f * 1.6))));
     const yTop = Math.max(highest * 1.05, yTicks.ticks.at(-1));
     const percent = numberFormat(decimalsOf(yTicks.step * 100));
@@ -78,16 +113,32 @@
            {ticks: xTicks.ticks.filter((v) => Number.isInteger(v) && v >= first && v < last),
             at: tickAt, label: (v) => whole.format(v), title: 'pacotes comprados'},
            {ticks: yTicks.ticks, at: yAt, label: yLabel,
-            title: width === 1 ? '% das execuções' : `% das execuções, de ${width} em ${width} pacotes`});
+            title: (guesses ? '% das execuções e dos palpites' : '% das execuções') +
+                (width === 1 ? '' : `, de ${width} em ${width} pacotes`)});
     const gap = (xAt(width) - xAt(0)) > 6 ? 1 : 0;
-    for (const [start, count] of [...bars].sort(([a], [b]) => a - b)) {
-      const y = yAt(count / runs);
-      d.add(shape('rect', {
-        x: (xAt(start) + gap / 2).toFixed(2), y: y.toFixed(2),
-        width: Math.max(xAt(start + width) - xAt(start) - gap, 1).toFixed(2),
-        height: (area.bottom - y).toFixed(2), fill: d.colours.bar,
-        'data-packs': start, 'data-width': width, 'data-count': count,
-      }));
+    // With guesses each bar's room is shared: the runs' bar on the left, the guesses' on the
+    // right.
+    const share = guesses ? 0.5 : 1;
+    const barsOf = (series, count, side, fill, figure) => {
+      for (const [start, n] of [...series].sort(([a], [b]) => a - b)) {
+        const y = yAt(n / count);
+        const room = (xAt(start + width) - xAt(start)) * share;
+        d.add(shape('rect', {
+          x: (xAt(start) + side * room + gap / 2).toFixed(2), y: y.toFixed(2),
+          width: Math.max(room - gap, 1).toFixed(2),
+          height: (area.bottom - y).toFixed(2), fill,
+          'data-packs': start, 'data-width': width, [figure]: n,
+        }));
+      }
+    };
+    barsOf(bars, runs, 0, d.colours.bar, 'data-count');
+    barsOf(guessBars, pupils, 1, d.colours.guess, 'data-guesses');
+    // A count of packs p spans [p, p + 1) of the axis: a figure sits where its value falls.
+    if (Number.isFinite(guesses?.median)) {
+      figureLine(d, area, xAt(guesses.median + 0.5), d.colours.guess, 'guess-median', guesses.median);
+    }
+    if (guesses && Number.isFinite(guesses.exactMean)) {
+      figureLine(d, area, xAt(guesses.exactMean + 0.5), d.colours.line, 'exact-mean', guesses.exactMean);
     }
     const points = [...line].sort(([a], [b]) => a - b)
                        .map(([start, p]) => `${xAt(start + width / 2).toFixed(1)},${yAt(p).toFixed(1)}`);

@@ -58,6 +58,7 @@
     cheapest: ['A mais barata', yesNo],
     pupil: ['Identificação do aluno', String],
     nickname: ['Apelido', String],
+    guess: ['Palpite (pacotes)', number],
     time: ['Hora (local)', timeText],
   };
 

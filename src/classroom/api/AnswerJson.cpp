@@ -12,40 +12,52 @@ namespace {
 
 using nlohmann::json;
 
-// Every reason the class gives, its status and its words for the pupil.
+// Every reason the class gives: its key for the page, its status and its words for the pupil.
 struct PostRefusalAnswer {
     PostRefusal why;
+    const char* key;
     int status;
     const char* words;
 };
 
 constexpr std::array postRefusalAnswers{
-    PostRefusalAnswer{PostRefusal::runsOutOfBounds, 400, "número de corridas fora dos limites"},
-    PostRefusalAnswer{PostRefusal::stuckState, 422,
+    PostRefusalAnswer{PostRefusal::runsOutOfBounds, "runsOutOfBounds", 400,
+                      "número de corridas fora dos limites"},
+    PostRefusalAnswer{PostRefusal::stuckState, "stuckState", 422,
                       "replayState não pode ser todo zero: o gerador nunca sairia dele"},
-    PostRefusalAnswer{PostRefusal::roundNotOpen, 409,
+    PostRefusalAnswer{PostRefusal::roundNotOpen, "roundNotOpen", 409,
                       "a rodada não está aberta; recarregue a página"},
-    PostRefusalAnswer{PostRefusal::otherValues, 409, "os valores não são os da rodada"},
-    PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, 409,
+    PostRefusalAnswer{PostRefusal::otherValues, "otherValues", 409,
+                      "os valores não são os da rodada"},
+    PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, "roundClosedMeanwhile", 409,
                       "a rodada fechou antes de a corrida chegar"},
-    PostRefusalAnswer{PostRefusal::tooManyPosts, 429,
+    PostRefusalAnswer{PostRefusal::tooManyPosts, "tooManyPosts", 429,
                       "envios demais neste minuto; tente de novo daqui a pouco"},
-    PostRefusalAnswer{PostRefusal::serverBusy, 429,
+    PostRefusalAnswer{PostRefusal::serverBusy, "serverBusy", 429,
                       "o servidor está ocupado; tente de novo daqui a pouco"},
-    PostRefusalAnswer{PostRefusal::stopping, 503,
+    PostRefusalAnswer{PostRefusal::stopping, "stopping", 503,
                       "o servidor está parando; a corrida fica para depois"},
-    PostRefusalAnswer{PostRefusal::runDiffers, 422,
+    PostRefusalAnswer{PostRefusal::runDiffers, "runDiffers", 422,
                       "os números da corrida não conferem com a simulação"},
-    PostRefusalAnswer{PostRefusal::runsDiffer, 422,
+    PostRefusalAnswer{PostRefusal::runsDiffer, "runsDiffer", 422,
                       "os números das corridas não conferem com a simulação"},
-    PostRefusalAnswer{PostRefusal::replayTooLong, 422,
+    PostRefusalAnswer{PostRefusal::replayTooLong, "replayTooLong", 422,
                       "a corrida não termina como uma corrida desta rodada terminaria"},
-    PostRefusalAnswer{PostRefusal::ticket, 409, "o bilhete não serve para esta corrida"},
-    PostRefusalAnswer{PostRefusal::countedOtherwise, 409,
+    PostRefusalAnswer{PostRefusal::ticket, "ticket", 409, "o bilhete não serve para esta corrida"},
+    PostRefusalAnswer{PostRefusal::countedOtherwise, "countedOtherwise", 409,
                       "o servidor já correu este bilhete por conta própria, com outras execuções"},
-    PostRefusalAnswer{PostRefusal::notKept, 503,
+    PostRefusalAnswer{PostRefusal::notKept, "notKept", 503,
                       "o computador do professor não conseguiu guardar a corrida; ela fica na "
                       "sua página e é enviada de novo daqui a pouco"},
+    PostRefusalAnswer{PostRefusal::guessFirst, "guessFirst", 409,
+                      "Dê seu palpite antes de começar"},
+    PostRefusalAnswer{PostRefusal::noGuesses, "noGuesses", 409, "esta rodada não pede palpites"},
+    PostRefusalAnswer{PostRefusal::guessesRevealed, "guessesRevealed", 409,
+                      "os palpites desta rodada já foram revelados"},
+    PostRefusalAnswer{PostRefusal::guessOutOfRange, "guessOutOfRange", 422,
+                      "o palpite está fora dos limites da rodada"},
+    PostRefusalAnswer{PostRefusal::guessGiven, "guessGiven", 409,
+                      "você já deu seu palpite nesta rodada"},
 };
 
 json ticketsJson(const TicketCounts& counts) {
@@ -84,10 +96,12 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
     return jsonAnswer(status, json{{"error", reason}});
 }
 
-ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail, json more) {
     for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
         if (refusal.why == why) {
-            return refusedAnswer(refusal.status, detail.empty() ? refusal.words : detail);
+            more["error"] = detail.empty() ? refusal.words : detail;
+            more["reason"] = refusal.key;
+            return jsonAnswer(refusal.status, more);
         }
     }
     return refusedAnswer(500, "erro interno");
@@ -102,8 +116,29 @@ json valuesJson(const AlbumParameters& values) {
 }
 
 json roundJson(const Round& round) {
-    json body{{"id", round.id}, {"open", round.open}};
+    json body{{"id", round.id}, {"open", round.open}, {"guesses", round.guesses}};
     body.update(valuesJson(round.values));
+    if (round.guesses) {
+        const GuessRange range = guessRange(round.values);
+        body["guessesRevealed"] = round.guessesRevealed;
+        body["guessRange"] = {range.fewest, range.most};
+    }
+    return body;
+}
+
+// Before they are revealed only their number: the board is on the projector.
+json guessesJson(const Round& round, const GuessFigures& guesses) {
+    if (!round.guesses) {
+        return nullptr;
+    }
+    json body{{"count", guesses.count}, {"revealed", round.guessesRevealed}};
+    if (round.guessesRevealed) {
+        body["histogram"] = json::array();
+        for (const auto& [packs, count] : guesses.histogram) {
+            body["histogram"].push_back({packs, count});
+        }
+        body["median"] = guesses.median ? json(*guesses.median) : json(nullptr);
+    }
     return body;
 }
 
@@ -140,6 +175,7 @@ json boardJson(const RoundView& view, const std::vector<Round>& rounds, const st
     body["tickets"] = ticketsJson(view.tickets);
     body["tickets"]["abandonedPooled"] = view.abandonedReplayed;
     body["tickets"]["awaitingReplay"] = view.awaitingReplay;
+    body["guesses"] = guessesJson(view.round, view.guesses);
     body["meanTrail"] = json::array();
     for (const auto& [soFar, mean] : view.trail) {
         body["meanTrail"].push_back({soFar, mean});

@@ -20,14 +20,18 @@ struct ClassAddresses {
 ApiAnswer jsonAnswer(int status, const nlohmann::json& body);
 // {"error": reason}, the reason in words for the page.
 ApiAnswer refusedAnswer(int status, const std::string& reason);
-// A post the class did not take, with its status and words.
-// The refusal's status and words; `detail`, when given, says it more precisely.
-ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "");
+// A request the class did not take: the reason's status, and {"error": words, "reason":
+// key} beside the fields of `more`; `detail`, when given, says it more precisely.
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "",
+                            nlohmann::json more = nlohmann::json::object());
 
 // The five values under their JSON keys, as whole numbers.
 nlohmann::json valuesJson(const AlbumParameters& values);
 
 nlohmann::json roundJson(const Round& round);
+// A round's guesses for the board: null when it asks for none; their number, and once
+// revealed their histogram and median.
+nlohmann::json guessesJson(const Round& round, const GuessFigures& guesses);
 
 // What the board shows of one round, beside every round and the class's addresses.
 nlohmann::json boardJson(const RoundView& view, const std::vector<Round>& rounds,

@@ -34,12 +34,16 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"POST", "/api/join", anyone, true, &ClassApi::join},
         ApiRoute{"POST", "/api/runs", anyone, true, &ClassApi::postRuns},
         ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
+        ApiRoute{"POST", "/api/guesses", anyone, true, &ClassApi::postGuess},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
         ApiRoute{"POST", "/api/rounds/{round}/open", teacher, false, &ClassApi::openRound},
         ApiRoute{"POST", "/api/rounds/{round}/close", teacher, false, &ClassApi::closeRound},
+        ApiRoute{"POST", "/api/rounds/{round}/reveal", teacher, false, &ClassApi::revealGuesses},
         ApiRoute{"GET", "/api/rounds/{round}/export.csv", teacher, false, &ClassApi::exportCsv},
+        ApiRoute{"GET", "/api/rounds/{round}/guesses.csv", teacher, false,
+                 &ClassApi::exportGuesses},
         ApiRoute{"GET", "/api/rounds/{round}/plot.png", teacher, false, &ClassApi::plot},
         ApiRoute{"DELETE", "/api/rounds/{round}/pupils/{pupil}", teacher, false,
                  &ClassApi::removePupilRuns},
@@ -199,13 +203,61 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     const auto held =
         room_.deal(pupil, round, canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block);
     if (!held) {
-        return refusedAnswer(409, "a rodada não está aberta; recarregue a página");
+        return postRefusedAnswer(room_.awaitsGuess(pupil, round) ? PostRefusal::guessFirst
+                                                                 : PostRefusal::roundNotOpen);
     }
     json tickets = json::array();
     for (const TicketRecord& t : *held) {
         tickets.push_back({{"ticket", t.id}, {canvas ? "replayState" : "seed", t.source}});
     }
     return jsonAnswer(200, json{{"round", round}, {"kind", kind}, {"tickets", tickets}});
+}
+
+ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) const {
+    if (!gates_->guessesByAddress.allow(request.peer)) {
+        return refusedAnswer(429, "palpites demais deste endereço; tente de novo daqui a pouco");
+    }
+    constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "packs"};
+    std::string reason;
+    const auto object = objectOf(request.body, keys, reason);
+    if (!object) {
+        return refusedAnswer(400, reason);
+    }
+    Fields fields(*object);
+    const std::string code = fields.text("code");
+    const std::string pupil = fields.text("pupil");
+    const long long round = fields.whole("round", 0, 1'000'000'000'000'000);
+    const long long packs = fields.whole("packs", 0, 1'000'000'000);
+    if (!fields.fault().empty()) {
+        return refusedAnswer(400, fields.fault());
+    }
+    if (auto wrong = wrongCode(code, request.peer)) {
+        return *wrong;
+    }
+    if (!room_.madePupil(pupil)) {
+        return refusedAnswer(403, notMadeHere);
+    }
+    if (!gates_->guessesByPupil.allow(pupil)) {
+        return refusedAnswer(429, "palpites demais; tente de novo daqui a pouco");
+    }
+    const GuessOutcome outcome = room_.guess(pupil, round, packs);
+    if (outcome.refusal == PostRefusal::guessOutOfRange) {
+        return postRefusedAnswer(*outcome.refusal,
+                                 "o palpite vai de " + std::to_string(outcome.range.fewest) +
+                                     " a " + std::to_string(outcome.range.most) +
+                                     " pacotes nesta rodada",
+                                 json{{"guessRange", {outcome.range.fewest, outcome.range.most}}});
+    }
+    if (outcome.refusal == PostRefusal::guessGiven) {
+        return postRefusedAnswer(
+            *outcome.refusal,
+            "você já deu seu palpite nesta rodada: " + std::to_string(*outcome.kept) + " pacotes",
+            json{{"packs", *outcome.kept}});
+    }
+    if (outcome.refusal) {
+        return postRefusedAnswer(*outcome.refusal);
+    }
+    return jsonAnswer(200, json{{"round", round}, {"packs", *outcome.kept}});
 }
 
 ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const {
@@ -299,19 +351,26 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
 
 ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const {
     std::string reason;
-    const auto object = objectOf(request.body, roundValueKeys, reason);
+    static constexpr auto keys = [] {
+        std::array<std::string_view, roundValueKeys.size() + 1> all{};
+        std::copy(roundValueKeys.begin(), roundValueKeys.end(), all.begin());
+        all.back() = "guesses";
+        return all;
+    }();
+    const auto object = objectOf(request.body, keys, reason);
     if (!object) {
         return refusedAnswer(400, reason);
     }
     Fields fields(*object);
     const AlbumParameters values = valuesIn(fields, *object);
+    const bool guesses = fields.flag("guesses");
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
     if (const auto refusal = roundValuesRefusal(values)) {
         return refusedAnswer(400, *refusal);
     }
-    return jsonAnswer(200, roundJson(room_.addRound(values)));
+    return jsonAnswer(200, roundJson(room_.addRound(values, guesses)));
 }
 
 ApiAnswer ClassApi::setRoundOpen(const PathValues& path, bool open) const {
@@ -330,19 +389,44 @@ ApiAnswer ClassApi::closeRound(const ApiRequest&, const PathValues& path) const 
     return setRoundOpen(path, false);
 }
 
+ApiAnswer ClassApi::revealGuesses(const ApiRequest&, const PathValues& path) const {
+    const auto id = roundIdOf(path.round);
+    const auto target = id ? room_.round(*id) : std::nullopt;
+    if (!target) {
+        return refusedAnswer(404, "rodada desconhecida");
+    }
+    if (!room_.revealGuesses(*id)) {
+        return postRefusedAnswer(PostRefusal::noGuesses);
+    }
+    return jsonAnswer(200, roundJson(*room_.round(*id)));
+}
+
+ApiAnswer ClassApi::csvAnswer(std::string csv, const std::string& name) {
+    ApiAnswer answer{200, "text/csv; charset=utf-8", std::move(csv), {}};
+    answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");
+    return answer;
+}
+
 ApiAnswer ClassApi::exportCsv(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     auto pages = id ? room_.csvPages(*id) : std::nullopt;
     if (!pages) {
         return refusedAnswer(404, "rodada desconhecida");
     }
-    ApiAnswer answer{200, "text/csv; charset=utf-8", "", {}};
+    ApiAnswer answer = csvAnswer("", "turma-rodada-" + std::to_string(*id) + ".csv");
     answer.pieces = [pages = std::make_shared<ClassRoom::CsvPages>(*pages)] {
         return pages->next();
     };
-    answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"turma-rodada-" +
-                                                           std::to_string(*id) + ".csv\"");
     return answer;
+}
+
+ApiAnswer ClassApi::exportGuesses(const ApiRequest&, const PathValues& path) const {
+    const auto id = roundIdOf(path.round);
+    auto csv = id ? room_.guessesCsv(*id) : std::nullopt;
+    if (!csv) {
+        return refusedAnswer(404, "rodada desconhecida");
+    }
+    return csvAnswer(std::move(*csv), "turma-rodada-" + std::to_string(*id) + "-palpites.csv");
 }
 
 ApiAnswer ClassApi::plot(const ApiRequest&, const PathValues& path) const {

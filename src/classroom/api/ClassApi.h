@@ -61,6 +61,7 @@ class ClassApi {
     ApiAnswer join(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer postRuns(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer dealTickets(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer postGuess(const ApiRequest& request, const PathValues& path) const;
     // The class code's check, within the limit of wrong codes per address; nullopt: right.
     [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
                                                      const std::string& peer) const;
@@ -69,7 +70,10 @@ class ClassApi {
     ApiAnswer newRound(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer openRound(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer closeRound(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer revealGuesses(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer exportCsv(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer exportGuesses(const ApiRequest& request, const PathValues& path) const;
+    [[nodiscard]] static ApiAnswer csvAnswer(std::string csv, const std::string& name);
     ApiAnswer plot(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer removePupilRuns(const ApiRequest& request, const PathValues& path) const;
     [[nodiscard]] ApiAnswer setRoundOpen(const PathValues& path, bool open) const;

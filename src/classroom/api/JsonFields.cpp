@@ -113,6 +113,18 @@ long long Fields::wholeIn(const json& object, const char* key, long long smalles
     return value;
 }
 
+bool Fields::flag(const char* key) {
+    const auto found = object_.find(key);
+    if (found == object_.end()) {
+        return false;
+    }
+    if (!found->is_boolean()) {
+        fail(std::string("o campo ") + key + " deve ser true ou false");
+        return false;
+    }
+    return found->get<bool>();
+}
+
 void Fields::fail(std::string reason) {
     if (fault_.empty()) {
         fault_ = std::move(reason);

@@ -28,6 +28,8 @@ class Fields {
     }
     long long wholeIn(const nlohmann::json& object, const char* key, long long smallest,
                       long long largest);
+    // False when absent.
+    bool flag(const char* key);
     void fail(std::string reason);
     [[nodiscard]] const std::string& fault() const { return fault_; }
     [[nodiscard]] const nlohmann::json& object() const { return object_; }

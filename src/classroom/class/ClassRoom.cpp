@@ -118,6 +118,7 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     for (const std::string& held : tickets_.heldTickets()) {
         deadlines_.emplace(deadline, held);
     }
+    guesses_ = Guesses(store_->guesses());
     rebuild(std::nullopt);
 }
 
@@ -257,7 +258,7 @@ std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupi
                                                          TicketRecord::Kind kind) {
     const std::lock_guard lock(mutex_);
     const Round* target = findRound(round);
-    if (target == nullptr || !target->open) {
+    if (target == nullptr || !target->open || waitsForGuess(*target, pupil)) {
         return std::nullopt;
     }
     if (tickets_.inHand(pupil, round, kind).size() < Tickets::batch) {
@@ -525,9 +526,9 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     return {std::nullopt, post.round, runs, {}};
 }
 
-Round ClassRoom::addRound(const AlbumParameters& values) {
+Round ClassRoom::addRound(const AlbumParameters& values, bool guesses) {
     const std::lock_guard lock(mutex_);
-    Round added = store_->addRound(values, secondsNow());
+    Round added = store_->addRound(values, secondsNow(), guesses);
     for (Round& r : rounds_) {
         r.open = false;
     }
@@ -552,6 +553,80 @@ bool ClassRoom::setRoundOpen(long long id, bool open) {
     target->open = open;
     abandonClosedRoundsTickets();
     changed();
+    return true;
+}
+
+// Under the lock.
+bool ClassRoom::waitsForGuess(const Round& round, const std::string& pupil) const {
+    return round.guesses && !round.guessesRevealed && !guesses_.of(round.id, pupil);
+}
+
+bool ClassRoom::awaitsGuess(const std::string& pupil, long long round) const {
+    const std::lock_guard lock(mutex_);
+    const Round* target = findRound(round);
+    return target != nullptr && waitsForGuess(*target, pupil);
+}
+
+// Under the lock: why the guess is not taken, in the order a pupil can mend it; nullopt
+// when it is taken (or is the pupil's first guess again).
+std::optional<PostRefusal> ClassRoom::guessRefusal(const Round* round, const std::string& pupil,
+                                                   long long packs) const {
+    if (round == nullptr || !round->open) {
+        return PostRefusal::roundNotOpen;
+    }
+    if (!round->guesses) {
+        return PostRefusal::noGuesses;
+    }
+    if (const auto given = guesses_.of(round->id, pupil)) {
+        return *given == packs ? std::nullopt : std::optional(PostRefusal::guessGiven);
+    }
+    if (round->guessesRevealed) {
+        return PostRefusal::guessesRevealed;
+    }
+    const GuessRange range = guessRange(round->values);
+    if (packs < range.fewest || packs > range.most) {
+        return PostRefusal::guessOutOfRange;
+    }
+    return std::nullopt;
+}
+
+GuessOutcome ClassRoom::guess(const std::string& pupil, long long round, long long packs) {
+    const std::lock_guard lock(mutex_);
+    const Round* target = findRound(round);
+    GuessOutcome outcome;
+    if (target != nullptr) {
+        outcome.range = guessRange(target->values);
+    }
+    outcome.refusal = guessRefusal(target, pupil, packs);
+    if (!outcome.refusal && !guesses_.of(round, pupil)) {
+        const GuessRecord record{round, pupil, packs, secondsNow()};
+        try {
+            store_->addGuess(record);
+        } catch (const StoreError& failed) {
+            if (log_) {
+                log_(translate("a guess could not be kept in the data file: %s", {failed.what()}));
+            }
+            outcome.refusal = PostRefusal::notKept;
+            return outcome;
+        }
+        guesses_.add(record);
+        changed();
+    }
+    outcome.kept = guesses_.of(round, pupil);
+    return outcome;
+}
+
+bool ClassRoom::revealGuesses(long long round) {
+    const std::lock_guard lock(mutex_);
+    Round* target = findRound(round);
+    if (target == nullptr || !target->guesses) {
+        return false;
+    }
+    if (!target->guessesRevealed) {
+        store_->revealGuesses(round);
+        target->guessesRevealed = true;
+        changed();
+    }
     return true;
 }
 
@@ -613,6 +688,9 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
         }
         addTicketCounts(*seen);
         seen->awaitingReplay = tickets_.awaitingCount();
+        if (found->guesses) {
+            seen->guesses = guesses_.figures(round);
+        }
     }
     seen->theory = theory(seen->round.values);
     return seen;
@@ -718,6 +796,21 @@ std::string ClassRoom::csvPage(long long round, const AlbumParameters& values, l
         text += stored.byServer ? ",server\n" : ",pupil\n";
         post = stored.post;
         number = stored.number;
+    }
+    return text;
+}
+
+std::optional<std::string> ClassRoom::guessesCsv(long long round) {
+    const std::lock_guard lock(mutex_);
+    if (findRound(round) == nullptr) {
+        return std::nullopt;
+    }
+    std::string text = "pupil,nickname,guess,time\n";
+    for (const GuessRecord& guess : guesses_.inRound(round)) {
+        const auto nickname = nicknames_.find(guess.pupil);
+        text += safeCsvCell(guess.pupil) + ',' +
+                safeCsvCell(nickname == nicknames_.end() ? "" : nickname->second) + ',' +
+                std::to_string(guess.packs) + ',' + isoTime(guess.time) + '\n';
     }
     return text;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/Guesses.h"
 #include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
 #include "classroom/class/Tickets.h"
@@ -78,6 +79,18 @@ enum class PostRefusal {
     notKept,               // the data file took no more (a full disk)
     ticket,                // a ticket not dealt, not this pupil's or round's, or used
     countedOtherwise,      // the server ran the ticket itself, with other runs than these
+    guessFirst,            // the round asks for the pupil's guess before any run
+    noGuesses,             // a guess for a round that asks for none
+    guessesRevealed,       // a guess after the teacher revealed the round's guesses
+    guessOutOfRange,       // packs no run of the round buys: fewer than any can, past the limit
+    guessGiven,            // a second guess, other than the pupil's first
+};
+
+// A guess taken (or refused), and the pupil's guess the round keeps.
+struct GuessOutcome {
+    std::optional<PostRefusal> refusal;
+    std::optional<long long> kept;  // this guess, or the pupil's first one
+    GuessRange range;
 };
 
 struct PostOutcome {
@@ -110,6 +123,7 @@ struct RoundView {
     std::uint64_t awaitingReplay = 0;     // abandoned tickets of the class not replayed yet
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
+    GuessFigures guesses;  // a round that asks for guesses
 };
 
 // The class: its rounds, pupils and pooled runs, kept in the store and tallied in memory.
@@ -137,13 +151,24 @@ class ClassRoom {
     [[nodiscard]] bool madePupil(const std::string& pupil) const;
     [[nodiscard]] std::string nicknameOf(const std::string& pupil) const;
     // The pupil's tickets of the open round `round` not used yet, new ones dealt first when
-    // fewer than a batch are held; nullopt when the round is not open.
+    // fewer than a batch are held; nullopt when the round is not open, or awaits the
+    // pupil's guess.
     std::optional<std::vector<TicketRecord>> deal(const std::string& pupil, long long round,
                                                   TicketRecord::Kind kind);
     PostOutcome post(const RunPost& post);
 
-    Round addRound(const AlbumParameters& values);
+    Round addRound(const AlbumParameters& values, bool guesses = false);
     bool setRoundOpen(long long id, bool open);  // false: no such round
+
+    // The pupil's guess of the packs that fill the album, in the open round `round`; the
+    // same guess sent again is taken as before, another one refused.
+    GuessOutcome guess(const std::string& pupil, long long round, long long packs);
+    // Whether the round still waits for the pupil's guess before dealing them tickets: it
+    // asks for guesses, they are not revealed yet, and the pupil has given none.
+    [[nodiscard]] bool awaitsGuess(const std::string& pupil, long long round) const;
+    // The board shows the round's guesses and no more are taken; false when the round does
+    // not exist or asks for none.
+    bool revealGuesses(long long round);
     bool removePupilRuns(long long round, const std::string& pupil);
 
     [[nodiscard]] std::optional<RoundView> view(long long round) const;
@@ -155,6 +180,8 @@ class ClassRoom {
     std::optional<CsvPages> csvPages(long long round);
     // The whole export in one text (tests and small rounds).
     std::optional<std::string> csv(long long round);
+    // The round's guesses as CSV: pupil, nickname, guess, time.
+    std::optional<std::string> guessesCsv(long long round);
 
     // The server's own replays: tickets held past their time are abandoned, and abandoned
     // tickets are replayed (one at a time, within the replay slots) and their runs stored
@@ -210,6 +237,10 @@ class ClassRoom {
         std::vector<TicketRecord>& passed, const AlbumParameters& values, std::uint64_t runs,
         std::map<std::string, std::vector<SimulationResult>>& replayed) const;
     void addTicketCounts(RoundView& view) const;
+    [[nodiscard]] std::optional<PostRefusal> guessRefusal(const Round* round,
+                                                          const std::string& pupil,
+                                                          long long packs) const;
+    [[nodiscard]] bool waitsForGuess(const Round& round, const std::string& pupil) const;
     void abandonClosedRoundsTickets();
     void changed();
     Round* findRound(long long id);
@@ -226,6 +257,7 @@ class ClassRoom {
     std::map<std::string, std::string> nicknames_;
     Pupils pupils_{{}, {}};
     Tickets tickets_;
+    Guesses guesses_;
     std::map<std::string, std::deque<Sent>> sent_;
     mutable std::map<std::vector<double>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;
@@ -244,7 +276,7 @@ class ClassRoom {
 
 class ClassRoom::CsvPages {
   public:
-    CsvPages(ClassRoom& room, long long round, AlbumParameters values)
+    CsvPages(ClassRoom& room, long long round, const AlbumParameters& values)
         : room_(&room), round_(round), values_(values) {}
     // The next page; empty at the end.
     std::string next();

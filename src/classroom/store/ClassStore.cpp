@@ -208,8 +208,8 @@ void ClassStore::replaceSetting(const std::string& name, const std::string& valu
 
 std::vector<Round> ClassStore::rounds() {
     // The five values' columns come from their table, as text of the program's own.
-    static const std::string sql =
-        "SELECT " + valueColumns(", ") + ", id, open FROM rounds ORDER BY id";
+    static const std::string sql = "SELECT " + valueColumns(", ") +
+                                   ", id, open, guesses, guesses_revealed FROM rounds ORDER BY id";
     Statement& read = prepared(sql.c_str());
     std::vector<Round> found;
     while (read.step()) {
@@ -218,15 +218,17 @@ std::vector<Round> ClassStore::rounds() {
         for (const AlbumValue& value : albumValues) {
             values.*value.member = static_cast<double>(read.whole(column++));
         }
-        found.push_back({read.whole(column), values, read.whole(column + 1) != 0});
+        found.push_back({read.whole(column), values, read.whole(column + 1) != 0,
+                         read.whole(column + 2) != 0, read.whole(column + 3) != 0});
     }
     read.reset();
     return found;
 }
 
-Round ClassStore::addRound(const AlbumParameters& values, long long created) {
+Round ClassStore::addRound(const AlbumParameters& values, long long created, bool guesses) {
     static const std::string sql = "INSERT INTO rounds(" + valueColumns(", ") +
-                                   ", open, created) VALUES(" + valueColumns(", ", "?") + ", 1, ?)";
+                                   ", open, created, guesses) VALUES(" + valueColumns(", ", "?") +
+                                   ", 1, ?, ?)";
     Transaction transaction(db_);
     prepared("UPDATE rounds SET open = 0").run();
     Statement& insert = prepared(sql.c_str());
@@ -234,10 +236,10 @@ Round ClassStore::addRound(const AlbumParameters& values, long long created) {
     for (const AlbumValue& value : albumValues) {
         insert.bind(column++, static_cast<long long>(values.*value.member));
     }
-    insert.bind(column, created).run();
+    insert.bind(column, created).bind(column + 1, guesses ? 1 : 0).run();
     const long long id = sqlite3_last_insert_rowid(db_);
     transaction.commit();
-    return {id, values, true};
+    return {id, values, true, guesses, false};
 }
 
 void ClassStore::setRoundOpen(long long round, bool open) {
@@ -248,6 +250,30 @@ void ClassStore::setRoundOpen(long long round, bool open) {
     }
     prepared("UPDATE rounds SET open = ? WHERE id = ?").bind(1, open ? 1 : 0).bind(2, round).run();
     transaction.commit();
+}
+
+void ClassStore::revealGuesses(long long round) {
+    prepared("UPDATE rounds SET guesses_revealed = 1 WHERE id = ?").bind(1, round).run();
+}
+
+void ClassStore::addGuess(const GuessRecord& guess) {
+    prepared("INSERT INTO guesses(round, pupil, packs, time) VALUES(?, ?, ?, ?)")
+        .bind(1, guess.round)
+        .bind(2, guess.pupil)
+        .bind(3, guess.packs)
+        .bind(4, guess.time)
+        .run();
+}
+
+std::vector<GuessRecord> ClassStore::guesses() {
+    Statement& read =
+        prepared("SELECT round, pupil, packs, time FROM guesses ORDER BY round, time, rowid");
+    std::vector<GuessRecord> found;
+    while (read.step()) {
+        found.push_back({read.whole(0), read.text(1), read.whole(2), read.whole(3)});
+    }
+    read.reset();
+    return found;
 }
 
 void ClassStore::savePupil(const std::string& pupil, const std::string& nickname) {

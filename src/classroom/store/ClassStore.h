@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/store/GuessRecord.h"
 #include "classroom/store/Migrations.h"
 #include "classroom/store/Round.h"
 #include "classroom/store/StoreError.h"
@@ -70,8 +71,13 @@ class ClassStore {
 
     std::vector<Round> rounds();
     // The other rounds close; `created` in seconds since the epoch.
-    Round addRound(const AlbumParameters& values, long long created);
+    Round addRound(const AlbumParameters& values, long long created, bool guesses = false);
     void setRoundOpen(long long round, bool open);
+    void revealGuesses(long long round);
+
+    void addGuess(const GuessRecord& guess);
+    // Every guess stored, round by round in the order given.
+    std::vector<GuessRecord> guesses();
 
     void savePupil(const std::string& pupil, const std::string& nickname);
     std::vector<std::pair<std::string, std::string>> pupils();  // id, nickname

@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 4> schemaMigrations{
+inline constexpr std::array<const char*, 5> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -42,6 +42,12 @@ inline constexpr std::array<const char*, 4> schemaMigrations{
     // server's runs are kept as its pupil's tickets were dealt, under that pupil's id.
     "ALTER TABLE posts ADD COLUMN ran_by TEXT NOT NULL DEFAULT 'pupil'"
     " CHECK(ran_by IN ('pupil', 'server'));",
+    // 5: rounds that ask each pupil for a guess of the packs before their runs count, and
+    // the guesses, one a pupil in a round.
+    "ALTER TABLE rounds ADD COLUMN guesses INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE rounds ADD COLUMN guesses_revealed INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE guesses(round INTEGER NOT NULL REFERENCES rounds(id), pupil TEXT NOT NULL,"
+    " packs INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(round, pupil));",
 };
 
 }  // namespace fig::classroom

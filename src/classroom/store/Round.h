@@ -10,6 +10,8 @@ struct Round {
     long long id = 0;
     AlbumParameters values;
     bool open = true;
+    bool guesses = false;          // each pupil guesses the packs before their runs count
+    bool guessesRevealed = false;  // the board shows the guesses; no more are taken
 };
 
 }  // namespace fig::classroom

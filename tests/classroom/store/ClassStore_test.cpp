@@ -147,6 +147,51 @@ TEST(ClassStore, AStepThatFailsLeavesTheFileAsItWas) {
               "0");
 }
 
+// The fourth step on a file the third version left: its rounds ask for no guesses, and the
+// guesses' table takes one a pupil in a round.
+TEST(ClassStore, TheGuessesStepKeepsTheOldRoundsAsTheyWere) {
+    const TemporaryFolder folder;
+    const std::string path = (folder.path() / "class.sqlite").string();
+    {
+        StoreFile file(path);
+        for (std::size_t step = 0; step < 3; ++step) {
+            ASSERT_TRUE(file.run(schemaMigrations[step])) << file.error;
+        }
+        ASSERT_TRUE(
+            file.run("PRAGMA user_version=3;"
+                     "INSERT INTO rounds VALUES(1, 102, 5, 0, 500, 100, 1, 1700000000);"))
+            << file.error;
+    }
+    {
+        ClassStore store(path);
+        ASSERT_EQ(store.rounds().size(), 1U);
+        EXPECT_FALSE(store.rounds()[0].guesses);
+        EXPECT_FALSE(store.rounds()[0].guessesRevealed);
+        const Round asking = store.addRound(defaultParameters, 2, true);
+        EXPECT_TRUE(asking.guesses);
+        store.addGuess({asking.id, "ana", 130, 1'700'000'100});
+        store.addGuess({asking.id, "bia", 90, 1'700'000'101});
+        EXPECT_THROW(store.addGuess({asking.id, "ana", 131, 1'700'000'102}), StoreError);
+        store.revealGuesses(asking.id);
+    }
+    ClassStore store(path);
+    const auto rounds = store.rounds();
+    ASSERT_EQ(rounds.size(), 2U);
+    EXPECT_FALSE(rounds[0].guesses);
+    EXPECT_TRUE(rounds[1].guesses);
+    EXPECT_TRUE(rounds[1].guessesRevealed);
+    EXPECT_TRUE(rounds[1].open);
+    EXPECT_FALSE(rounds[0].open);
+    const auto guesses = store.guesses();
+    ASSERT_EQ(guesses.size(), 2U);
+    EXPECT_EQ(guesses[0].pupil, "ana");
+    EXPECT_EQ(guesses[0].packs, 130);
+    EXPECT_EQ(guesses[1].pupil, "bia");
+    EXPECT_EQ(guesses[1].time, 1'700'000'101);
+    StoreFile file(path);
+    EXPECT_EQ(file.column("PRAGMA user_version"), std::to_string(ClassStore::schemaVersion));
+}
+
 TEST(ClassStore, AFileOfANewerProgramIsRefusedAndLeftAlone) {
     const TemporaryFolder folder;
     const std::string path = (folder.path() / "class.sqlite").string();
