@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Messages.h"
 #include "simulation/ValueRules.h"
 
 namespace fig::classroom {
@@ -12,38 +13,47 @@ namespace {
 
 using nlohmann::json;
 
-// Every reason the class gives, its status and its words for the pupil.
+// Every reason the class gives: its key for the pages, its status and its words.
 struct PostRefusalAnswer {
     PostRefusal why;
+    const char* key;
     int status;
     const char* words;
 };
 
 constexpr std::array postRefusalAnswers{
-    PostRefusalAnswer{PostRefusal::runsOutOfBounds, 400, "número de corridas fora dos limites"},
-    PostRefusalAnswer{PostRefusal::stuckState, 422,
-                      "replayState não pode ser todo zero: o gerador nunca sairia dele"},
-    PostRefusalAnswer{PostRefusal::roundNotOpen, 409,
-                      "a rodada não está aberta; recarregue a página"},
-    PostRefusalAnswer{PostRefusal::otherValues, 409, "os valores não são os da rodada"},
-    PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, 409,
-                      "a rodada fechou antes de a corrida chegar"},
-    PostRefusalAnswer{PostRefusal::tooManyPosts, 429,
-                      "envios demais neste minuto; tente de novo daqui a pouco"},
-    PostRefusalAnswer{PostRefusal::serverBusy, 429,
-                      "o servidor está ocupado; tente de novo daqui a pouco"},
-    PostRefusalAnswer{PostRefusal::stopping, 503,
-                      "o servidor está parando; a corrida fica para depois"},
-    PostRefusalAnswer{PostRefusal::runDiffers, 422,
-                      "os números da corrida não conferem com a simulação"},
-    PostRefusalAnswer{PostRefusal::runsDiffer, 422,
-                      "os números das corridas não conferem com a simulação"},
-    PostRefusalAnswer{PostRefusal::replayTooLong, 422,
-                      "a corrida não termina como uma corrida desta rodada terminaria"},
-    PostRefusalAnswer{PostRefusal::ticket, 409, "o bilhete não serve para esta corrida"},
-    PostRefusalAnswer{PostRefusal::notKept, 503,
-                      "o computador do professor não conseguiu guardar a corrida; ela fica na "
-                      "sua página e é enviada de novo daqui a pouco"},
+    PostRefusalAnswer{PostRefusal::runsOutOfBounds, "runsOutOfBounds", 400,
+                      translatedLater("the number of runs is out of bounds")},
+    PostRefusalAnswer{PostRefusal::stuckState, "stuckState", 422,
+                      translatedLater("the run's starting state is all zeros: the generator "
+                                      "would never leave it")},
+    PostRefusalAnswer{PostRefusal::roundNotOpen, "roundNotOpen", 409,
+                      translatedLater("the round is not open: wait for the teacher to open "
+                                      "the next one")},
+    PostRefusalAnswer{PostRefusal::otherValues, "otherValues", 409,
+                      translatedLater("the five values are not the round's")},
+    PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, "roundClosedMeanwhile", 409,
+                      translatedLater("the round closed before the run arrived")},
+    PostRefusalAnswer{PostRefusal::tooManyPosts, "tooManyPosts", 429,
+                      translatedLater("too many runs sent this minute; they go again shortly")},
+    PostRefusalAnswer{PostRefusal::serverBusy, "serverBusy", 429,
+                      translatedLater("the server is busy; the run goes again shortly")},
+    PostRefusalAnswer{PostRefusal::stopping, "stopping", 503,
+                      translatedLater("the server is stopping; the run waits for it")},
+    PostRefusalAnswer{PostRefusal::runDiffers, "runDiffers", 422,
+                      translatedLater("the run's figures do not match the simulation")},
+    PostRefusalAnswer{PostRefusal::runsDiffer, "runsDiffer", 422,
+                      translatedLater("the runs' figures do not match the simulation")},
+    PostRefusalAnswer{PostRefusal::replayTooLong, "replayTooLong", 422,
+                      translatedLater("the run does not end as a run of this round would")},
+    PostRefusalAnswer{PostRefusal::ticket, "ticket", 409,
+                      translatedLater("the server's draw does not fit this run")},
+    PostRefusalAnswer{PostRefusal::notKept, "notKept", 503,
+                      translatedLater("the teacher's computer could not keep the run; it stays "
+                                      "on your page and is sent again shortly")},
+    PostRefusalAnswer{PostRefusal::classEnded, "classEnded", 410,
+                      translatedLater("this class has ended: the teacher started a new one; "
+                                      "join again with the code on the board")},
 };
 
 json ticketsJson(const TicketCounts& counts) {
@@ -85,7 +95,9 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
 ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
     for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
         if (refusal.why == why) {
-            return refusedAnswer(refusal.status, detail.empty() ? refusal.words : detail);
+            return jsonAnswer(refusal.status,
+                              json{{"error", detail.empty() ? translate(refusal.words) : detail},
+                                   {"reason", refusal.key}});
         }
     }
     return refusedAnswer(500, "erro interno");
@@ -100,10 +112,27 @@ json roundJson(const Round& round) {
     return body;
 }
 
-json boardJson(const RoundView& view, const std::vector<Round>& rounds, const std::string& code,
+json classesJson(const std::vector<ClassSummary>& classes) {
+    json list = json::array();
+    for (const ClassSummary& c : classes) {
+        json rounds = json::array();
+        for (const auto& [round, runs] : c.rounds) {
+            rounds.push_back({{"id", round.id}, {"open", round.open}, {"runs", runs}});
+        }
+        list.push_back({{"id", c.record.id},
+                        {"name", c.record.name},
+                        {"current", c.current},
+                        {"rounds", rounds}});
+    }
+    return list;
+}
+
+json boardJson(const RoundView& view, const std::vector<Round>& rounds, const BoardClass& shown,
                const ClassAddresses& addresses) {
     json body;
-    body["code"] = code;
+    body["code"] = shown.current.code;
+    body["class"] = {{"id", shown.current.id}, {"name", shown.current.name}};
+    body["classes"] = classesJson(shown.classes);
     body["addresses"] = addresses.pupils;
     body["qr"] = {{"size", addresses.qrSize}, {"modules", addresses.qrModules}};
     body["rounds"] = json::array();

@@ -20,14 +20,21 @@ struct ClassAddresses {
 ApiAnswer jsonAnswer(int status, const nlohmann::json& body);
 // {"error": reason}, the reason in words for the page.
 ApiAnswer refusedAnswer(int status, const std::string& reason);
-// A post the class did not take, with its status and words.
-// The refusal's status and words; `detail`, when given, says it more precisely.
+// A request the class did not take: {"error": words, "reason": its key}, with its status;
+// `detail`, when given, says it more precisely.
 ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "");
 
 nlohmann::json roundJson(const Round& round);
 
-// What the board shows of one round, beside every round and the class's addresses.
+// The class the board shows, and every class with its rounds.
+struct BoardClass {
+    ClassRecord current;
+    std::vector<ClassSummary> classes;
+};
+
+nlohmann::json classesJson(const std::vector<ClassSummary>& classes);
+// What the board shows of one round, beside the class's rounds, its classes and addresses.
 nlohmann::json boardJson(const RoundView& view, const std::vector<Round>& rounds,
-                         const std::string& code, const ClassAddresses& addresses);
+                         const BoardClass& shown, const ClassAddresses& addresses);
 
 }  // namespace fig::classroom

@@ -11,6 +11,7 @@
 #include "classroom/class/Nicknames.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -36,6 +37,7 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
+        ApiRoute{"POST", "/api/classes", teacher, true, &ClassApi::newClass},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
         ApiRoute{"POST", "/api/rounds/{round}/open", teacher, false, &ClassApi::openRound},
         ApiRoute{"POST", "/api/rounds/{round}/close", teacher, false, &ClassApi::closeRound},
@@ -158,11 +160,19 @@ std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
         refusal.headers.emplace_back("Retry-After", std::to_string(wait.count()));
         return refusal;
     }
-    if (!sameSecret(code, room_.code())) {
-        gates_->codes.wrong(peer);
-        return refusedAnswer(403, "código da turma errado");
+    switch (room_.ownerOf(code)) {
+        case CodeOwner::current:
+            return std::nullopt;
+        case CodeOwner::earlier:
+            // Not a guess: a page of the class before this one.
+            return postRefusedAnswer(PostRefusal::classEnded);
+        case CodeOwner::none:
+            break;
     }
-    return std::nullopt;
+    gates_->codes.wrong(peer);
+    return refusedAnswer(403, translate("that is not this class's code: check the %s letters "
+                                        "and digits on the teacher's board",
+                                        {std::to_string(classCodeLength)}));
 }
 
 ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) const {
@@ -289,7 +299,38 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
     if (!view) {
         return refusedAnswer(404, "rodada desconhecida");
     }
-    return jsonAnswer(200, boardJson(*view, rounds, room_.code(), addresses_));
+    const ClassRecord current = room_.currentClass();
+    return jsonAnswer(
+        200, boardJson(*view, rounds, {current, room_.classes()}, addressesFor(current.code)));
+}
+
+ClassAddresses ClassApi::addressesFor(const std::string& code) const {
+    const std::lock_guard lock(addressesMutex_);
+    if (addressesCode_ != code || !addressesMade_) {
+        addresses_ = addressesOf_ ? addressesOf_(code) : ClassAddresses{};
+        addressesCode_ = code;
+        addressesMade_ = true;
+    }
+    return addresses_;
+}
+
+ApiAnswer ClassApi::newClass(const ApiRequest& request, const PathValues&) const {
+    constexpr std::array<std::string_view, 1> keys{"name"};
+    std::string reason;
+    const auto object = objectOf(request.body, keys, reason);
+    if (!object) {
+        return refusedAnswer(400, reason);
+    }
+    Fields fields(*object);
+    const std::string name = fields.text("name", false);
+    if (!fields.fault().empty()) {
+        return refusedAnswer(400, fields.fault());
+    }
+    const ClassStart start = room_.startClass(name, false);
+    if (!start.refusal.empty()) {
+        return refusedAnswer(409, start.refusal);
+    }
+    return jsonAnswer(200, json{{"id", start.started.id}, {"name", start.started.name}});
 }
 
 ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const {

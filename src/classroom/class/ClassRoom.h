@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/ClassNames.h"
 #include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
 #include "classroom/class/Tickets.h"
@@ -69,6 +70,7 @@ enum class PostRefusal {
     replayTooLong,         // past the work any honest run of the round needs
     notKept,               // the data file took no more (a full disk)
     ticket,                // a ticket not dealt, not this pupil's or round's, or used
+    classEnded,            // the code of an earlier class: the teacher started a new one
 };
 
 struct PostOutcome {
@@ -100,8 +102,28 @@ struct RoundView {
     std::shared_ptr<const LoneRunTheory> theory;
 };
 
-// The class: its rounds, pupils and pooled runs, kept in the store and tallied in memory.
-// Every call is safe from any thread; a post's replay runs outside the lock.
+// What starting a class came to: the class, whether it was made now (rather than an earlier
+// one taken up again), or why it was not started.
+struct ClassStart {
+    ClassRecord started;
+    bool made = false;
+    std::string refusal;
+};
+
+// Whose code a pupil's request gives.
+enum class CodeOwner { current, earlier, none };
+
+// A class as the board lists it: its rounds and the runs each holds.
+struct ClassSummary {
+    ClassRecord record;
+    bool current = false;
+    std::vector<std::pair<Round, std::uint64_t>> rounds;
+};
+
+// The classes, one a period, each with its own code, pupils, nicknames and rounds; one is
+// current: the one the pupils' pages join and the board shows. Earlier classes stay in the
+// store with their rounds and runs (their CSV can still be had), but their codes no longer
+// let a pupil in. Every call is safe from any thread; a post's replay runs outside the lock.
 class ClassRoom {
   public:
     // Where the class writes a line for the teacher's terminal (a replay given up, say).
@@ -112,10 +134,20 @@ class ClassRoom {
     using PaceClock = std::function<std::chrono::steady_clock::time_point()>;
     void usePaceClock(PaceClock clock) { paceClock_ = std::move(clock); }
 
-    [[nodiscard]] const std::string& code() const { return code_; }
+    // The current class's code.
+    [[nodiscard]] std::string code() const;
+    [[nodiscard]] ClassRecord currentClass() const;
+    [[nodiscard]] CodeOwner ownerOf(const std::string& code) const;
+    // A class named `name` (empty: the next "Turma N") starts: a new one with a new code, no
+    // pupils and a round of the default values open, or, when `takeUp` and a class has that
+    // name, that class again with its last round open. Either way the class that was current
+    // ends. Without `takeUp`, a name already given is refused.
+    ClassStart startClass(const std::string& name, bool takeUp);
+    [[nodiscard]] std::vector<ClassSummary> classes() const;
     // The bounds the class was made with; the API reads them from here.
     [[nodiscard]] const PostLimits& limits() const { return limits_; }
     [[nodiscard]] std::optional<Round> openRound() const;
+    // The current class's rounds.
     [[nodiscard]] std::vector<Round> rounds() const;
     [[nodiscard]] std::optional<Round> round(long long id) const;
 
@@ -131,7 +163,7 @@ class ClassRoom {
     PostOutcome post(const RunPost& post);
 
     Round addRound(const RoundValues& values);
-    bool setRoundOpen(long long id, bool open);  // false: no such round
+    bool setRoundOpen(long long id, bool open);  // false: no such round in the current class
     bool removePupilRuns(long long round, const std::string& pupil);
 
     [[nodiscard]] std::optional<RoundView> view(long long round) const;
@@ -173,6 +205,9 @@ class ClassRoom {
     void addTicketCounts(RoundView& view) const;
     void abandonClosedRoundsTickets();
     void changed();
+    void takeUpClass(const ClassRecord& chosen);
+    ClassRecord madeClass(const ClassName& name);
+    const ClassRecord& current() const;
     Round* findRound(long long id);
     [[nodiscard]] const Round* findRound(long long id) const;
 
@@ -181,8 +216,9 @@ class ClassRoom {
     std::condition_variable replaySlot_;
     std::unique_ptr<ClassStore> store_;
     PostLimits limits_;
-    std::string code_;
-    std::vector<Round> rounds_;
+    std::vector<ClassRecord> classes_;
+    long long current_ = 0;
+    std::vector<Round> rounds_;  // every class's
     std::map<long long, RoundTally> tallies_;
     std::map<std::string, std::string> nicknames_;
     Pupils pupils_{{}, {}};

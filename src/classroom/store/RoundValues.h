@@ -38,6 +38,7 @@ struct Round {
     long long id = 0;
     RoundValues values;
     bool open = true;
+    long long classId = 0;  // the class it belongs to; 0: none (a file older than classes)
 };
 
 }  // namespace fig::classroom

@@ -107,9 +107,7 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
         const auto answer = client.post("/api/runs", post.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 422);
-        EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find("replayState"),
-                  std::string::npos)
-            << answer->body;
+        EXPECT_EQ(json::parse(answer->body)["reason"], "stuckState") << answer->body;
     }
     const auto honest =
         client.post("/api/runs", desk.canvasFrom(ticket, ana, round).dump(), "application/json");
