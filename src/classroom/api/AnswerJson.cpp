@@ -100,7 +100,7 @@ ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
                                    {"reason", refusal.key}});
         }
     }
-    return refusedAnswer(500, "erro interno");
+    return refusedAnswer(500, translate("internal error"));
 }
 
 json roundJson(const Round& round) {

@@ -24,7 +24,7 @@ bool answersMethod(const ApiRoute& route, std::string_view method) {
 }
 
 constexpr const char* notMadeHere =
-    "esta identificação não foi dada pelo servidor: entre de novo na turma";
+    translatedLater("this id was not given by the server: join the class again");
 
 }  // namespace
 
@@ -37,7 +37,6 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
-        ApiRoute{"POST", "/api/classes", teacher, true, &ClassApi::newClass},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
         ApiRoute{"POST", "/api/rounds/{round}/open", teacher, false, &ClassApi::openRound},
         ApiRoute{"POST", "/api/rounds/{round}/close", teacher, false, &ClassApi::closeRound},
@@ -45,6 +44,7 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"GET", "/api/rounds/{round}/plot.png", teacher, false, &ClassApi::plot},
         ApiRoute{"DELETE", "/api/rounds/{round}/pupils/{pupil}", teacher, false,
                  &ClassApi::removePupilRuns},
+        ApiRoute{"POST", "/api/classes", teacher, true, &ClassApi::newClass},
     };
     return table;
 }
@@ -83,16 +83,17 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
         }
     }
     if (!known) {
-        return refusedAnswer(404, "não encontrado");
+        return refusedAnswer(404, translate("not found"));
     }
     if (teachers && !teacher(request.authorization)) {
-        return refusedAnswer(403, "só o professor, com o endereço do quadro");
+        return refusedAnswer(403, translate("only the teacher, with the board's address"));
     }
     if (chosen == nullptr) {
-        return refusedAnswer(405, "método não permitido");
+        return refusedAnswer(405, translate("method not allowed"));
     }
     if (chosen->jsonBody && request.contentType.rfind("application/json", 0) != 0) {
-        return refusedAnswer(415, "o corpo deve ser JSON (Content-Type: application/json)");
+        return refusedAnswer(415,
+                             translate("the body must be JSON (Content-Type: application/json)"));
     }
     return (this->*chosen->handler)(request, values);
 }
@@ -114,7 +115,8 @@ ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
 
 ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
     if (!gates_->joinsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "entradas demais deste endereço; tente de novo daqui a pouco");
+        return refusedAnswer(
+            429, translate("too many joins from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 3> keys{"code", "pupil", "nickname"};
     std::string reason;
@@ -133,16 +135,17 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
         return *wrong;
     }
     if (!pupil.empty() && !isIdentifier(pupil)) {
-        return refusedAnswer(400, "identificação do aluno inválida");
+        return refusedAnswer(400, translate("the pupil's id is not valid"));
     }
     if (!pupil.empty() && !gates_->joinsByPupil.allow(pupil)) {
-        return refusedAnswer(429, "trocas de apelido demais; tente de novo daqui a pouco");
+        return refusedAnswer(429,
+                             translate("too many nickname changes; try again within a minute"));
     }
     const Entry entry = room_.enter(pupil, given);
     if (entry.status != 200) {
         json refusal{{"error", entry.error}};
         if (!entry.suggestion.empty()) {
-            refusal["error"] = entry.error + "; que tal " + entry.suggestion + "?";
+            refusal["error"] = translate("%1$s; how about %2$s?", {entry.error, entry.suggestion});
             refusal["suggestion"] = entry.suggestion;
         }
         return jsonAnswer(entry.status, refusal);
@@ -154,8 +157,9 @@ std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
                                              const std::string& peer) const {
     if (const auto wait = gates_->codes.wait(peer); wait.count() > 0) {
         ApiAnswer refusal = jsonAnswer(
-            429, json{{"error", "códigos errados demais deste endereço; espere " +
-                                    std::to_string(wait.count()) + " s e confira o quadro"},
+            429, json{{"error", translate("too many wrong codes from this address; wait %s s and "
+                                          "check the code on the board",
+                                          {std::to_string(wait.count())})},
                       {"retryAfter", wait.count()}});
         refusal.headers.emplace_back("Retry-After", std::to_string(wait.count()));
         return refusal;
@@ -177,7 +181,8 @@ std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
 
 ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) const {
     if (!gates_->ticketsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "pedidos demais deste endereço; tente de novo daqui a pouco");
+        return refusedAnswer(
+            429, translate("too many requests from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "kind"};
     std::string reason;
@@ -191,7 +196,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     const long long round = fields.whole("round", 0, 1'000'000'000'000'000);
     const std::string kind = fields.text("kind");
     if (kind != "canvas" && kind != "block") {
-        fields.fail("kind deve ser canvas ou block");
+        fields.fail(translate("kind must be canvas or block"));
     }
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
@@ -200,16 +205,17 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
         return *wrong;
     }
     if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, notMadeHere);
+        return refusedAnswer(403, translate(notMadeHere));
     }
     if (!gates_->ticketsByPupil.allow(pupil)) {
-        return refusedAnswer(429, "pedidos de bilhetes demais; tente de novo daqui a pouco");
+        return refusedAnswer(429,
+                             translate("too many requests for draws; try again within a minute"));
     }
     const bool canvas = kind == "canvas";
     const auto held =
         room_.deal(pupil, round, canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block);
     if (!held) {
-        return refusedAnswer(409, "a rodada não está aberta; recarregue a página");
+        return postRefusedAnswer(PostRefusal::roundNotOpen);
     }
     json tickets = json::array();
     for (const TicketRecord& t : *held) {
@@ -220,7 +226,8 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
 
 ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const {
     if (!gates_->postsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "envios demais deste endereço; tente de novo daqui a pouco");
+        return refusedAnswer(
+            429, translate("too many runs sent from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 14> keys{
         "code",        "pupil",  "nickname", "round", "kind",       "postId",        "ticket",
@@ -251,7 +258,7 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     } else if (kind == "block" && !holdsAny(canvasOnly)) {
         readBlock(fields, post, room_.limits());
     } else {
-        fields.fail("kind deve ser canvas ou block, com os seus campos");
+        fields.fail(translate("kind must be canvas or block, with its fields"));
     }
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
@@ -262,10 +269,10 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (!isIdentifier(post.pupil) || !isIdentifier(post.ticket) ||
         (!given.empty() && !judgeNickname(given).refusal.empty()) ||
         (!post.postId.empty() && !isIdentifier(post.postId))) {
-        return refusedAnswer(400, "identificação, apelido, bilhete ou postId inválido");
+        return refusedAnswer(400, translate("an id, nickname, ticket or postId is not valid"));
     }
     if (!room_.madePupil(post.pupil)) {
-        return refusedAnswer(403, notMadeHere);
+        return refusedAnswer(403, translate(notMadeHere));
     }
     // The nickname is the one the pupil joined with; a post does not change it.
     post.nickname = room_.nicknameOf(post.pupil);
@@ -287,7 +294,7 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
     if (!request.roundParameter.empty()) {
         wanted = roundIdOf(request.roundParameter);
         if (!wanted) {
-            return refusedAnswer(400, "rodada inválida");
+            return refusedAnswer(400, translate("the round is not valid"));
         }
     }
     const auto rounds = room_.rounds();
@@ -297,7 +304,7 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
     }
     const auto view = room_.view(*wanted);
     if (!view) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     const ClassRecord current = room_.currentClass();
     return jsonAnswer(
@@ -353,7 +360,7 @@ ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const
 ApiAnswer ClassApi::setRoundOpen(const PathValues& path, bool open) const {
     const auto id = roundIdOf(path.round);
     if (!id || !room_.setRoundOpen(*id, open)) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     return jsonAnswer(200, roundJson(*room_.round(*id)));
 }
@@ -370,7 +377,7 @@ ApiAnswer ClassApi::exportCsv(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     const auto csv = id ? room_.csv(*id) : std::nullopt;
     if (!csv) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     ApiAnswer answer{200, "text/csv; charset=utf-8", *csv, {}};
     answer.headers.emplace_back("Content-Disposition", "attachment; filename=\"turma-rodada-" +
@@ -382,12 +389,12 @@ ApiAnswer ClassApi::plot(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     const auto view = id ? room_.view(*id) : std::nullopt;
     if (!view) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     std::string png = plotPng(view->round.values, view->packCounts, view->runs, view->meanPacks,
                               view->packsDeviation, *view->theory);
     if (png.empty()) {
-        return refusedAnswer(500, "não foi possível desenhar o gráfico");
+        return refusedAnswer(500, translate("the chart could not be drawn"));
     }
     return {200, "image/png", std::move(png), {}};
 }
@@ -395,10 +402,10 @@ ApiAnswer ClassApi::plot(const ApiRequest&, const PathValues& path) const {
 ApiAnswer ClassApi::removePupilRuns(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     if (!id || !room_.round(*id)) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     if (!isIdentifier(path.pupil)) {
-        return refusedAnswer(404, "não encontrado");
+        return refusedAnswer(404, translate("not found"));
     }
     room_.removePupilRuns(*id, std::string(path.pupil));
     return jsonAnswer(200, json{{"ok", 1}});
