@@ -60,8 +60,8 @@ void declareOptions(OptionTable& table, ClassroomOptions& o) {
                {translate("DIR"), translate("folder of the page's files (found beside the "
                                             "program)")});
     table.text("--class", o.className,
-               {translate("NAME"), translate("the class to serve: a new one if no class has "
-                                             "this name yet (the last one served)")});
+               {translate("NAME"), translate("the class to serve, made if new (the last one "
+                                             "served)")});
     table.flag("--new-board-address", o.newBoardAddress,
                {"", translate("give the board a new address; the old one stops working")});
     table.flag("--help,-h", o.help, {"", translate("this text")});
@@ -75,7 +75,12 @@ std::string usageText() {
                "usage: figurinhas classroom [OPTIONS]\n"
                "Serves the class: the pupils' pages send their runs to one pool, and the\n"
                "teacher's board shows it growing beside the exact probabilities.\n") +
-           table.usageLines();
+           table.usageLines() +
+           translate(
+               "\nSeveral classes, one data file and one board address: start each period\n"
+               "with --class NAME, or press \"Nova turma\" on the board; each class has its own\n"
+               "code, pupils and rounds, and earlier classes keep their rounds and CSV. For\n"
+               "classes kept wholly apart, give each its own --data FILE.\n");
 }
 
 std::string defaultDataFile() {
