@@ -114,7 +114,7 @@ ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
 }
 
 ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->joinsByAddress.allow(request.peer)) {
+    if (!gates_->joinsByAddress.allow(inClass(request.peer))) {
         return refusedAnswer(
             429, translate("too many joins from this address; try again within a minute"));
     }
@@ -153,9 +153,15 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
     return jsonAnswer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
 }
 
+// An address's limits are the current class's: a new class starts them afresh (the pupils'
+// limits are theirs, and a new class has new pupils).
+std::string ClassApi::inClass(const std::string& peer) const {
+    return std::to_string(room_.currentClassId()) + " " + peer;
+}
+
 std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
                                              const std::string& peer) const {
-    if (const auto wait = gates_->codes.wait(peer); wait.count() > 0) {
+    if (const auto wait = gates_->codes.wait(inClass(peer)); wait.count() > 0) {
         ApiAnswer refusal = jsonAnswer(
             429, json{{"error", translate("too many wrong codes from this address; wait %s s and "
                                           "check the code on the board",
@@ -173,14 +179,14 @@ std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
         case CodeOwner::none:
             break;
     }
-    gates_->codes.wrong(peer);
+    gates_->codes.wrong(inClass(peer));
     return refusedAnswer(403, translate("that is not this class's code: check the %s letters "
                                         "and digits on the teacher's board",
                                         {std::to_string(classCodeLength)}));
 }
 
 ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->ticketsByAddress.allow(request.peer)) {
+    if (!gates_->ticketsByAddress.allow(inClass(request.peer))) {
         return refusedAnswer(
             429, translate("too many requests from this address; try again within a minute"));
     }
@@ -225,7 +231,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
 }
 
 ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->postsByAddress.allow(request.peer)) {
+    if (!gates_->postsByAddress.allow(inClass(request.peer))) {
         return refusedAnswer(
             429, translate("too many runs sent from this address; try again within a minute"));
     }

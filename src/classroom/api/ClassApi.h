@@ -67,6 +67,7 @@ class ClassApi {
     // The class code's check, within the limit of wrong codes per address; nullopt: right.
     [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
                                                      const std::string& peer) const;
+    [[nodiscard]] std::string inClass(const std::string& peer) const;
     ApiAnswer events(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer board(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer newClass(const ApiRequest& request, const PathValues& path) const;

@@ -128,6 +128,11 @@ ClassRecord ClassRoom::currentClass() const {
     return current();
 }
 
+long long ClassRoom::currentClassId() const {
+    const std::lock_guard lock(mutex_);
+    return current_;
+}
+
 CodeOwner ClassRoom::ownerOf(const std::string& code) const {
     const std::lock_guard lock(mutex_);
     CodeOwner owner = CodeOwner::none;

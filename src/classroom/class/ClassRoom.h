@@ -137,6 +137,7 @@ class ClassRoom {
     // The current class's code.
     [[nodiscard]] std::string code() const;
     [[nodiscard]] ClassRecord currentClass() const;
+    [[nodiscard]] long long currentClassId() const;
     [[nodiscard]] CodeOwner ownerOf(const std::string& code) const;
     // A class named `name` (empty: the next "Turma N") starts: a new one with a new code, no
     // pupils and a round of the default values open, or, when `takeUp` and a class has that

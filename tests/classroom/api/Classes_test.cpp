@@ -143,6 +143,24 @@ TEST(Classes, AWrongCodeIsAnsweredInASentence) {
               "board");
 }
 
+// A school's pupils may all come from one address: what it spent in one class is not owed
+// in the next.
+TEST(Classes, AnAddressesLimitsStartAfreshInANewClass) {
+    const RunningClass server;
+    auto client = server.client();
+    Desk desk(client, "ZZZZZZ");
+    int status = 0;
+    for (int wrong = 0; wrong < 20 && status != 429; ++wrong) {
+        status = desk.send("/api/join", {{"code", "ZZZZZZ"}, {"nickname", "Ana"}}).first;
+    }
+    ASSERT_EQ(status, 429);
+    EXPECT_EQ(desk.send("/api/join", {{"code", server.room().code()}, {"nickname", "Ana"}}).first,
+              429);
+    ASSERT_EQ(teacherPost(server, "/api/classes", json::object()).first, 200);
+    EXPECT_EQ(desk.send("/api/join", {{"code", server.room().code()}, {"nickname", "Ana"}}).first,
+              200);
+}
+
 TEST(Classes, ANameAlreadyGivenOrBlankIsRefusedOnTheBoard) {
     const RunningClass server;
     ASSERT_EQ(teacherPost(server, "/api/classes", {{"name", "Manhã"}}).first, 200);
