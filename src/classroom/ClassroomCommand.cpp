@@ -205,6 +205,14 @@ void printStart(std::ostream& out, const ClassAddresses& addresses, const ClassR
     out << translate("Ctrl+C stops the server.") << "\n" << std::flush;
 }
 
+// The class the start names, new or taken up again; the terminal says which.
+void startNamedClass(ClassRoom& room, const std::string& name, std::ostream& out) {
+    const ClassStart start = room.startClass(name, true);
+    out << (start.made ? translate("A new class begins: %s.", {start.started.name})
+                       : translate("The class %s goes on.", {start.started.name}))
+        << "\n";
+}
+
 // Ctrl+C and SIGTERM go to one thread of ours that stops the server; every other thread,
 // the server's included, has them blocked.
 class StopSignals {
@@ -249,13 +257,6 @@ class StopSignals {
 };
 
 int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream& err) {
-    if (options.className) {
-        if (const std::string refusal = judgeClassName(*options.className).refusal;
-            !refusal.empty()) {
-            err << commandName << "--class: " << translate("%s (see --help)", {refusal}) << "\n";
-            return usageStatus;
-        }
-    }
     const std::string dataFile = options.data.value_or(defaultDataFile());
     const auto webFolder = options.web ? options.web : defaultWebFolder();
     if (!webFolder) {
@@ -307,10 +308,7 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
         return failureStatus;
     }
     if (options.className) {
-        const ClassStart start = room.startClass(*options.className, true);
-        out << (start.made ? translate("A new class begins: %s.", {start.started.name})
-                           : translate("The class %s goes on.", {start.started.name}))
-            << "\n";
+        startNamedClass(room, *options.className, out);
     }
     store.claim->keep();
     const int port = server->port();
@@ -349,6 +347,13 @@ int runClassroomCommand(const std::vector<std::string>& arguments, std::ostream&
     if (options.help) {
         out << usageText();
         return 0;
+    }
+    if (options.className) {
+        if (const std::string refusal = judgeClassName(*options.className).refusal;
+            !refusal.empty()) {
+            err << commandName << "--class: " << translate("%s (see --help)", {refusal}) << "\n";
+            return usageStatus;
+        }
     }
     return serveClass(options, out, err);
 }
