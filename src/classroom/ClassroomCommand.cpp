@@ -16,6 +16,7 @@
 #include "classroom/PupilAddresses.h"
 #include "classroom/QrCode.h"
 #include "classroom/api/ClassApi.h"
+#include "classroom/class/ClassNames.h"
 #include "classroom/class/ClassRoom.h"
 #include "classroom/class/Secrets.h"
 #include "classroom/http/ClassServer.h"
@@ -42,6 +43,7 @@ struct ClassroomOptions {
     std::optional<std::string> listen;
     std::optional<std::string> data;
     std::optional<std::string> web;
+    std::optional<std::string> className;
     bool newBoardAddress = false;
     bool help = false;
 };
@@ -57,6 +59,9 @@ void declareOptions(OptionTable& table, ClassroomOptions& o) {
     table.text("--web", o.web,
                {translate("DIR"), translate("folder of the page's files (found beside the "
                                             "program)")});
+    table.text("--class", o.className,
+               {translate("NAME"), translate("the class to serve, made if new (the last one "
+                                             "served)")});
     table.flag("--new-board-address", o.newBoardAddress,
                {"", translate("give the board a new address; the old one stops working")});
     table.flag("--help,-h", o.help, {"", translate("this text")});
@@ -70,7 +75,12 @@ std::string usageText() {
                "usage: figurinhas classroom [OPTIONS]\n"
                "Serves the class: the pupils' pages send their runs to one pool, and the\n"
                "teacher's board shows it growing beside the exact probabilities.\n") +
-           table.usageLines();
+           table.usageLines() +
+           translate(
+               "\nSeveral classes, one data file and one board address: start each period\n"
+               "with --class NAME, or press \"Nova turma\" on the board; each class has its own\n"
+               "code, pupils and rounds, and earlier classes keep their rounds and CSV. For\n"
+               "classes kept wholly apart, give each its own --data FILE.\n");
 }
 
 std::string defaultDataFile() {
@@ -155,8 +165,9 @@ ClassAddresses addressesOf(const std::string& listen, int port, const std::strin
     return addresses;
 }
 
-void printStart(std::ostream& out, const ClassAddresses& addresses, const std::string& code,
+void printStart(std::ostream& out, const ClassAddresses& addresses, const ClassRecord& served,
                 const std::optional<std::string>& board, const std::string& data) {
+    const std::string& code = served.code;
     std::vector<std::string> pupils;
     for (const std::string& url : addresses.pupils) {
         pupils.push_back(withCode(url, code));
@@ -178,7 +189,8 @@ void printStart(std::ostream& out, const ClassAddresses& addresses, const std::s
     if (qr.size > 0) {
         out << "\n" << terminalQr(qr, onTerminal(out));
     }
-    out << "\n" << translate("Class code: %s", {code}) << "\n\n";
+    out << "\n" << translate("Class: %s", {served.name}) << "\n";
+    out << translate("Class code: %s", {code}) << "\n\n";
     if (board) {
         out << translate(
                    "The teacher's board (keep this address to yourself; it stays the same "
@@ -191,6 +203,14 @@ void printStart(std::ostream& out, const ClassAddresses& addresses, const std::s
             << "\n\n";
     }
     out << translate("Ctrl+C stops the server.") << "\n" << std::flush;
+}
+
+// The class the start names, new or taken up again; the terminal says which.
+void startNamedClass(ClassRoom& room, const std::string& name, std::ostream& out) {
+    const ClassStart start = room.startClass(name, true);
+    out << (start.made ? translate("A new class begins: %s.", {start.started.name})
+                       : translate("The class %s goes on.", {start.started.name}))
+        << "\n";
 }
 
 // Ctrl+C and SIGTERM go to one thread of ours that stops the server; every other thread,
@@ -287,13 +307,18 @@ int serveClass(const ClassroomOptions& options, std::ostream& out, std::ostream&
             << "\n";
         return failureStatus;
     }
+    if (options.className) {
+        startNamedClass(room, *options.className, out);
+    }
     store.claim->keep();
-    const ClassAddresses addresses = addressesOf(listen, server->port(), room.code());
-    api.setAddresses(addresses);
+    const int port = server->port();
+    const ClassAddresses addresses = addressesOf(listen, port, room.code());
+    api.setAddresses(
+        [listen, port](const std::string& code) { return addressesOf(listen, port, code); });
     const std::optional<std::string> boardAddress =
         board.token ? std::optional(addresses.pupils.front() + "board.html#token=" + *board.token)
                     : std::nullopt;
-    printStart(out, addresses, room.code(), boardAddress, dataFile);
+    printStart(out, addresses, room.currentClass(), boardAddress, dataFile);
     signals.onStop(*server);
     const bool served = server->serve();
     signals.finish();
@@ -322,6 +347,13 @@ int runClassroomCommand(const std::vector<std::string>& arguments, std::ostream&
     if (options.help) {
         out << usageText();
         return 0;
+    }
+    if (options.className) {
+        if (const std::string refusal = judgeClassName(*options.className).refusal;
+            !refusal.empty()) {
+            err << commandName << "--class: " << translate("%s (see --help)", {refusal}) << "\n";
+            return usageStatus;
+        }
     }
     return serveClass(options, out, err);
 }

@@ -20,6 +20,10 @@ namespace fig {
 using MessageArguments = std::initializer_list<std::string_view>;
 
 std::string translate(const char* message, MessageArguments arguments = {});
+// Marks a message for the catalogue where a table keeps it; translate() reads it when used.
+constexpr const char* translatedLater(const char* message) {
+    return message;
+}
 // The form of the message that suits count (English: singular for 1, plural otherwise).
 std::string translatePlural(const char* singular, const char* plural, std::uint64_t count,
                             MessageArguments arguments = {});

@@ -11,7 +11,7 @@ namespace fig {
 
 // The rules the five values must keep before a run may start, in the order the form tests
 // them. The form shows each rule's message by its number; everything else that takes the
-// five values from outside (the class server's rounds) refuses with `reason`.
+// five values from outside (the class server's rounds) words them itself.
 enum class ValueRule { withinBounds = 1, packFitsAlbum = 2, gluedFitAlbum = 3 };
 
 // One of the five values, with every name it goes by. Every value is a whole number (the
@@ -66,8 +66,5 @@ constexpr const AlbumValue& albumValueOf(double AlbumParameters::*member) {
 
 // Every rule the values break, in the form's order; empty when a run may start.
 std::vector<ValueRule> brokenRules(const AlbumParameters& values);
-
-// What breaking `rule` means, in plain Portuguese.
-std::string ruleReason(ValueRule rule);
 
 }  // namespace fig

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -311,6 +312,103 @@ TEST_F(ClassroomProcess, TheBoardsAddressStaysTheSameUntilANewOneIsAsked) {
     EXPECT_EQ(bytes.find(first), std::string::npos);
     EXPECT_EQ(bytes.find(at.token), std::string::npos);
     EXPECT_NE(bytes.find(sha256Hex(at.token)), std::string::npos);
+}
+
+// A start that names a class: a new one when no class has that name, otherwise that class
+// again, with its code and pupils; a start that names none serves the last one.
+TEST_F(ClassroomProcess, ClassNamesStartANewClassOrTakeUpTheOneOfThatName) {
+    const auto withClass = [this](const std::string& name) {
+        auto words = arguments();
+        words.insert(words.end(), {"--class", name});
+        return words;
+    };
+    const auto serve = [](const std::vector<std::string>& words, const std::string& said,
+                          const std::function<void(const Started&)>& then) {
+        ServerProcess server(words);
+        const Started at = started(server);
+        EXPECT_NE(server.text().find(said), std::string::npos) << server.text();
+        then(at);
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait(), 0);
+        return at;
+    };
+    const auto join = [](const Started& at, const std::string& code) {
+        HttpClient client("127.0.0.1", at.port);
+        Desk desk(client, code);
+        return desk.send("/api/join", {{"code", code}, {"nickname", "Ana"}});
+    };
+    const Started morning =
+        serve(withClass("Manhã"), "A new class begins: Manhã.\n",
+              [&](const Started& at) { EXPECT_EQ(join(at, at.code).first, 200); });
+    serve(withClass("Tarde"), "A new class begins: Tarde.\n", [&](const Started& at) {
+        EXPECT_NE(at.code, morning.code);
+        const auto [status, body] = join(at, morning.code);
+        EXPECT_EQ(status, 410);
+        EXPECT_EQ(body["reason"], "classEnded");
+        EXPECT_EQ(join(at, at.code).first, 200);  // this class's Ana
+    });
+    serve(withClass(" manhã "), "The class Manhã goes on.\n", [&](const Started& at) {
+        EXPECT_EQ(at.code, morning.code);
+        EXPECT_EQ(join(at, at.code).first, 409);  // Ana of the morning is still there
+    });
+    serve(arguments(), "Class: Manhã\n",
+          [&](const Started& at) { EXPECT_EQ(at.code, morning.code); });
+    ServerProcess blank(withClass("  "));
+    EXPECT_EQ(blank.wait(), 2);
+    EXPECT_EQ(blank.text(),
+              "figurinhas classroom: --class: the class's name must have 1 to 24 visible "
+              "characters (see --help)\n");
+}
+
+// What the server refuses, in the teacher's language and in the words of the board's form.
+TEST_F(ClassroomProcess, RefusalsAreInTheCataloguesWordsInBothLanguages) {
+    struct Case {
+        std::string language;
+        std::string tooBigPack;
+        std::string wrongCode;
+        std::string blankNickname;
+    };
+    const std::vector<Case> cases{
+        {"en", "“Stickers in a pack” goes from 0 to 100",
+         "that is not this class's code: check the 6 letters and digits on the teacher's board",
+         "the nickname may not be blank"},
+        {"pt_BR", "“Figurinhas no pacote” vai de 0 a 100",
+         "esse não é o código da turma: confira as 6 letras e algarismos no quadro do professor",
+         "o apelido não pode ficar em branco"},
+    };
+    for (const Case& c : cases) {
+        // A data file each, so that each start makes and prints the board's address.
+        auto words = arguments();
+        words[5] = (data_.path() / (c.language + ".sqlite")).string();
+        ServerProcess server(words, FIG_BINARY, c.language);
+        const auto port =
+            server.waitFor(std::regex(R"(http://127\.0\.0\.1:(\d+)/\?turma=([A-Z0-9]+))"));
+        ASSERT_EQ(port.size(), 3U) << server.text();
+        server.waitFor(std::regex("Ctrl\\+C"));
+        HttpClient client("127.0.0.1", std::stoi(port[1]));
+        Desk desk(client, port[2]);
+        const auto refusal = [&](const std::string& path, const json& body) {
+            return desk.send(path, body).second.value("error", "");
+        };
+        EXPECT_EQ(refusal("/api/join", {{"code", "ZZZZZZ"}, {"nickname", "Ana"}}), c.wrongCode);
+        EXPECT_EQ(refusal("/api/join", {{"code", port[2]}, {"nickname", " "}}), c.blankNickname);
+        std::smatch board;
+        ASSERT_TRUE(
+            std::regex_search(server.text(), board, std::regex(R"(#token=([0-9a-f]{32}))")));
+        const json values{{"albumSize", 1000},
+                          {"packSize", 101},
+                          {"gluedCount", 0},
+                          {"packLimit", 500},
+                          {"packPrice", 100}};
+        const auto answer =
+            client.post("/api/rounds", {{"Authorization", "Bearer " + board[1].str()}},
+                        values.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+        EXPECT_EQ(json::parse(answer->body)["error"], c.tooBigPack) << c.language;
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait(), 0);
+    }
 }
 
 }  // namespace

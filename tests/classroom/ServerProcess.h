@@ -16,11 +16,12 @@
 namespace fig::classroom::test {
 
 // The program (or another build of it) with `arguments`, its output read through a pipe, in
-// English.
+// English unless `language` names another (pt_BR).
 class ServerProcess {
   public:
     explicit ServerProcess(const std::vector<std::string>& arguments,
-                           const std::string& binary = FIG_BINARY) {
+                           const std::string& binary = FIG_BINARY,
+                           const std::string& language = "en") {
         int out[2];
         if (pipe(out) != 0) {
             throw std::runtime_error("pipe");
@@ -37,7 +38,10 @@ class ServerProcess {
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
-        std::vector<std::string> settings{"LANGUAGE=en", "LC_ALL=C", "HOME=/nonexistent"};
+        // Under C.UTF-8, LANGUAGE alone chooses the catalogue.
+        std::vector<std::string> settings{"LANGUAGE=" + language,
+                                          language == "en" ? "LC_ALL=C" : "LC_ALL=C.UTF-8",
+                                          "HOME=/nonexistent"};
         std::vector<char*> env;
         for (std::string& setting : settings) {
             env.push_back(setting.data());

@@ -85,7 +85,7 @@ second=$(block 2000 post-number-two-bbbb)
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
 full=$(post "$second")
 [ "$(head -n1 <<<"$full")" = 503 ] || fail "a post on a full disk got: $full"
-grep -q "não conseguiu guardar" <<<"$full" || fail "the pupil was not told why: $full"
+grep -q "could not keep the run" <<<"$full" || fail "the pupil was not told why: $full"
 grep -q "a run could not be kept in the data file" "$log" || fail "the terminal was not told"
 
 rm "$disk/filler"

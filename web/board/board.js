@@ -10,7 +10,8 @@
 {
   const tokenKey = 'figurinhas.quadro.token';
   const viewKey = 'figurinhas.quadro.vista';
-  const {frequencyChart, trailChart, sheetOfBlob, saveBlob, chartKit} = figurinhas.shared;
+  const {frequencyChart, trailChart, sheetOfBlob, saveBlob, chartKit, values, valueRules,
+         formValue} = figurinhas.shared;
   const {PupilNames, pupilsInOrder, rowsBelow, moreText} = figurinhas.board;
   const byId = (id) => document.getElementById(id);
   const svgNs = 'http://www.w3.org/2000/svg';
@@ -110,13 +111,58 @@
     svg.replaceChildren(background, path);
   }
 
-  const roundValues = [
-    ['albumSize', 'álbum', String],
-    ['packSize', 'pacote', String],
-    ['gluedCount', 'colados', String],
-    ['packLimit', 'limite', String],
-    ['packPrice', 'preço', price],
-  ];
+  // The round's line on the projector names each value by one word.
+  const shortWords = {albumSize: 'álbum', packSize: 'pacote', gluedCount: 'colados',
+                      packLimit: 'limite', packPrice: 'preço'};
+  const isPrice = (key) => key === 'packPrice';
+  const roundValues = values.map(({key}) => [key, shortWords[key], isPrice(key) ? price : String]);
+  // The form's name of a value: the table's label, the price in reais as the form takes it.
+  const fieldLabel = ({key, label}) => {
+    const name = isPrice(key) ? `${label.replace(/ em centavos$/, '')} (R$)` : label;
+    return name.charAt(0).toUpperCase() + name.slice(1);
+  };
+  const labelOf = Object.fromEntries(values.map((value) => [value.key, fieldLabel(value)]));
+  const boundText = (key, bound) => (isPrice(key) ? price(bound) : number.format(bound));
+
+  // The five values' fields of the round form, in the table's order.
+  function roundFields() {
+    return values.map((value) => {
+      const label = document.createElement('label');
+      const input = document.createElement('input');
+      input.id = `new-${value.option.slice(2)}`;
+      input.dataset.key = value.key;
+      input.inputMode = isPrice(value.key) ? 'decimal' : 'numeric';
+      input.autocomplete = 'off';
+      label.append(`${labelOf[value.key]} `, input);
+      return label;
+    });
+  }
+
+  // The round form's values, read as pt-BR numbers and checked by the table's bounds and
+  // rules: {body} to send, or {refusal, input}: the first field at fault and why.
+  function readRoundForm(form) {
+    const body = {};
+    for (const input of form.querySelectorAll('input')) {
+      const {key} = input.dataset;
+      const read = formValue(input.value, isPrice(key) ? 'price' : 'count', labelOf[key]);
+      if (read.refusal) {
+        return {refusal: read.refusal, input};
+      }
+      const {smallest, largest} = values.find((value) => value.key === key);
+      if (read.value < smallest || read.value > largest) {
+        return {refusal: `“${labelOf[key]}” vai de ${boundText(key, smallest)} a ` +
+                         `${boundText(key, largest)}.`, input};
+      }
+      body[key] = read.value;
+    }
+    for (const {value, atMost} of valueRules) {
+      if (body[value] > body[atMost]) {
+        return {refusal: `“${labelOf[value]}” não pode passar de “${labelOf[atMost]}”.`,
+                input: form.querySelector(`[data-key="${value}"]`)};
+      }
+    }
+    return {body};
+  }
 
   function roundText(round) {
     const parts = roundValues.map(([key, label, shown]) => `${label} ${shown(round[key])}`);
@@ -155,6 +201,7 @@
     #latest = null;
 
     constructor() {
+      byId('round-fields').replaceChildren(...roundFields());
       byId('round-select').addEventListener('change', (event) => {
         this.#shown = Number(event.target.value);
         this.refresh();
@@ -183,6 +230,7 @@
       byId('export-chart-png').addEventListener('click', () => this.#saveChart(chartKit.pngBlob, 'png'));
       byId('export-chart-svg').addEventListener('click', () => this.#saveChart(chartKit.svgBlob, 'svg'));
       this.#wireView();
+      this.#wireClasses();
       byId('remove-confirm').querySelector('form').addEventListener('submit', (event) => {
         if (event.submitter?.value === 'remove') {
           this.#remove();
@@ -253,6 +301,8 @@
     #show(board) {
       byId('board').hidden = false;
       byId('board-round').textContent = roundText(board.round);
+      byId('board-class').textContent = board.class?.name ?? 'a turma';
+      document.title = `Quadro da turma ${board.class?.name ?? ''} · Álbum de Figurinhas`;
       byId('join-code').textContent = board.code;
       drawQr(byId('join-qr'), board.qr);
       byId('join-addresses').replaceChildren(...(board.addresses ?? []).map((address) => {
@@ -273,6 +323,7 @@
       this.#names.meet(pupils);
       this.#showPupils();
       this.#showRounds(board);
+      this.#showClasses(board.classes);
     }
 
     // How many guessed (once revealed, the chart's legend gives their median).
@@ -372,7 +423,7 @@
       for (const input of byId('round-form').querySelectorAll('input[data-key]')) {
         if (document.activeElement !== input && !input.dataset.typed) {
           const value = round[input.dataset.key];
-          input.value = input.dataset.key === 'packPrice' ? (value / 100).toFixed(2) : value;
+          input.value = isPrice(input.dataset.key) ? price(value) : number.format(value);
         }
       }
     }
@@ -387,7 +438,8 @@
         return;
       }
       const refusal = byId('controls-refusal');
-      refusal.textContent = `Não foi possível: ${error.message}.`;
+      const words = error.message.replace(/[.!?]$/, '');
+      refusal.textContent = `Não foi possível: ${words}.`;
       refusal.hidden = false;
     }
 
@@ -406,20 +458,16 @@
     }
 
     async #newRound() {
-      const body = {guesses: byId('new-guesses').checked};
-      for (const input of byId('round-form').querySelectorAll('input[data-key]')) {
-        const text = input.value.trim().replace(',', '.');
-        const value = input.dataset.key === 'packPrice' ? Math.round(Number(text) * 100) :
-                                                          Number(text);
-        if (text === '' || !Number.isSafeInteger(value) || value < 0) {
-          this.#fail(new Error(`o valor de “${input.parentElement.firstChild.textContent.trim()}” ` +
-                               'não é um número'));
-          input.focus();
-          return;
-        }
-        body[input.dataset.key] = value;
+      const read = readRoundForm(byId('round-form'));
+      if (read.refusal) {
+        const refusal = byId('controls-refusal');
+        refusal.textContent = read.refusal;
+        refusal.hidden = false;
+        read.input.focus();
+        return;
       }
       try {
+        const body = {...read.body, guesses: byId('new-guesses').checked};
         const round = await (await request('api/rounds', {method: 'POST', body})).json();
         this.#shown = null;
         byId('round-form').querySelectorAll('input[data-key]').forEach((input) => delete input.dataset.typed);
@@ -430,13 +478,71 @@
       }
     }
 
+    // "Nova turma": asked first, with the name the new class will have.
+    #wireClasses() {
+      const dialog = byId('class-confirm');
+      byId('class-new').addEventListener('click', () => {
+        const current = this.#latest?.class?.name ?? '';
+        byId('class-confirm-text').textContent =
+            `A turma “${current}” termina: os alunos dela deixam de poder enviar, e ela fica ` +
+            'guardada com as suas rodadas e o CSV de cada uma. A nova turma começa com outro ' +
+            'código, sem alunos, e uma rodada com os valores de sempre.';
+        byId('class-name').value = '';
+        dialog.showModal();
+      });
+      dialog.querySelector('form').addEventListener('submit', (event) => {
+        if (event.submitter?.value === 'start') {
+          this.#newClass(byId('class-name').value.trim());
+        }
+      });
+    }
+
+    async #newClass(name) {
+      try {
+        const made = await (await request('api/classes', {method: 'POST', body: name ? {name} : {}})).json();
+        this.#shown = null;
+        this.#say(`A turma “${made.name}” começou: o código e o QR do quadro são os dela.`);
+        await this.refresh();
+      } catch (error) {
+        this.#fail(error);
+      }
+    }
+
+    // Every class, the current one first, each with its rounds' CSV.
+    #showClasses(classes) {
+      const items = [...(classes ?? [])].reverse().map((entry) => {
+        const item = document.createElement('li');
+        const name = document.createElement('span');
+        name.className = 'class-name';
+        name.textContent = entry.current ? `${entry.name} (atual)` : entry.name;
+        const files = document.createElement('span');
+        files.className = 'actions';
+        for (const round of entry.rounds ?? []) {
+          const csv = document.createElement('button');
+          csv.type = 'button';
+          csv.textContent = `CSV da rodada ${round.id}`;
+          csv.setAttribute('aria-label', `CSV da rodada ${round.id} da turma ${entry.name}, ` +
+                                         plural(round.runs, 'execução', 'execuções'));
+          csv.dataset.round = String(round.id);
+          csv.addEventListener('click', () => this.#downloadRound(round.id, 'export.csv', 'csv'));
+          files.append(csv);
+        }
+        item.append(name, files);
+        return item;
+      });
+      byId('class-list').replaceChildren(...items);
+    }
+
     // One of the round's files from the server, as it comes or converted in the page (the
     // spreadsheet's CSV from the machine's).
-    async #download(file, extension, {convert = async (blob) => blob, suffix = ''} = {}) {
-      const round = this.#round;
+    async #download(file, extension, options = {}) {
+      await this.#downloadRound(this.#round.id, file, extension, options);
+    }
+
+    async #downloadRound(id, file, extension, {convert = async (blob) => blob, suffix = ''} = {}) {
       try {
-        const blob = await (await request(`api/rounds/${round.id}/${file}`)).blob();
-        saveBlob(await convert(blob), `turma-rodada-${round.id}${suffix}.${extension}`);
+        const blob = await (await request(`api/rounds/${id}/${file}`)).blob();
+        saveBlob(await convert(blob), `turma-rodada-${id}${suffix}.${extension}`);
       } catch (error) {
         this.#fail(error);
       }

@@ -1,6 +1,6 @@
 // Numbers as a Brazilian classroom writes them. The laboratory's fields take "1.000.000" as
 // well as "1000000" for a count and "1,50" as well as "1.50" for a price, and hand the
-// command its own spelling; the figures the command gives come back in pt-BR, with the
+// command its own spelling (the board's form reads them alike: shared/numbers.js); the figures the command gives come back in pt-BR, with the
 // decimals that mean something and never an exponent.
 'use strict';
 
@@ -13,17 +13,8 @@
       'pt-BR', {minimumFractionDigits: digits, maximumFractionDigits: digits});
   const twoDecimals = decimals(2);
 
-  // A count written with thousands points, or a price with a decimal comma, as the command
-  // reads it; anything else goes as typed, for the command to accept or refuse.
-  function commandText(text, kind) {
-    if (kind === 'count' && /^\d{1,3}(\.\d{3})+$/.test(text)) {
-      return text.replaceAll('.', '');
-    }
-    if (kind === 'price' && /^\d*,\d+$/.test(text)) {
-      return text.replace(',', '.');
-    }
-    return text;
-  }
+  // The command's spelling of a count or price as a classroom writes it (shared/numbers.js).
+  const {commandText} = figurinhas.shared;
 
   // What a field of the form gives the command: its value, or for a checkbox with a
   // data-value, that value while it is ticked (null: the field gives nothing).

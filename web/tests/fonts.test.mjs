@@ -92,8 +92,10 @@ describe('the fonts the pages carry', {skip: missing || noClassroom}, () => {
       const page = await context.newPage();
       await page.goto(server.boardUrl);
       await page.waitForFunction(() => window.figurinhasTest.board.loads > 0 && window.figurinhasTest.board.plotRuns === 0);
-      assert.deepEqual(await overflows(page, ['#board-head', '#join', '#pool', '#pupils']), {});
+      // Measured in the page's own faces: a class code drawn for a moment in a fallback face
+      // before them is as wide as its letters happen to be.
       const faces = await loadedFaces(page);
+      assert.deepEqual(await overflows(page, ['#board-head', '#join', '#pool', '#pupils']), {});
       assert.deepEqual(faces.filter((face) => face.startsWith('Figurinhas')).length >= 2, true, faces.join(', '));
       await context.close();
     });

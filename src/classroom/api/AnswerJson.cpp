@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Messages.h"
 #include "simulation/ValueRules.h"
 
 namespace fig::classroom {
@@ -12,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-// Every reason the class gives: its key for the page, its status and its words for the pupil.
+// Every reason the class gives: its key for the pages, its status and its words.
 struct PostRefusalAnswer {
     PostRefusal why;
     const char* key;
@@ -22,42 +23,49 @@ struct PostRefusalAnswer {
 
 constexpr std::array postRefusalAnswers{
     PostRefusalAnswer{PostRefusal::runsOutOfBounds, "runsOutOfBounds", 400,
-                      "número de corridas fora dos limites"},
+                      translatedLater("the number of runs is out of bounds")},
     PostRefusalAnswer{PostRefusal::stuckState, "stuckState", 422,
-                      "replayState não pode ser todo zero: o gerador nunca sairia dele"},
+                      translatedLater("the run's starting state is all zeros: the generator "
+                                      "would never leave it")},
     PostRefusalAnswer{PostRefusal::roundNotOpen, "roundNotOpen", 409,
-                      "a rodada não está aberta; recarregue a página"},
+                      translatedLater("the round is not open: wait for the teacher to open "
+                                      "the next one")},
     PostRefusalAnswer{PostRefusal::otherValues, "otherValues", 409,
-                      "os valores não são os da rodada"},
+                      translatedLater("the five values are not the round's")},
     PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, "roundClosedMeanwhile", 409,
-                      "a rodada fechou antes de a corrida chegar"},
+                      translatedLater("the round closed before the run arrived")},
     PostRefusalAnswer{PostRefusal::tooManyPosts, "tooManyPosts", 429,
-                      "envios demais neste minuto; tente de novo daqui a pouco"},
+                      translatedLater("too many runs sent this minute; they go again shortly")},
     PostRefusalAnswer{PostRefusal::serverBusy, "serverBusy", 429,
-                      "o servidor está ocupado; tente de novo daqui a pouco"},
+                      translatedLater("the server is busy; the run goes again shortly")},
     PostRefusalAnswer{PostRefusal::stopping, "stopping", 503,
-                      "o servidor está parando; a corrida fica para depois"},
+                      translatedLater("the server is stopping; the run waits for it")},
     PostRefusalAnswer{PostRefusal::runDiffers, "runDiffers", 422,
-                      "os números da corrida não conferem com a simulação"},
+                      translatedLater("the run's figures do not match the simulation")},
     PostRefusalAnswer{PostRefusal::runsDiffer, "runsDiffer", 422,
-                      "os números das corridas não conferem com a simulação"},
+                      translatedLater("the runs' figures do not match the simulation")},
     PostRefusalAnswer{PostRefusal::replayTooLong, "replayTooLong", 422,
-                      "a corrida não termina como uma corrida desta rodada terminaria"},
-    PostRefusalAnswer{PostRefusal::ticket, "ticket", 409, "o bilhete não serve para esta corrida"},
+                      translatedLater("the run does not end as a run of this round would")},
+    PostRefusalAnswer{PostRefusal::ticket, "ticket", 409,
+                      translatedLater("the server's draw does not fit this run")},
     PostRefusalAnswer{PostRefusal::countedOtherwise, "countedOtherwise", 409,
-                      "o servidor já correu este bilhete por conta própria, com outras execuções"},
+                      translatedLater("the server already ran this draw itself, with other runs")},
     PostRefusalAnswer{PostRefusal::notKept, "notKept", 503,
-                      "o computador do professor não conseguiu guardar a corrida; ela fica na "
-                      "sua página e é enviada de novo daqui a pouco"},
+                      translatedLater("the teacher's computer could not keep the run; it stays "
+                                      "on your page and is sent again shortly")},
+    PostRefusalAnswer{PostRefusal::classEnded, "classEnded", 410,
+                      translatedLater("this class has ended: the teacher started a new one; "
+                                      "join again with the code on the board")},
     PostRefusalAnswer{PostRefusal::guessFirst, "guessFirst", 409,
-                      "Dê seu palpite antes de começar"},
-    PostRefusalAnswer{PostRefusal::noGuesses, "noGuesses", 409, "esta rodada não pede palpites"},
+                      translatedLater("Give your guess before you start")},
+    PostRefusalAnswer{PostRefusal::noGuesses, "noGuesses", 409,
+                      translatedLater("this round asks for no guesses")},
     PostRefusalAnswer{PostRefusal::guessesRevealed, "guessesRevealed", 409,
-                      "os palpites desta rodada já foram revelados"},
+                      translatedLater("this round's guesses were already revealed")},
     PostRefusalAnswer{PostRefusal::guessOutOfRange, "guessOutOfRange", 422,
-                      "o palpite está fora dos limites da rodada"},
+                      translatedLater("the guess is outside the round's bounds")},
     PostRefusalAnswer{PostRefusal::guessGiven, "guessGiven", 409,
-                      "você já deu seu palpite nesta rodada"},
+                      translatedLater("you already gave your guess in this round")},
 };
 
 json ticketsJson(const TicketCounts& counts) {
@@ -99,12 +107,12 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
 ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail, json more) {
     for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
         if (refusal.why == why) {
-            more["error"] = detail.empty() ? refusal.words : detail;
+            more["error"] = detail.empty() ? translate(refusal.words) : detail;
             more["reason"] = refusal.key;
             return jsonAnswer(refusal.status, more);
         }
     }
-    return refusedAnswer(500, "erro interno");
+    return refusedAnswer(500, translate("internal error"));
 }
 
 json valuesJson(const AlbumParameters& values) {
@@ -142,10 +150,27 @@ json guessesJson(const Round& round, const GuessFigures& guesses) {
     return body;
 }
 
-json boardJson(const RoundView& view, const std::vector<Round>& rounds, const std::string& code,
+json classesJson(const std::vector<ClassSummary>& classes) {
+    json list = json::array();
+    for (const ClassSummary& c : classes) {
+        json rounds = json::array();
+        for (const auto& [round, runs] : c.rounds) {
+            rounds.push_back({{"id", round.id}, {"open", round.open}, {"runs", runs}});
+        }
+        list.push_back({{"id", c.record.id},
+                        {"name", c.record.name},
+                        {"current", c.current},
+                        {"rounds", rounds}});
+    }
+    return list;
+}
+
+json boardJson(const RoundView& view, const std::vector<Round>& rounds, const BoardClass& shown,
                const ClassAddresses& addresses) {
     json body;
-    body["code"] = code;
+    body["code"] = shown.current.code;
+    body["class"] = {{"id", shown.current.id}, {"name", shown.current.name}};
+    body["classes"] = classesJson(shown.classes);
     body["addresses"] = addresses.pupils;
     body["qr"] = {{"size", addresses.qrSize}, {"modules", addresses.qrModules}};
     body["rounds"] = json::array();

@@ -33,8 +33,15 @@ nlohmann::json roundJson(const Round& round);
 // revealed their histogram and median.
 nlohmann::json guessesJson(const Round& round, const GuessFigures& guesses);
 
-// What the board shows of one round, beside every round and the class's addresses.
+// The class the board shows, and every class with its rounds.
+struct BoardClass {
+    ClassRecord current;
+    std::vector<ClassSummary> classes;
+};
+
+nlohmann::json classesJson(const std::vector<ClassSummary>& classes);
+// What the board shows of one round, beside the class's rounds, its classes and addresses.
 nlohmann::json boardJson(const RoundView& view, const std::vector<Round>& rounds,
-                         const std::string& code, const ClassAddresses& addresses);
+                         const BoardClass& shown, const ClassAddresses& addresses);
 
 }  // namespace fig::classroom

@@ -11,6 +11,7 @@
 #include "classroom/class/Nicknames.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -23,7 +24,7 @@ bool answersMethod(const ApiRoute& route, std::string_view method) {
 }
 
 constexpr const char* notMadeHere =
-    "esta identificação não foi dada pelo servidor: entre de novo na turma";
+    translatedLater("this id was not given by the server: join the class again");
 
 }  // namespace
 
@@ -47,6 +48,7 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"GET", "/api/rounds/{round}/plot.png", teacher, false, &ClassApi::plot},
         ApiRoute{"DELETE", "/api/rounds/{round}/pupils/{pupil}", teacher, false,
                  &ClassApi::removePupilRuns},
+        ApiRoute{"POST", "/api/classes", teacher, true, &ClassApi::newClass},
     };
     return table;
 }
@@ -85,16 +87,17 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
         }
     }
     if (!known) {
-        return refusedAnswer(404, "não encontrado");
+        return refusedAnswer(404, translate("not found"));
     }
     if (teachers && !teacher(request.authorization)) {
-        return refusedAnswer(403, "só o professor, com o endereço do quadro");
+        return refusedAnswer(403, translate("only the teacher, with the board's address"));
     }
     if (chosen == nullptr) {
-        return refusedAnswer(405, "método não permitido");
+        return refusedAnswer(405, translate("method not allowed"));
     }
     if (chosen->jsonBody && request.contentType.rfind("application/json", 0) != 0) {
-        return refusedAnswer(415, "o corpo deve ser JSON (Content-Type: application/json)");
+        return refusedAnswer(415,
+                             translate("the body must be JSON (Content-Type: application/json)"));
     }
     return (this->*chosen->handler)(request, values);
 }
@@ -115,8 +118,9 @@ ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
 }
 
 ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->joinsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "entradas demais deste endereço; tente de novo daqui a pouco");
+    if (!gates_->joinsByAddress.allow(inClass(request.peer))) {
+        return refusedAnswer(
+            429, translate("too many joins from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 3> keys{"code", "pupil", "nickname"};
     std::string reason;
@@ -135,16 +139,17 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
         return *wrong;
     }
     if (!pupil.empty() && !isIdentifier(pupil)) {
-        return refusedAnswer(400, "identificação do aluno inválida");
+        return refusedAnswer(400, translate("the pupil's id is not valid"));
     }
     if (!pupil.empty() && !gates_->joinsByPupil.allow(pupil)) {
-        return refusedAnswer(429, "trocas de apelido demais; tente de novo daqui a pouco");
+        return refusedAnswer(429,
+                             translate("too many nickname changes; try again within a minute"));
     }
     const Entry entry = room_.enter(pupil, given);
     if (entry.status != 200) {
         json refusal{{"error", entry.error}};
         if (!entry.suggestion.empty()) {
-            refusal["error"] = entry.error + "; que tal " + entry.suggestion + "?";
+            refusal["error"] = translate("%1$s; how about %2$s?", {entry.error, entry.suggestion});
             refusal["suggestion"] = entry.suggestion;
         }
         return jsonAnswer(entry.status, refusal);
@@ -152,26 +157,42 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
     return jsonAnswer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
 }
 
+// An address's limits are the current class's: a new class starts them afresh (the pupils'
+// limits are theirs, and a new class has new pupils).
+std::string ClassApi::inClass(const std::string& peer) const {
+    return std::to_string(room_.currentClassId()) + " " + peer;
+}
+
 std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
                                              const std::string& peer) const {
-    if (const auto wait = gates_->codes.wait(peer); wait.count() > 0) {
+    if (const auto wait = gates_->codes.wait(inClass(peer)); wait.count() > 0) {
         ApiAnswer refusal = jsonAnswer(
-            429, json{{"error", "códigos errados demais deste endereço; espere " +
-                                    std::to_string(wait.count()) + " s e confira o quadro"},
+            429, json{{"error", translate("too many wrong codes from this address; wait %s s and "
+                                          "check the code on the board",
+                                          {std::to_string(wait.count())})},
                       {"retryAfter", wait.count()}});
         refusal.headers.emplace_back("Retry-After", std::to_string(wait.count()));
         return refusal;
     }
-    if (!sameSecret(code, room_.code())) {
-        gates_->codes.wrong(peer);
-        return refusedAnswer(403, "código da turma errado");
+    switch (room_.ownerOf(code)) {
+        case CodeOwner::current:
+            return std::nullopt;
+        case CodeOwner::earlier:
+            // Not a guess: a page of the class before this one.
+            return postRefusedAnswer(PostRefusal::classEnded);
+        case CodeOwner::none:
+            break;
     }
-    return std::nullopt;
+    gates_->codes.wrong(inClass(peer));
+    return refusedAnswer(403, translate("that is not this class's code: check the %s letters "
+                                        "and digits on the teacher's board",
+                                        {std::to_string(classCodeLength)}));
 }
 
 ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->ticketsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "pedidos demais deste endereço; tente de novo daqui a pouco");
+    if (!gates_->ticketsByAddress.allow(inClass(request.peer))) {
+        return refusedAnswer(
+            429, translate("too many requests from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "kind"};
     std::string reason;
@@ -185,7 +206,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     const long long round = fields.whole("round", 0, 1'000'000'000'000'000);
     const std::string kind = fields.text("kind");
     if (kind != "canvas" && kind != "block") {
-        fields.fail("kind deve ser canvas ou block");
+        fields.fail(translate("kind must be canvas or block"));
     }
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
@@ -194,10 +215,11 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
         return *wrong;
     }
     if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, notMadeHere);
+        return refusedAnswer(403, translate(notMadeHere));
     }
     if (!gates_->ticketsByPupil.allow(pupil)) {
-        return refusedAnswer(429, "pedidos de bilhetes demais; tente de novo daqui a pouco");
+        return refusedAnswer(429,
+                             translate("too many requests for draws; try again within a minute"));
     }
     const bool canvas = kind == "canvas";
     const auto held =
@@ -215,7 +237,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
 
 ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) const {
     if (!gates_->guessesByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "palpites demais deste endereço; tente de novo daqui a pouco");
+        return refusedAnswer(429, translate("too many guesses from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "packs"};
     std::string reason;
@@ -238,20 +260,21 @@ ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) cons
         return refusedAnswer(403, notMadeHere);
     }
     if (!gates_->guessesByPupil.allow(pupil)) {
-        return refusedAnswer(429, "palpites demais; tente de novo daqui a pouco");
+        return refusedAnswer(429, translate("too many guesses; try again within a minute"));
     }
     const GuessOutcome outcome = room_.guess(pupil, round, packs);
     if (outcome.refusal == PostRefusal::guessOutOfRange) {
         return postRefusedAnswer(*outcome.refusal,
-                                 "o palpite vai de " + std::to_string(outcome.range.fewest) +
-                                     " a " + std::to_string(outcome.range.most) +
-                                     " pacotes nesta rodada",
+                                 translate("the guess goes from %1$s to %2$s packs in this round",
+                                           {std::to_string(outcome.range.fewest),
+                                            std::to_string(outcome.range.most)}),
                                  json{{"guessRange", {outcome.range.fewest, outcome.range.most}}});
     }
     if (outcome.refusal == PostRefusal::guessGiven) {
         return postRefusedAnswer(
             *outcome.refusal,
-            "você já deu seu palpite nesta rodada: " + std::to_string(*outcome.kept) + " pacotes",
+            translate("you already gave your guess in this round: %s packs",
+                      {std::to_string(*outcome.kept)}),
             json{{"packs", *outcome.kept}});
     }
     if (outcome.refusal) {
@@ -261,8 +284,9 @@ ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) cons
 }
 
 ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const {
-    if (!gates_->postsByAddress.allow(request.peer)) {
-        return refusedAnswer(429, "envios demais deste endereço; tente de novo daqui a pouco");
+    if (!gates_->postsByAddress.allow(inClass(request.peer))) {
+        return refusedAnswer(
+            429, translate("too many runs sent from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 14> keys{
         "code",        "pupil",  "nickname", "round", "kind",       "postId",        "ticket",
@@ -293,7 +317,7 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     } else if (kind == "block" && !holdsAny(canvasOnly)) {
         readBlock(fields, post, room_.limits());
     } else {
-        fields.fail("kind deve ser canvas ou block, com os seus campos");
+        fields.fail(translate("kind must be canvas or block, with its fields"));
     }
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
@@ -304,10 +328,10 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (!isIdentifier(post.pupil) || !isIdentifier(post.ticket) ||
         (!given.empty() && !judgeNickname(given).refusal.empty()) ||
         (!post.postId.empty() && !isIdentifier(post.postId))) {
-        return refusedAnswer(400, "identificação, apelido, bilhete ou postId inválido");
+        return refusedAnswer(400, translate("an id, nickname, ticket or postId is not valid"));
     }
     if (!room_.madePupil(post.pupil)) {
-        return refusedAnswer(403, notMadeHere);
+        return refusedAnswer(403, translate(notMadeHere));
     }
     // The nickname is the one the pupil joined with; a post does not change it.
     post.nickname = room_.nicknameOf(post.pupil);
@@ -334,7 +358,7 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
     if (!request.roundParameter.empty()) {
         wanted = roundIdOf(request.roundParameter);
         if (!wanted) {
-            return refusedAnswer(400, "rodada inválida");
+            return refusedAnswer(400, translate("the round is not valid"));
         }
     }
     const auto rounds = room_.rounds();
@@ -344,9 +368,40 @@ ApiAnswer ClassApi::board(const ApiRequest& request, const PathValues&) const {
     }
     const auto view = room_.view(*wanted);
     if (!view) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
-    return jsonAnswer(200, boardJson(*view, rounds, room_.code(), addresses_));
+    const ClassRecord current = room_.currentClass();
+    return jsonAnswer(
+        200, boardJson(*view, rounds, {current, room_.classes()}, addressesFor(current.code)));
+}
+
+ClassAddresses ClassApi::addressesFor(const std::string& code) const {
+    const std::lock_guard lock(addressesMutex_);
+    if (addressesCode_ != code || !addressesMade_) {
+        addresses_ = addressesOf_ ? addressesOf_(code) : ClassAddresses{};
+        addressesCode_ = code;
+        addressesMade_ = true;
+    }
+    return addresses_;
+}
+
+ApiAnswer ClassApi::newClass(const ApiRequest& request, const PathValues&) const {
+    constexpr std::array<std::string_view, 1> keys{"name"};
+    std::string reason;
+    const auto object = objectOf(request.body, keys, reason);
+    if (!object) {
+        return refusedAnswer(400, reason);
+    }
+    Fields fields(*object);
+    const std::string name = fields.text("name", false);
+    if (!fields.fault().empty()) {
+        return refusedAnswer(400, fields.fault());
+    }
+    const ClassStart start = room_.startClass(name, false);
+    if (!start.refusal.empty()) {
+        return refusedAnswer(409, start.refusal);
+    }
+    return jsonAnswer(200, json{{"id", start.started.id}, {"name", start.started.name}});
 }
 
 ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const {
@@ -376,7 +431,7 @@ ApiAnswer ClassApi::newRound(const ApiRequest& request, const PathValues&) const
 ApiAnswer ClassApi::setRoundOpen(const PathValues& path, bool open) const {
     const auto id = roundIdOf(path.round);
     if (!id || !room_.setRoundOpen(*id, open)) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     return jsonAnswer(200, roundJson(*room_.round(*id)));
 }
@@ -393,7 +448,7 @@ ApiAnswer ClassApi::revealGuesses(const ApiRequest&, const PathValues& path) con
     const auto id = roundIdOf(path.round);
     const auto target = id ? room_.round(*id) : std::nullopt;
     if (!target) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     if (!room_.revealGuesses(*id)) {
         return postRefusedAnswer(PostRefusal::noGuesses);
@@ -411,7 +466,7 @@ ApiAnswer ClassApi::exportCsv(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     auto pages = id ? room_.csvPages(*id) : std::nullopt;
     if (!pages) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     ApiAnswer answer = csvAnswer("", "turma-rodada-" + std::to_string(*id) + ".csv");
     answer.pieces = [pages = std::make_shared<ClassRoom::CsvPages>(*pages)] {
@@ -424,7 +479,7 @@ ApiAnswer ClassApi::exportGuesses(const ApiRequest&, const PathValues& path) con
     const auto id = roundIdOf(path.round);
     auto csv = id ? room_.guessesCsv(*id) : std::nullopt;
     if (!csv) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     return csvAnswer(std::move(*csv), "turma-rodada-" + std::to_string(*id) + "-palpites.csv");
 }
@@ -433,12 +488,12 @@ ApiAnswer ClassApi::plot(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     const auto view = id ? room_.view(*id) : std::nullopt;
     if (!view) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     std::string png = plotPng(view->round.values, view->packCounts, view->runs, view->meanPacks,
                               view->packsDeviation, *view->theory);
     if (png.empty()) {
-        return refusedAnswer(500, "não foi possível desenhar o gráfico");
+        return refusedAnswer(500, translate("the chart could not be drawn"));
     }
     return {200, "image/png", std::move(png), {}};
 }
@@ -446,10 +501,10 @@ ApiAnswer ClassApi::plot(const ApiRequest&, const PathValues& path) const {
 ApiAnswer ClassApi::removePupilRuns(const ApiRequest&, const PathValues& path) const {
     const auto id = roundIdOf(path.round);
     if (!id || !room_.round(*id)) {
-        return refusedAnswer(404, "rodada desconhecida");
+        return refusedAnswer(404, translate("no such round"));
     }
     if (!isIdentifier(path.pupil)) {
-        return refusedAnswer(404, "não encontrado");
+        return refusedAnswer(404, translate("not found"));
     }
     room_.removePupilRuns(*id, std::string(path.pupil));
     return jsonAnswer(200, json{{"ok", 1}});

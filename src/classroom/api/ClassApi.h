@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,8 +30,13 @@ class ClassApi {
         std::string hex;
     };
     ClassApi(ClassRoom& room, const TokenHash& token);
-    // Known once the server has its port; set before it serves.
-    void setAddresses(ClassAddresses addresses) { addresses_ = std::move(addresses); }
+    // The pupils' addresses and the QR code for a class code: known once the server has its
+    // port; set before it serves. A new class's code brings new ones.
+    using AddressesOf = std::function<ClassAddresses(const std::string& code)>;
+    void setAddresses(AddressesOf addressesOf) { addressesOf_ = std::move(addressesOf); }
+    void setAddresses(const ClassAddresses& fixed) {
+        addressesOf_ = [fixed](const std::string&) { return fixed; };
+    }
     // The clock the limits per address and per pupil read; set before it serves.
     void setClock(const Now& now) { gates_ = std::make_unique<Gates>(now); }
 
@@ -65,8 +72,11 @@ class ClassApi {
     // The class code's check, within the limit of wrong codes per address; nullopt: right.
     [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
                                                      const std::string& peer) const;
+    [[nodiscard]] std::string inClass(const std::string& peer) const;
     ApiAnswer events(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer board(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer newClass(const ApiRequest& request, const PathValues& path) const;
+    [[nodiscard]] ClassAddresses addressesFor(const std::string& code) const;
     ApiAnswer newRound(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer openRound(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer closeRound(const ApiRequest& request, const PathValues& path) const;
@@ -80,7 +90,12 @@ class ClassApi {
 
     ClassRoom& room_;
     std::string tokenHash_;
-    ClassAddresses addresses_;
+    AddressesOf addressesOf_;
+    // The last code's addresses, made once: a QR code is not drawn at every board's load.
+    mutable std::mutex addressesMutex_;
+    mutable std::string addressesCode_;
+    mutable bool addressesMade_ = false;
+    mutable ClassAddresses addresses_;
     std::unique_ptr<Gates> gates_ = std::make_unique<Gates>();
 };
 

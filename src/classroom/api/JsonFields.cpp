@@ -1,9 +1,12 @@
 #include "classroom/api/JsonFields.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "classroom/api/ApiExchange.h"
+#include "platform/Messages.h"
+#include "simulation/ValueRules.h"
 
 namespace fig::classroom {
 
@@ -12,6 +15,15 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t deepestJson = 6;
+
+// The five values' names as the board's form shows them.
+constexpr std::array<std::pair<double AlbumParameters::*, const char*>, 5> valueNames{{
+    {&AlbumParameters::albumSize, translatedLater("Stickers in the album")},
+    {&AlbumParameters::packSize, translatedLater("Stickers in a pack")},
+    {&AlbumParameters::gluedCount, translatedLater("Stickers already glued")},
+    {&AlbumParameters::packLimit, translatedLater("Most packs")},
+    {&AlbumParameters::packPrice, translatedLater("Pack price in hundredths")},
+}};
 
 // Nesting deeper than any request of ours is refused before it is parsed.
 bool shallow(std::string_view body) {
@@ -50,24 +62,33 @@ std::string wholeCharacters(const std::string& text, std::size_t bytes) {
 
 }  // namespace
 
+std::string fieldWords(std::string_view key) {
+    for (const auto& [member, name] : valueNames) {
+        if (albumValueOf(member).key == key) {
+            return "“" + translate(name) + "”";
+        }
+    }
+    return std::string(key);
+}
+
 std::optional<json> objectOf(const std::string& body, std::span<const std::string_view> allowed,
                              std::string& reason) {
     if (body.size() > largestBody) {
-        reason = "pedido grande demais";
+        reason = translate("the request is too large");
         return std::nullopt;
     }
     if (!shallow(body)) {
-        reason = "JSON malformado";
+        reason = translate("malformed JSON");
         return std::nullopt;
     }
     json value = json::parse(body, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
-        reason = "JSON malformado";
+        reason = translate("malformed JSON");
         return std::nullopt;
     }
     for (const auto& item : value.items()) {
         if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
-            reason = "campo desconhecido: " + wholeCharacters(item.key(), 40);
+            reason = translate("unknown field: %s", {wholeCharacters(item.key(), 40)});
             return std::nullopt;
         }
     }
@@ -78,12 +99,12 @@ std::string Fields::text(const char* key, bool required) {
     const auto found = object_.find(key);
     if (found == object_.end()) {
         if (required) {
-            fail(std::string("falta o campo ") + key);
+            fail(translate("the field %s is missing", {fieldWords(key)}));
         }
         return {};
     }
     if (!found->is_string()) {
-        fail(std::string("o campo ") + key + " deve ser um texto");
+        fail(translate("the field %s must be a text", {fieldWords(key)}));
         return {};
     }
     return found->get<std::string>();
@@ -93,21 +114,21 @@ long long Fields::wholeIn(const json& object, const char* key, long long smalles
                           long long largest) {
     const auto found = object.find(key);
     if (found == object.end()) {
-        fail(std::string("falta o campo ") + key);
+        fail(translate("the field %s is missing", {fieldWords(key)}));
         return 0;
     }
     if (!found->is_number_integer()) {
-        fail(std::string("o campo ") + key + " deve ser um número inteiro");
+        fail(translate("the field %s must be a whole number", {fieldWords(key)}));
         return 0;
     }
     if (found->is_number_unsigned() &&
         found->get<std::uint64_t>() > static_cast<std::uint64_t>(largest)) {
-        fail(std::string("o campo ") + key + " está fora dos limites");
+        fail(translate("the field %s is out of bounds", {fieldWords(key)}));
         return 0;
     }
     const auto value = found->get<long long>();
     if (value < smallest || value > largest) {
-        fail(std::string("o campo ") + key + " está fora dos limites");
+        fail(translate("the field %s is out of bounds", {fieldWords(key)}));
         return 0;
     }
     return value;

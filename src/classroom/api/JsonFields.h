@@ -16,6 +16,10 @@ std::optional<nlohmann::json> objectOf(const std::string& body,
                                        std::span<const std::string_view> allowed,
                                        std::string& reason);
 
+// A request's field in the user's words: one of the five values' names as the board's form
+// shows it, in quotes, or the key itself for the fields no form shows.
+std::string fieldWords(std::string_view key);
+
 // Reads an object's fields, remembering the first fault in words for the pupil.
 class Fields {
   public:

@@ -1,6 +1,7 @@
 #include "classroom/api/RequestReading.h"
 
 #include "platform/HexText.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -94,13 +95,13 @@ AlbumParameters valuesIn(Fields& fields, const json& object) {
 void readCanvas(Fields& fields, RunPost& post) {
     const auto state = stateOfHex(fields.text("replayState"));
     if (!state) {
-        fields.fail("replayState deve ter 64 algarismos hexadecimais");
+        fields.fail(translate("replayState must have 64 hexadecimal digits"));
     } else {
         post.replayState = *state;
     }
     const auto report = fields.object().find("report");
     if (report == fields.object().end() || !onlyKeys(*report, reportKeys)) {
-        fields.fail("report deve ter as 11 chaves do relatório da corrida");
+        fields.fail(translate("report must have the 11 keys of the run's report"));
         return;
     }
     post.values = valuesIn(fields, *report);
@@ -114,7 +115,7 @@ void readBlock(Fields& fields, RunPost& post, const PostLimits& limits) {
     post.canvas = false;
     const auto seed = decimal64(fields.text("seed"));
     if (!seed) {
-        fields.fail("seed deve ser um número decimal de 64 bits, como texto");
+        fields.fail(translate("seed must be a 64-bit decimal number, as text"));
     } else {
         post.seed = *seed;
     }
@@ -127,7 +128,7 @@ void readBlock(Fields& fields, RunPost& post, const PostLimits& limits) {
     post.valuesGiven = values != fields.object().end();
     if (post.valuesGiven) {
         if (!onlyKeys(*values, roundValueKeys)) {
-            fields.fail("values deve ter os cinco valores da rodada");
+            fields.fail(translate("values must have the round's five values"));
             return;
         }
         post.values = valuesIn(fields, *values);
@@ -144,16 +145,28 @@ std::optional<long long> roundIdOf(std::string_view text) {
     return id;
 }
 
-std::optional<std::string> roundValuesRefusal(const AlbumParameters& values) {
-    const std::vector<ValueRule> broken = brokenRules(values);
-    if (broken.empty()) {
-        return std::nullopt;
-    }
+// Every value out of its bounds, then every rule between two values broken, each in the
+// words of the board's form.
+std::optional<std::string> roundValuesRefusal(const AlbumParameters& given) {
     std::string reasons;
-    for (const ValueRule rule : broken) {
-        reasons += (reasons.empty() ? "" : "; ") + ruleReason(rule);
+    const auto add = [&reasons](const std::string& reason) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
+    for (const AlbumValue& value : albumValues) {
+        if (given.*value.member < value.smallest || given.*value.member > value.largest) {
+            add(translate("%1$s goes from %2$s to %3$s",
+                          {fieldWords(value.key), std::to_string(value.smallest),
+                           std::to_string(value.largest)}));
+        }
     }
-    return reasons;
+    for (const ValueOrder& order : valueOrders) {
+        if (given.*order.value > given.*order.atMost) {
+            add(translate("%1$s may not be more than %2$s",
+                          {fieldWords(albumValueOf(order.value).key),
+                           fieldWords(albumValueOf(order.atMost).key)}));
+        }
+    }
+    return reasons.empty() ? std::nullopt : std::optional(reasons);
 }
 
 }  // namespace fig::classroom

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -102,15 +103,24 @@ PostRecord serverPost(const TicketRecord& ticket) {
 
 ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLine log)
     : store_(std::move(store)), limits_(limits), log_(std::move(log)) {
-    code_ = store_->setting("classCode", randomClassCode());
+    classes_ = store_->classes();
+    const auto kept = store_->currentClass();
+    if (classes_.empty()) {
+        classes_.push_back(
+            madeClass(judgeClassName(defaultClassName(0, [](auto&) { return false; }))));
+    }
+    const bool known = kept && std::any_of(classes_.begin(), classes_.end(),
+                                           [&](const ClassRecord& c) { return c.id == *kept; });
+    current_ = known ? *kept : classes_.back().id;
     rounds_ = store_->rounds();
-    if (rounds_.empty()) {
-        rounds_.push_back(store_->addRound(defaultParameters, secondsNow()));
+    if (std::none_of(rounds_.begin(), rounds_.end(),
+                     [this](const Round& r) { return r.classId == current_; })) {
+        rounds_.push_back(store_->addRound(defaultParameters, secondsNow(), {current_}));
     }
     for (const auto& [pupil, nickname] : store_->pupils()) {
         nicknames_[pupil] = nickname;
     }
-    pupils_ = Pupils(store_->pupils(), store_->madePupils());
+    pupils_ = Pupils(store_->pupils(current_), store_->madePupils(current_));
     tickets_ = Tickets(store_->tickets());
     // The time a ticket was dealt is not kept: those held when the class comes back have
     // their whole time again.
@@ -120,6 +130,118 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     }
     guesses_ = Guesses(store_->guesses());
     rebuild(std::nullopt);
+}
+
+// A class of this name, stored as the current one with a code no class had.
+ClassRecord ClassRoom::madeClass(const ClassName& name) {
+    std::string code;
+    do {
+        code = randomClassCode();
+    } while (std::any_of(classes_.begin(), classes_.end(),
+                         [&code](const ClassRecord& c) { return c.code == code; }));
+    return store_->addClass({0, name.shown, name.key, code, secondsNow()});
+}
+
+const ClassRecord& ClassRoom::current() const {
+    return *std::find_if(classes_.begin(), classes_.end(),
+                         [this](const ClassRecord& c) { return c.id == current_; });
+}
+
+std::string ClassRoom::code() const {
+    const std::lock_guard lock(mutex_);
+    return current().code;
+}
+
+ClassRecord ClassRoom::currentClass() const {
+    const std::lock_guard lock(mutex_);
+    return current();
+}
+
+long long ClassRoom::currentClassId() const {
+    const std::lock_guard lock(mutex_);
+    return current_;
+}
+
+CodeOwner ClassRoom::ownerOf(const std::string& code) const {
+    const std::lock_guard lock(mutex_);
+    CodeOwner owner = CodeOwner::none;
+    // Every code is compared whole, so the time taken tells nothing of which one is near.
+    for (const ClassRecord& c : classes_) {
+        if (sameSecret(code, c.code)) {
+            owner = c.id == current_ ? CodeOwner::current : CodeOwner::earlier;
+        }
+    }
+    return owner;
+}
+
+ClassStart ClassRoom::startClass(const std::string& name, bool takeUp) {
+    const std::lock_guard lock(mutex_);
+    const auto taken = [this](const std::string& key) {
+        return std::any_of(classes_.begin(), classes_.end(),
+                           [&key](const ClassRecord& c) { return c.nameKey == key; });
+    };
+    const ClassName judged =
+        judgeClassName(name.empty() ? defaultClassName(classes_.size(), taken) : name);
+    if (!judged.refusal.empty()) {
+        return {{}, false, judged.refusal};
+    }
+    const auto existing = std::find_if(classes_.begin(), classes_.end(), [&](const ClassRecord& c) {
+        return c.nameKey == judged.key;
+    });
+    if (existing != classes_.end() && !takeUp) {
+        return {{}, false, translate("there is a class named %s already", {existing->name})};
+    }
+    ClassStart start{{}, existing == classes_.end(), ""};
+    if (start.made) {
+        start.started = madeClass(judged);
+        classes_.push_back(start.started);
+        current_ = start.started.id;
+        for (Round& r : rounds_) {
+            r.open = false;
+        }
+        rounds_.push_back(store_->addRound(defaultParameters, secondsNow(), {current_}));
+    } else {
+        start.started = *existing;
+        takeUpClass(*existing);
+    }
+    pupils_ = Pupils(store_->pupils(current_), store_->madePupils(current_));
+    abandonClosedRoundsTickets();
+    changed();
+    return start;
+}
+
+// Under the lock: an earlier class is the current one again, its last round open.
+void ClassRoom::takeUpClass(const ClassRecord& chosen) {
+    Round* last = nullptr;
+    for (Round& r : rounds_) {
+        r.open = false;
+        if (r.classId == chosen.id) {
+            last = &r;
+        }
+    }
+    store_->takeUpClass(chosen.id, last != nullptr ? std::optional(last->id) : std::nullopt);
+    current_ = chosen.id;
+    if (last == nullptr) {
+        rounds_.push_back(store_->addRound(defaultParameters, secondsNow(), {current_}));
+    } else {
+        last->open = true;
+    }
+}
+
+std::vector<ClassSummary> ClassRoom::classes() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<ClassSummary> summaries;
+    for (const ClassRecord& c : classes_) {
+        ClassSummary summary{c, c.id == current_, {}};
+        for (const Round& r : rounds_) {
+            if (r.classId == c.id) {
+                const auto tally = tallies_.find(r.id);
+                summary.rounds.emplace_back(r, tally == tallies_.end() ? 0 : tally->second.runs());
+            }
+        }
+        summaries.push_back(std::move(summary));
+    }
+    return summaries;
 }
 
 void ClassRoom::rebuild(std::optional<long long> round) {
@@ -218,7 +340,10 @@ std::optional<Round> ClassRoom::openRound() const {
 
 std::vector<Round> ClassRoom::rounds() const {
     const std::lock_guard lock(mutex_);
-    return rounds_;
+    std::vector<Round> shown;
+    std::copy_if(rounds_.begin(), rounds_.end(), std::back_inserter(shown),
+                 [this](const Round& r) { return r.classId == current_; });
+    return shown;
 }
 
 std::optional<Round> ClassRoom::round(long long id) const {
@@ -232,10 +357,10 @@ Entry ClassRoom::enter(const std::string& pupil, const std::string& nickname) {
     Entry entry = pupils_.enter(pupil, nickname);
     if (entry.status == 200) {
         if (entry.made) {
-            store_->addMadePupil(entry.pupil);
+            store_->addMadePupil(entry.pupil, current_);
         }
         if (nicknames_[entry.pupil] != entry.nickname) {
-            store_->savePupil(entry.pupil, entry.nickname);
+            store_->savePupil(entry.pupil, entry.nickname, current_);
             nicknames_[entry.pupil] = entry.nickname;
             changed();
         }
@@ -279,7 +404,7 @@ std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupi
 void ClassRoom::join(const std::string& pupil, const std::string& nickname) {
     const std::lock_guard lock(mutex_);
     if (nicknames_[pupil] != nickname) {
-        store_->savePupil(pupil, nickname);
+        store_->savePupil(pupil, nickname, current_);
         nicknames_[pupil] = nickname;
         changed();
     }
@@ -359,10 +484,10 @@ PostOutcome ClassRoom::lateReplay(const RunPost& post, const TicketRecord& ticke
     const std::uint64_t runs = post.canvas ? 1 : post.runs;
     if (!post.canvas && static_cast<long long>(post.runs) != ticket.runs) {
         PostOutcome outcome = refused(PostRefusal::countedOtherwise);
-        outcome.reason = "o servidor já correu este bilhete por conta própria, com " +
-                         std::to_string(ticket.runs) +
-                         " execuções, e elas já contam na turma; este bloco tem " +
-                         std::to_string(post.runs);
+        outcome.reason = translate(
+            "the server already ran this draw itself, with %1$s runs, which count in the class "
+            "already; this block has %2$s",
+            {std::to_string(ticket.runs), std::to_string(post.runs)});
         return outcome;
     }
     std::vector<SimulationResult> replayed;
@@ -420,7 +545,7 @@ std::optional<PostOutcome> ClassRoom::keep(
     const auto runs = static_cast<long long>(replayed.size());
     try {
         if (nicknames_[post.pupil] != post.nickname) {
-            store_->savePupil(post.pupil, post.nickname);
+            store_->savePupil(post.pupil, post.nickname, current_);
             nicknames_[post.pupil] = post.nickname;
         }
         PostRecord record;
@@ -528,7 +653,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
 
 Round ClassRoom::addRound(const AlbumParameters& values, bool guesses) {
     const std::lock_guard lock(mutex_);
-    Round added = store_->addRound(values, secondsNow(), guesses);
+    Round added = store_->addRound(values, secondsNow(), {current_, guesses});
     for (Round& r : rounds_) {
         r.open = false;
     }
@@ -541,7 +666,8 @@ Round ClassRoom::addRound(const AlbumParameters& values, bool guesses) {
 bool ClassRoom::setRoundOpen(long long id, bool open) {
     const std::lock_guard lock(mutex_);
     Round* target = findRound(id);
-    if (target == nullptr) {
+    // An earlier class's rounds stay as they are: only the current class's may be open.
+    if (target == nullptr || target->classId != current_) {
         return false;
     }
     store_->setRoundOpen(id, open);

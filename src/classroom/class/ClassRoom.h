@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/ClassNames.h"
 #include "classroom/class/Guesses.h"
 #include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
@@ -84,6 +85,7 @@ enum class PostRefusal {
     guessesRevealed,       // a guess after the teacher revealed the round's guesses
     guessOutOfRange,       // packs no run of the round buys: fewer than any can, past the limit
     guessGiven,            // a second guess, other than the pupil's first
+    classEnded,            // the code of an earlier class: the teacher started a new one
 };
 
 // A guess taken (or refused), and the pupil's guess the round keeps.
@@ -126,8 +128,28 @@ struct RoundView {
     GuessFigures guesses;  // a round that asks for guesses
 };
 
-// The class: its rounds, pupils and pooled runs, kept in the store and tallied in memory.
-// Every call is safe from any thread; a post's replay runs outside the lock.
+// What starting a class came to: the class, whether it was made now (rather than an earlier
+// one taken up again), or why it was not started.
+struct ClassStart {
+    ClassRecord started;
+    bool made = false;
+    std::string refusal;
+};
+
+// Whose code a pupil's request gives.
+enum class CodeOwner { current, earlier, none };
+
+// A class as the board lists it: its rounds and the runs each holds.
+struct ClassSummary {
+    ClassRecord record;
+    bool current = false;
+    std::vector<std::pair<Round, std::uint64_t>> rounds;
+};
+
+// The classes, one a period, each with its own code, pupils, nicknames and rounds; one is
+// current: the one the pupils' pages join and the board shows. Earlier classes stay in the
+// store with their rounds and runs (their CSV can still be had), but their codes no longer
+// let a pupil in. Every call is safe from any thread; a post's replay runs outside the lock.
 class ClassRoom {
   public:
     // Where the class writes a line for the teacher's terminal (a replay given up, say).
@@ -138,10 +160,21 @@ class ClassRoom {
     using PaceClock = std::function<std::chrono::steady_clock::time_point()>;
     void usePaceClock(PaceClock clock) { paceClock_ = std::move(clock); }
 
-    [[nodiscard]] const std::string& code() const { return code_; }
+    // The current class's code.
+    [[nodiscard]] std::string code() const;
+    [[nodiscard]] ClassRecord currentClass() const;
+    [[nodiscard]] long long currentClassId() const;
+    [[nodiscard]] CodeOwner ownerOf(const std::string& code) const;
+    // A class named `name` (empty: the next "Turma N") starts: a new one with a new code, no
+    // pupils and a round of the default values open, or, when `takeUp` and a class has that
+    // name, that class again with its last round open. Either way the class that was current
+    // ends. Without `takeUp`, a name already given is refused.
+    ClassStart startClass(const std::string& name, bool takeUp);
+    [[nodiscard]] std::vector<ClassSummary> classes() const;
     // The bounds the class was made with; the API reads them from here.
     [[nodiscard]] const PostLimits& limits() const { return limits_; }
     [[nodiscard]] std::optional<Round> openRound() const;
+    // The current class's rounds.
     [[nodiscard]] std::vector<Round> rounds() const;
     [[nodiscard]] std::optional<Round> round(long long id) const;
 
@@ -158,7 +191,7 @@ class ClassRoom {
     PostOutcome post(const RunPost& post);
 
     Round addRound(const AlbumParameters& values, bool guesses = false);
-    bool setRoundOpen(long long id, bool open);  // false: no such round
+    bool setRoundOpen(long long id, bool open);  // false: no such round in the current class
 
     // The pupil's guess of the packs that fill the album, in the open round `round`; the
     // same guess sent again is taken as before, another one refused.
@@ -243,6 +276,9 @@ class ClassRoom {
     [[nodiscard]] bool waitsForGuess(const Round& round, const std::string& pupil) const;
     void abandonClosedRoundsTickets();
     void changed();
+    void takeUpClass(const ClassRecord& chosen);
+    ClassRecord madeClass(const ClassName& name);
+    const ClassRecord& current() const;
     Round* findRound(long long id);
     [[nodiscard]] const Round* findRound(long long id) const;
 
@@ -251,8 +287,9 @@ class ClassRoom {
     std::condition_variable replaySlot_;
     std::unique_ptr<ClassStore> store_;
     PostLimits limits_;
-    std::string code_;
-    std::vector<Round> rounds_;
+    std::vector<ClassRecord> classes_;
+    long long current_ = 0;
+    std::vector<Round> rounds_;  // every class's
     std::map<long long, RoundTally> tallies_;
     std::map<std::string, std::string> nicknames_;
     Pupils pupils_{{}, {}};

@@ -1,4 +1,5 @@
 #include "classroom/class/Nicknames.h"
+#include "platform/Messages.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -135,27 +136,27 @@ Nickname judgeNickname(std::string_view given) {
     Nickname judged;
     Utf16 text;
     if (!fromUtf8(given, text)) {
-        judged.refusal = "o apelido não é um texto UTF-8";
+        judged.refusal = translate("the nickname is not UTF-8 text");
         return judged;
     }
     const std::vector<UChar32> all = codePoints(text);
     for (const UChar32 c : all) {
         if (invisible(c)) {
-            judged.refusal =
-                "o apelido não pode ter caracteres invisíveis ou de controle (como espaços de "
-                "largura zero ou inversões de direção)";
+            judged.refusal = translate(
+                "the nickname may not have invisible or control characters (such as "
+                "zero-width spaces or direction marks)");
             return judged;
         }
     }
     const Utf16 shown = composed(utf16Of(tidied(all)));
     const std::size_t length = codePoints(shown).size();
     if (length == 0) {
-        judged.refusal = "o apelido não pode ficar em branco";
+        judged.refusal = translate("the nickname may not be blank");
         return judged;
     }
     if (length > nicknameLength) {
-        judged.refusal =
-            "o apelido pode ter no máximo " + std::to_string(nicknameLength) + " caracteres";
+        judged.refusal = translate("the nickname may have at most %s characters",
+                                   {std::to_string(nicknameLength)});
         return judged;
     }
     judged.shown = toUtf8(shown);

@@ -2,6 +2,7 @@
 
 #include "classroom/class/Nicknames.h"
 #include "classroom/class/Secrets.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -29,8 +30,9 @@ Entry Pupils::enter(const std::string& pupil, const std::string& nickname) {
     if (holder != keys_.end() && holder->second != own) {
         const std::string offer = suggestNickname(
             judged.shown, [this](const std::string& key) { return keys_.count(key) > 0; });
-        return {409,  "o apelido " + judged.shown + " já está em uso nesta turma", offer, "", "",
-                false};
+        return {409,   translate("the nickname %s is in use in this class already", {judged.shown}),
+                offer, "",
+                "",    false};
     }
     Entry entry{200, "", "", own, judged.shown, own.empty()};
     if (entry.made) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classroom/class/Secrets.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -110,25 +111,26 @@ std::optional<std::string> Tickets::refusal(const std::string& ticket, const std
                                             const std::string& source) const {
     const auto found = tickets_.find(ticket);
     if (found == tickets_.end()) {
-        return "o bilhete da corrida não foi dado por este servidor; só contam corridas "
-               "sorteadas por ele";
+        return translate(
+            "the run's draw was not dealt by this server; only runs it drew "
+            "count");
     }
     const TicketRecord& t = found->second;
     if (t.pupil != pupil) {
-        return "o bilhete da corrida foi dado a outro aluno";
+        return translate("the run's draw was dealt to another pupil");
     }
     if (t.round != round) {
-        return "o bilhete da corrida é de outra rodada";
+        return translate("the run's draw is of another round");
     }
     if (t.kind != kind || t.source != source) {
-        return kind == Kind::canvas ? "o estado do sorteio não é o do bilhete"
-                                    : "a semente não é a do bilhete";
+        return kind == Kind::canvas ? translate("the run's starting state is not its draw's")
+                                    : translate("the seed is not the draw's");
     }
     if (t.fate == TicketRecord::Fate::returned || reserved_.count(ticket) > 0) {
-        return "o bilhete já foi usado: as mesmas execuções não contam duas vezes";
+        return translate("the draw was used already: the same runs do not count twice");
     }
     if (t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed) {
-        return "o bilhete ficou para trás: o servidor correu ele por conta própria";
+        return translate("the draw was left behind: the server ran it itself");
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include "classroom/http/ConnectionLoop.h"
 #include "classroom/http/HttpAnswers.h"
 #include "classroom/http/ReplayTimer.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -54,7 +55,8 @@ std::string busyRefusal() {
     http::response<http::string_body> refusal{http::status::service_unavailable, 11};
     refusal.set(http::field::content_type, "application/json");
     refusal.set(http::field::retry_after, "5");
-    refusal.body() = R"({"error":"conexões demais"})";
+    // Words of ours, with no quote to escape.
+    refusal.body() = R"({"error":")" + translate("too many connections") + R"("})";
     refusal.keep_alive(false);
     secure(refusal);
     refusal.prepare_payload();

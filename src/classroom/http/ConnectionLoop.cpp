@@ -10,6 +10,7 @@
 #include "classroom/http/HttpAnswers.h"
 #include "classroom/http/PoolCall.h"
 #include "classroom/http/RequestChecks.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -115,19 +116,21 @@ asio::awaitable<bool> awaitRequest(beast::tcp_stream& stream, beast::flat_buffer
 asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& request, bool keep,
                                     const std::string& peer, Serving& serving) {
     const auto path = decodedPath(request.target());
+    // g++ 12 destroys a temporary with a text in it twice when it is an argument of a
+    // co_await: each refusal is a named value of its own.
     if (!path) {
-        co_await refuse(stream, request.version(),
-                        {http::status::bad_request, "endereço malformado"}, serving.limits);
+        const Refusal malformed{http::status::bad_request, translate("malformed address")};
+        co_await refuse(stream, request.version(), malformed, serving.limits);
         co_return false;
     }
     if (const StreamKind* kind = streamKindOf(*path); kind != nullptr) {
         if (!kind->allowed(serving.api, request[http::field::authorization])) {
-            co_await refuse(stream, request.version(), {http::status::forbidden, kind->refusal},
-                            serving.limits);
+            const Refusal notTheTeacher{http::status::forbidden, translate(kind->refusal)};
+            co_await refuse(stream, request.version(), notTheTeacher, serving.limits);
         } else if (serving.streams.followers() >= serving.limits.streams) {
-            co_await refuse(stream, request.version(),
-                            {http::status::too_many_requests, "quadros demais abertos"},
-                            serving.limits);
+            const Refusal tooMany{http::status::too_many_requests,
+                                  translate("too many boards open")};
+            co_await refuse(stream, request.version(), tooMany, serving.limits);
         } else {
             co_await serving.streams.follow(stream, *kind, request.version());
         }

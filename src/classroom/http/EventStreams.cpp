@@ -9,6 +9,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "classroom/http/SecurityHeaders.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -27,7 +28,8 @@ bool teacherOnly(const ClassApi& api, std::string_view authorization) {
 
 // A second kind (the pupils' pages following the class) is one more row.
 constexpr std::array streamKinds{
-    StreamKind{"/api/events", teacherOnly, boardEvent, "só o professor"},
+    StreamKind{"/api/events", teacherOnly, boardEvent,
+               translatedLater("only the teacher, with the board's address")},
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct StreamKind {
     std::string_view path;
     bool (*allowed)(const ClassApi& api, std::string_view authorization);
     std::string (*event)(const ClassApi& api);
-    std::string_view refusal;  // for one who may not follow it
+    const char* refusal;  // for one who may not follow it, translated where it is sent
 };
 
 // The streams the server offers; the board's follows the open round's runs.

@@ -1,6 +1,7 @@
 #include "classroom/http/HttpAnswers.h"
 
 #include "classroom/http/Gzip.h"
+#include "platform/Messages.h"
 
 namespace fig::classroom {
 
@@ -120,7 +121,8 @@ Answer fileAnswerOf(const Request& request, const std::string& path, const Stati
     const bool reads = request.method() == http::verb::get || request.method() == http::verb::head;
     const StaticFile* file = reads ? files.find(path) : nullptr;
     if (file == nullptr) {
-        static const auto notFound = std::make_shared<const std::string>("não encontrado\n");
+        static const auto notFound =
+            std::make_shared<const std::string>(translate("not found") + "\n");
         return answerOf(request, http::status::not_found, "text/plain; charset=utf-8", notFound);
     }
     const bool tagged = request[http::field::if_none_match] == file->etag;

@@ -1,4 +1,5 @@
 #include "classroom/http/RequestChecks.h"
+#include "platform/Messages.h"
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
@@ -33,25 +34,27 @@ std::optional<Refusal> headerRefusal(const http::request_header<>& header,
                                      const ServerLimits& limits) {
     if (static_cast<std::size_t>(std::distance(header.begin(), header.end())) >
         limits.headerCount) {
-        return Refusal{http::status::request_header_fields_too_large, "cabeçalhos demais"};
+        return Refusal{http::status::request_header_fields_too_large,
+                       translate("too many headers")};
     }
     if (!oneOfOurMethods(header.method())) {
-        return Refusal{http::status::method_not_allowed, "método não permitido"};
+        return Refusal{http::status::method_not_allowed, translate("method not allowed")};
     }
     // The parser takes "5, 5" and two equal headers as one length; a request that says its
     // length twice is refused all the same.
     if (header.count(http::field::content_length) > 1 ||
         header[http::field::content_length].find(',') != std::string_view::npos) {
-        return Refusal{http::status::bad_request, "Content-Length repetido"};
+        return Refusal{http::status::bad_request, translate("Content-Length given twice")};
     }
     const auto coding = header.find(http::field::transfer_encoding);
     if (coding != header.end() && (header.count(http::field::transfer_encoding) > 1 ||
                                    !beast::iequals(coding->value(), "chunked"))) {
-        return Refusal{http::status::not_implemented, "Transfer-Encoding desconhecido"};
+        return Refusal{http::status::not_implemented, translate("unknown Transfer-Encoding")};
     }
     const auto compressed = header.find(http::field::content_encoding);
     if (compressed != header.end() && !beast::iequals(compressed->value(), "identity")) {
-        return Refusal{http::status::unsupported_media_type, "o corpo não pode vir comprimido"};
+        return Refusal{http::status::unsupported_media_type,
+                       translate("the body may not come compressed")};
     }
     return std::nullopt;
 }
@@ -63,15 +66,16 @@ std::optional<Refusal> readRefusal(const ErrorCode& fault) {
         return std::nullopt;
     }
     if (fault == http::error::body_limit || fault == http::error::buffer_overflow) {
-        return Refusal{http::status::payload_too_large, "pedido grande demais"};
+        return Refusal{http::status::payload_too_large, translate("the request is too large")};
     }
     if (fault == http::error::header_limit) {
-        return Refusal{http::status::request_header_fields_too_large, "cabeçalhos grandes demais"};
+        return Refusal{http::status::request_header_fields_too_large,
+                       translate("headers too large")};
     }
     if (fault == http::error::bad_content_length) {
-        return Refusal{http::status::bad_request, "Content-Length inválido"};
+        return Refusal{http::status::bad_request, translate("Content-Length not valid")};
     }
-    return Refusal{http::status::bad_request, "pedido recusado"};
+    return Refusal{http::status::bad_request, translate("request refused")};
 }
 
 }  // namespace fig::classroom

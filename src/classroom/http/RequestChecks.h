@@ -10,7 +10,7 @@ namespace fig::classroom {
 
 struct Refusal {
     http::status status;
-    std::string_view reason;  // for the client, Portuguese
+    std::string reason;  // for the client, in the catalogue's words
 };
 
 // Chunk extensions are refused, so that a chunked body's framing stays a few bytes a chunk

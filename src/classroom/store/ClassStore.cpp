@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "classroom/store/Sql.h"
@@ -40,6 +41,8 @@ StoredRun storedRunOf(const Row& read) {
     stored.byServer = read.text(11) == "server";
     return stored;
 }
+
+constexpr const char* currentClassSetting = "currentClass";
 
 }  // namespace
 
@@ -206,10 +209,68 @@ void ClassStore::replaceSetting(const std::string& name, const std::string& valu
         .run();
 }
 
+std::vector<ClassRecord> ClassStore::classes() {
+    Statement& read = prepared("SELECT id, name, name_key, code, created FROM classes ORDER BY id");
+    std::vector<ClassRecord> found;
+    while (read.step()) {
+        found.push_back({read.whole(0), read.text(1), read.text(2), read.text(3), read.whole(4)});
+    }
+    read.reset();
+    return found;
+}
+
+ClassRecord ClassStore::addClass(const ClassRecord& made) {
+    Transaction transaction(db_);
+    prepared("INSERT INTO classes(name, name_key, code, created) VALUES(?, ?, ?, ?)")
+        .bind(1, made.name)
+        .bind(2, made.nameKey)
+        .bind(3, made.code)
+        .bind(4, made.created)
+        .run();
+    ClassRecord added = made;
+    added.id = sqlite3_last_insert_rowid(db_);
+    for (const char* adopt : {"UPDATE rounds SET class_id = ? WHERE class_id IS NULL",
+                              "UPDATE pupils SET class_id = ? WHERE class_id IS NULL",
+                              "UPDATE made_pupils SET class_id = ? WHERE class_id IS NULL"}) {
+        prepared(adopt).bind(1, added.id).run();
+    }
+    prepared("UPDATE rounds SET open = 0").run();
+    replaceSetting(currentClassSetting, std::to_string(added.id));
+    transaction.commit();
+    return added;
+}
+
+void ClassStore::takeUpClass(long long id, std::optional<long long> reopen) {
+    Transaction transaction(db_);
+    prepared("UPDATE rounds SET open = 0").run();
+    if (reopen) {
+        prepared("UPDATE rounds SET open = 1 WHERE id = ?").bind(1, *reopen).run();
+    }
+    replaceSetting(currentClassSetting, std::to_string(id));
+    transaction.commit();
+}
+
+std::optional<long long> ClassStore::currentClass() {
+    Statement& read = prepared("SELECT value FROM settings WHERE name = ?");
+    read.bind(1, std::string(currentClassSetting));
+    std::optional<long long> found;
+    if (read.step()) {
+        const std::string text = read.text(0);
+        long long id = 0;
+        const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (fault == std::errc() && end == text.data() + text.size()) {
+            found = id;
+        }
+    }
+    read.reset();
+    return found;
+}
+
 std::vector<Round> ClassStore::rounds() {
     // The five values' columns come from their table, as text of the program's own.
-    static const std::string sql = "SELECT " + valueColumns(", ") +
-                                   ", id, open, guesses, guesses_revealed FROM rounds ORDER BY id";
+    static const std::string sql =
+        "SELECT " + valueColumns(", ") +
+        ", id, open, guesses, guesses_revealed, class_id FROM rounds ORDER BY id";
     Statement& read = prepared(sql.c_str());
     std::vector<Round> found;
     while (read.step()) {
@@ -219,16 +280,19 @@ std::vector<Round> ClassStore::rounds() {
             values.*value.member = static_cast<double>(read.whole(column++));
         }
         found.push_back({read.whole(column), values, read.whole(column + 1) != 0,
-                         read.whole(column + 2) != 0, read.whole(column + 3) != 0});
+                         read.whole(column + 2) != 0, read.whole(column + 3) != 0,
+                         read.whole(column + 4)});
     }
     read.reset();
     return found;
 }
 
-Round ClassStore::addRound(const AlbumParameters& values, long long created, bool guesses) {
+Round ClassStore::addRound(const AlbumParameters& values, long long created,
+                           const NewRound& kind) {
     static const std::string sql = "INSERT INTO rounds(" + valueColumns(", ") +
-                                   ", open, created, guesses) VALUES(" + valueColumns(", ", "?") +
-                                   ", 1, ?, ?)";
+                                   ", open, created, class_id, guesses) VALUES(" +
+                                   valueColumns(", ", "?") +
+                                   ", 1, ?, ?, ?)";
     Transaction transaction(db_);
     prepared("UPDATE rounds SET open = 0").run();
     Statement& insert = prepared(sql.c_str());
@@ -236,10 +300,12 @@ Round ClassStore::addRound(const AlbumParameters& values, long long created, boo
     for (const AlbumValue& value : albumValues) {
         insert.bind(column++, static_cast<long long>(values.*value.member));
     }
-    insert.bind(column, created).bind(column + 1, guesses ? 1 : 0).run();
+    insert.bind(column, created);
+    bindClass(insert, column + 1, kind.inClass);
+    insert.bind(column + 2, kind.guesses ? 1 : 0).run();
     const long long id = sqlite3_last_insert_rowid(db_);
     transaction.commit();
-    return {id, values, true, guesses, false};
+    return {id, values, true, kind.guesses, false, kind.inClass.value_or(0)};
 }
 
 void ClassStore::setRoundOpen(long long round, bool open) {
@@ -276,17 +342,22 @@ std::vector<GuessRecord> ClassStore::guesses() {
     return found;
 }
 
-void ClassStore::savePupil(const std::string& pupil, const std::string& nickname) {
-    prepared(
-        "INSERT INTO pupils(id, nickname) VALUES(?, ?) "
-        "ON CONFLICT(id) DO UPDATE SET nickname = excluded.nickname")
-        .bind(1, pupil)
-        .bind(2, nickname)
-        .run();
+void ClassStore::savePupil(const std::string& pupil, const std::string& nickname,
+                           std::optional<long long> inClass) {
+    Statement& save = prepared(
+        "INSERT INTO pupils(id, nickname, class_id) VALUES(?, ?, ?) "
+        "ON CONFLICT(id) DO UPDATE SET nickname = excluded.nickname");
+    save.bind(1, pupil).bind(2, nickname);
+    bindClass(save, 3, inClass);
+    save.run();
 }
 
-std::vector<std::pair<std::string, std::string>> ClassStore::pupils() {
-    Statement& read = prepared("SELECT id, nickname FROM pupils ORDER BY rowid");
+std::vector<std::pair<std::string, std::string>> ClassStore::pupils(
+    std::optional<long long> inClass) {
+    Statement& read =
+        prepared("SELECT id, nickname FROM pupils WHERE ? IS NULL OR class_id = ? ORDER BY rowid");
+    bindClass(read, 1, inClass);
+    bindClass(read, 2, inClass);
     std::vector<std::pair<std::string, std::string>> found;
     while (read.step()) {
         found.emplace_back(read.text(0), read.text(1));
@@ -477,18 +548,32 @@ std::vector<TicketRecord> ClassStore::tickets() {
     return found;
 }
 
-void ClassStore::addMadePupil(const std::string& pupil) {
-    prepared("INSERT OR IGNORE INTO made_pupils(id) VALUES(?)").bind(1, pupil).run();
+void ClassStore::addMadePupil(const std::string& pupil, std::optional<long long> inClass) {
+    Statement& add = prepared("INSERT OR IGNORE INTO made_pupils(id, class_id) VALUES(?, ?)");
+    add.bind(1, pupil);
+    bindClass(add, 2, inClass);
+    add.run();
 }
 
-std::vector<std::string> ClassStore::madePupils() {
-    Statement& read = prepared("SELECT id FROM made_pupils");
+std::vector<std::string> ClassStore::madePupils(std::optional<long long> inClass) {
+    Statement& read = prepared("SELECT id FROM made_pupils WHERE ? IS NULL OR class_id = ?");
+    bindClass(read, 1, inClass);
+    bindClass(read, 2, inClass);
     std::vector<std::string> found;
     while (read.step()) {
         found.push_back(read.text(0));
     }
     read.reset();
     return found;
+}
+
+// A class's id, or NULL for none.
+void ClassStore::bindClass(Statement& statement, int index, std::optional<long long> inClass) {
+    if (inClass) {
+        statement.bind(index, *inClass);
+    } else {
+        statement.bindNull(index);
+    }
 }
 
 }  // namespace fig::classroom

@@ -36,6 +36,15 @@ struct PostRuns {
     std::vector<SimulationResult> runs;
 };
 
+// A class: one period's pupils and rounds, under a name and a code of their own.
+struct ClassRecord {
+    long long id = 0;
+    std::string name;
+    std::string nameKey;  // what two names share when the board would show them alike
+    std::string code;
+    long long created = 0;  // seconds since the epoch
+};
+
 struct StoredRun {
     long long post = 0;
     long long number = 0;  // the run's place in its post
@@ -50,6 +59,12 @@ struct StoredRun {
 struct ExportedRun {
     StoredRun stored;
     std::string nickname;
+};
+
+// What a new round is beside its values: its class, and whether it asks for guesses.
+struct NewRound {
+    std::optional<long long> inClass;  // none: a file's rounds before it had classes
+    bool guesses = false;
 };
 
 // The class's SQLite file: WAL journal, a schema versioned by user_version and brought up
@@ -69,9 +84,21 @@ class ClassStore {
     // `value` stored as the setting, whatever it was.
     void replaceSetting(const std::string& name, const std::string& value);
 
+    // Every class, in the order they were made.
+    std::vector<ClassRecord> classes();
+    // The class made becomes the current one and every round closes, in one transaction.
+    // The first class made in a file that holds rounds or pupils of no class (kept before
+    // classes were) takes them.
+    ClassRecord addClass(const ClassRecord& made);
+    // An earlier class becomes the current one again, with `reopen` (one of its rounds) the
+    // only round open, in one transaction.
+    void takeUpClass(long long id, std::optional<long long> reopen);
+    // The current class's id, as the last of addClass or takeUpClass left it; nullopt: none.
+    std::optional<long long> currentClass();
+
     std::vector<Round> rounds();
     // The other rounds close; `created` in seconds since the epoch.
-    Round addRound(const AlbumParameters& values, long long created, bool guesses = false);
+    Round addRound(const AlbumParameters& values, long long created, const NewRound& kind = {});
     void setRoundOpen(long long round, bool open);
     void revealGuesses(long long round);
 
@@ -79,8 +106,11 @@ class ClassStore {
     // Every guess stored, round by round in the order given.
     std::vector<GuessRecord> guesses();
 
-    void savePupil(const std::string& pupil, const std::string& nickname);
-    std::vector<std::pair<std::string, std::string>> pupils();  // id, nickname
+    void savePupil(const std::string& pupil, const std::string& nickname,
+                   std::optional<long long> inClass = std::nullopt);
+    // id, nickname: of one class's pupils, or of every pupil.
+    std::vector<std::pair<std::string, std::string>> pupils(
+        std::optional<long long> inClass = std::nullopt);
 
     // The post's round and runs when this pupil already sent a post with this post id.
     std::optional<std::pair<long long, long long>> findPost(const std::string& pupil,
@@ -111,8 +141,8 @@ class ClassStore {
     void setTicketFates(const std::vector<TicketRecord>& tickets);
     std::vector<TicketRecord> tickets();
     // The pupil ids the server made (ids of older pages' own making are not among them).
-    void addMadePupil(const std::string& pupil);
-    std::vector<std::string> madePupils();
+    void addMadePupil(const std::string& pupil, std::optional<long long> inClass = std::nullopt);
+    std::vector<std::string> madePupils(std::optional<long long> inClass = std::nullopt);
 
     static constexpr long long schemaVersion = schemaMigrations.size();
 
@@ -123,6 +153,7 @@ class ClassStore {
     long long insertPost(const PostRecord& post, const std::vector<SimulationResult>& runs);
     void migrate();
     Statement& prepared(const char* sql);
+    static void bindClass(Statement& statement, int index, std::optional<long long> inClass);
 
     sqlite3* db_ = nullptr;
     std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;

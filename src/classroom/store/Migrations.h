@@ -7,7 +7,7 @@ namespace fig::classroom {
 // The schema's history: step n brings a file of user_version n to n + 1. A new step is
 // appended, never edited: files made by earlier versions climb the same stairs. The number
 // of steps is the schema's version.
-inline constexpr std::array<const char*, 5> schemaMigrations{
+inline constexpr std::array<const char*, 6> schemaMigrations{
     // 1: the first schema.
     "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE rounds(id INTEGER PRIMARY KEY, album_size INTEGER NOT NULL,"
@@ -48,6 +48,21 @@ inline constexpr std::array<const char*, 5> schemaMigrations{
     "ALTER TABLE rounds ADD COLUMN guesses_revealed INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE guesses(round INTEGER NOT NULL REFERENCES rounds(id), pupil TEXT NOT NULL,"
     " packs INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(round, pupil));",
+    // 6: classes, one a period: each with a name, a code, and rounds and pupils of its own.
+    // What an older file holds becomes its first class, under the code it had; the rest of
+    // the program never reads that setting again.
+    "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_key TEXT NOT NULL"
+    " UNIQUE, code TEXT NOT NULL UNIQUE, created INTEGER NOT NULL);"
+    "INSERT INTO classes(id, name, name_key, code, created) SELECT 1, 'Turma 1', 'turma 1',"
+    " value, CAST(strftime('%s', 'now') AS INTEGER) FROM settings WHERE name = 'classCode';"
+    "INSERT INTO settings(name, value) SELECT 'currentClass', id FROM classes;"
+    "ALTER TABLE rounds ADD COLUMN class_id INTEGER REFERENCES classes(id);"
+    "ALTER TABLE pupils ADD COLUMN class_id INTEGER REFERENCES classes(id);"
+    "ALTER TABLE made_pupils ADD COLUMN class_id INTEGER REFERENCES classes(id);"
+    "UPDATE rounds SET class_id = (SELECT id FROM classes);"
+    "UPDATE pupils SET class_id = (SELECT id FROM classes);"
+    "UPDATE made_pupils SET class_id = (SELECT id FROM classes);"
+    "DELETE FROM settings WHERE name = 'classCode';",
 };
 
 }  // namespace fig::classroom

@@ -12,6 +12,7 @@ struct Round {
     bool open = true;
     bool guesses = false;          // each pupil guesses the packs before their runs count
     bool guessesRevealed = false;  // the board shows the guesses; no more are taken
+    long long classId = 0;  // the class it belongs to; 0: none (a file older than classes)
 };
 
 }  // namespace fig::classroom

@@ -77,7 +77,7 @@ TEST(ApiRoutes, EveryTeachersRouteRefusesAnyOtherToken) {
             EXPECT_FALSE(answer.eventStream) << route.path;
         }
     }
-    EXPECT_EQ(teachers, 10);
+    EXPECT_EQ(teachers, 11);
     // Nothing a stranger sent changed the class.
     EXPECT_EQ(c.room.rounds().size(), 1U);
     EXPECT_TRUE(c.room.openRound());

@@ -93,11 +93,11 @@ TEST(Guesses, AGuessIsOneWholeNumberInTheRoundsRangeFromAPupilTheServerMade) {
     // Each refusal says what the pupil needs to mend it.
     const auto [outStatus, out] =
         desk.send("/api/guesses", guessOf(desk, desk.join("Caio"), round, 4));
-    EXPECT_EQ(out["error"], "o palpite vai de 5 a 40 pacotes nesta rodada");
+    EXPECT_EQ(out["error"], "the guess goes from 5 to 40 packs in this round");
     EXPECT_EQ(out["guessRange"], json({5, 40}));
     const auto [status, second] = desk.send("/api/guesses", guessOf(desk, ana, round, 6));
     EXPECT_EQ(second["packs"], 5);
-    EXPECT_EQ(second["error"], "você já deu seu palpite nesta rodada: 5 pacotes");
+    EXPECT_EQ(second["error"], "you already gave your guess in this round: 5 packs");
 
     // Neither refusal kept a guess.
     EXPECT_EQ(boardGuesses(server, round), json({{"count", 2}, {"revealed", false}}));
@@ -119,7 +119,7 @@ TEST(Guesses, TheServerDealsNoTicketsBeforeThePupilsOwnGuess) {
         const auto [status, body] = desk.send("/api/tickets", ask);
         EXPECT_EQ(status, 409) << kind;
         EXPECT_EQ(body["reason"], "guessFirst") << kind;
-        EXPECT_EQ(body["error"], "Dê seu palpite antes de começar") << kind;
+        EXPECT_EQ(body["error"], "Give your guess before you start") << kind;
     }
     // Another pupil's guess is not Bia's.
     ASSERT_EQ(desk.send("/api/guesses", guessOf(desk, ana, round, 9)).first, 200);

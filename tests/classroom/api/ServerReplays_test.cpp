@@ -105,9 +105,9 @@ TEST(ServerReplays, TicketsHeldPastTheirTimeAreRunByTheServerAndTheirLatePostsAr
     const std::vector<Case> cases{
         {"its true canvas run", desk.canvasFrom(canvas[0], ana, round), 200, ""},
         {"its true block of the server's size", desk.blockFrom(blocks[0], ana, round, 20), 200, ""},
-        {"a canvas run with other figures", falseReport, 422, "não conferem"},
+        {"a canvas run with other figures", falseReport, 422, "do not match"},
         {"a block of another size", desk.blockFrom(blocks[1], ana, round, 7), 409,
-         "com 20 execuções"},
+         "with 20 runs"},
     };
     for (const Case& c : cases) {
         const auto [status, body] = desk.send("/api/runs", c.post);

@@ -68,27 +68,27 @@ TEST(TrustedRuns, APostWithoutItsOwnUnusedTicketIsRefusedWithItsReasonAndThePool
         {"a ticket never dealt",
          changed(desk.canvasFrom(anaCanvas, ana, round),
                  [](json& p) { p["ticket"] = "t0123456789abcdef0123456789abcdef"; }),
-         409, "não foi dado"},
+         409, "not dealt by this server"},
         {"a ticket used before, under a new post id",
          changed(used, [](json& p) { p["postId"] = "another-post-id-000001"; }), 409,
-         "já foi usado"},
+         "used already"},
         {"another pupil's ticket",
          changed(desk.canvasFrom(anaCanvas, ana, round), [&](json& p) { p["pupil"] = bia; }), 409,
-         "outro aluno"},
-        {"a block with a chosen seed", chosen, 409, "semente não é a do bilhete"},
+         "another pupil"},
+        {"a block with a chosen seed", chosen, 409, "the seed is not the draw's"},
         {"the same seed from a second pupil, with her own ticket",
          changed(anaSeed,
                  [&](json& p) {
                      p["pupil"] = bia;
                      p["ticket"] = biaBlock["ticket"];
                  }),
-         409, "semente não é a do bilhete"},
+         409, "the seed is not the draw's"},
         {"the same seed from a second pupil, with the first one's ticket",
-         changed(anaSeed, [&](json& p) { p["pupil"] = bia; }), 409, "outro aluno"},
+         changed(anaSeed, [&](json& p) { p["pupil"] = bia; }), 409, "another pupil"},
         {"a pupil id the server did not make",
          changed(desk.canvasFrom(anaCanvas, ana, round),
                  [](json& p) { p["pupil"] = "made-up-pupil-0123456789"; }),
-         403, "não foi dada pelo servidor"},
+         403, "not given by the server"},
     };
     for (const Case& c : cases) {
         const auto [status, body] = postTo(client, "/api/runs", c.post);
@@ -120,7 +120,8 @@ TEST(TrustedRuns, ATakenNicknameIsRefusedWithAFreeOne) {
         postTo(client, "/api/join", {{"code", desk.code()}, {"nickname", "  ANA "}});
     EXPECT_EQ(status, 409);
     EXPECT_EQ(body["suggestion"], "ANA 2");
-    EXPECT_NE(body["error"].get<std::string>().find("já está em uso"), std::string::npos);
+    EXPECT_NE(body["error"].get<std::string>().find("is in use in this class already"),
+              std::string::npos);
     const auto [decomposed, answer] =
         postTo(client, "/api/join", {{"code", desk.code()}, {"nickname", "Jose\u0301"}});
     EXPECT_EQ(decomposed, 200);

@@ -60,14 +60,14 @@ TEST(Tickets, APostMayUseOnlyItsOwnTicketOnceAndInOrder) {
         std::string because;
     };
     const std::vector<Case> cases{
-        {"never dealt", "t-made-up", "ana", 1, Kind::canvas, ana[3].source, "não foi dado"},
-        {"another pupil's", bia[0].id, "ana", 1, Kind::canvas, bia[0].source, "outro aluno"},
-        {"another round", ana[3].id, "ana", 2, Kind::canvas, ana[3].source, "outra rodada"},
-        {"another state", ana[3].id, "ana", 1, Kind::canvas, bia[0].source, "estado"},
-        {"a chosen seed", anaBlocks[0].id, "ana", 1, Kind::block, "1", "semente"},
-        {"a canvas ticket for a block", ana[3].id, "ana", 1, Kind::block, ana[3].source, "semente"},
-        {"used", ana[2].id, "ana", 1, Kind::canvas, ana[2].source, "já foi usado"},
-        {"abandoned", ana[0].id, "ana", 1, Kind::canvas, ana[0].source, "ficou para trás"},
+        {"never dealt", "t-made-up", "ana", 1, Kind::canvas, ana[3].source, "not dealt"},
+        {"another pupil's", bia[0].id, "ana", 1, Kind::canvas, bia[0].source, "another pupil"},
+        {"another round", ana[3].id, "ana", 2, Kind::canvas, ana[3].source, "another round"},
+        {"another state", ana[3].id, "ana", 1, Kind::canvas, bia[0].source, "starting state"},
+        {"a chosen seed", anaBlocks[0].id, "ana", 1, Kind::block, "1", "seed"},
+        {"a canvas ticket for a block", ana[3].id, "ana", 1, Kind::block, ana[3].source, "seed"},
+        {"used", ana[2].id, "ana", 1, Kind::canvas, ana[2].source, "used already"},
+        {"abandoned", ana[0].id, "ana", 1, Kind::canvas, ana[0].source, "left behind"},
     };
     for (const Case& c : cases) {
         const auto refusal = tickets.refusal(c.ticket, c.pupil, c.round, c.kind, c.source);

@@ -107,9 +107,7 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
         const auto answer = client.post("/api/runs", post.dump(), "application/json");
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 422);
-        EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find("replayState"),
-                  std::string::npos)
-            << answer->body;
+        EXPECT_EQ(json::parse(answer->body)["reason"], "stuckState") << answer->body;
     }
     const auto honest =
         client.post("/api/runs", desk.canvasFrom(ticket, ana, round).dump(), "application/json");
@@ -118,27 +116,28 @@ TEST(HostileRequests, AGeneratorStateItCannotLeaveIsRefusedAtOnce) {
     EXPECT_EQ(running.room().view(round)->runs, 1U);
 }
 
+// Each refusal names the board's fields, in the order the form checks them.
 TEST(HostileRequests, RoundsNoFormAcceptsAreRefusedWithTheFormsReasons) {
     const RunningClass running;
     HttpClient client = running.client();
-    const std::string packReason(ruleReason(ValueRule::packFitsAlbum));
-    const std::string gluedReason(ruleReason(ValueRule::gluedFitAlbum));
-    const std::string boundsReason(ruleReason(ValueRule::withinBounds));
+    const std::string pack = "“Stickers in a pack” may not be more than “Stickers in the album”";
+    const std::string glued =
+        "“Stickers already glued” may not be more than “Stickers in the album”";
     struct Case {
         AlbumParameters values;
         std::string reason;
     };
     const std::vector<Case> cases{
-        {{10, 11, 0, 10, 100}, packReason},
-        {{10, 5, 11, 10, 100}, gluedReason},
-        {{10, 11, 11, 10, 100}, packReason + "; " + gluedReason},
-        {{1001, 5, 0, 10, 100}, boundsReason},
-        {{102, 101, 0, 10, 100}, boundsReason},
-        {{102, 5, 1001, 10, 100}, boundsReason + "; " + gluedReason},
-        {{102, 5, 0, 10000, 100}, boundsReason},
-        {{102, 5, 0, 10, 1000}, boundsReason},
-        {{102, -1, 0, 10, 100}, boundsReason},
-        {{102, 5, 0, 10, -100}, boundsReason},
+        {{10, 11, 0, 10, 100}, pack},
+        {{10, 5, 11, 10, 100}, glued},
+        {{10, 11, 11, 10, 100}, pack + "; " + glued},
+        {{1001, 5, 0, 10, 100}, "“Stickers in the album” goes from 0 to 1000"},
+        {{102, 101, 0, 10, 100}, "“Stickers in a pack” goes from 0 to 100"},
+        {{102, 5, 1001, 10, 100}, "“Stickers already glued” goes from 0 to 1000; " + glued},
+        {{102, 5, 0, 10000, 100}, "“Most packs” goes from 0 to 9999"},
+        {{102, 5, 0, 10, 1000}, "“Pack price in hundredths” goes from 0 to 999"},
+        {{102, -1, 0, 10, 100}, "“Stickers in a pack” goes from 0 to 100"},
+        {{102, 5, 0, 10, -100}, "“Pack price in hundredths” goes from 0 to 999"},
     };
     const std::size_t roundsBefore = running.room().rounds().size();
     for (const Case& c : cases) {

@@ -154,7 +154,7 @@ TEST(HttpLimits, AnAddressHoldsOnlySoManyConnections) {
     // One more is refused at once, with the reason, rather than queued.
     const RawAnswer refused = rawExchange(running.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(refused.status, 503) << refused.raw;
-    EXPECT_NE(refused.body.find("conexões demais"), std::string::npos) << refused.body;
+    EXPECT_NE(refused.body.find("too many connections"), std::string::npos) << refused.body;
     // The connections held go on being served, and another device is not held back.
     EXPECT_EQ(held.front().get("/")->status, 200);
     const RawAnswer other = rawExchange(

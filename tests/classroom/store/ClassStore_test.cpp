@@ -167,7 +167,7 @@ TEST(ClassStore, TheGuessesStepKeepsTheOldRoundsAsTheyWere) {
         ASSERT_EQ(store.rounds().size(), 1U);
         EXPECT_FALSE(store.rounds()[0].guesses);
         EXPECT_FALSE(store.rounds()[0].guessesRevealed);
-        const Round asking = store.addRound(defaultParameters, 2, true);
+        const Round asking = store.addRound(defaultParameters, 2, {std::nullopt, true});
         EXPECT_TRUE(asking.guesses);
         store.addGuess({asking.id, "ana", 130, 1'700'000'100});
         store.addGuess({asking.id, "bia", 90, 1'700'000'101});
@@ -209,6 +209,68 @@ TEST(ClassStore, AFileOfANewerProgramIsRefusedAndLeftAlone) {
     StoreFile file(path);
     EXPECT_EQ(file.column("PRAGMA user_version"), newer);
     EXPECT_EQ(file.column("SELECT group_concat(name) FROM sqlite_master"), "future");
+}
+
+// A file as the third version left it: a class code in its settings, two rounds, a pupil
+// the server made. It becomes the file's first class, under the same code.
+TEST(ClassStore, AFileOfOneClassBecomesItsFirstClassWithItsCodeRoundsAndPupils) {
+    const TemporaryFolder folder;
+    const std::string path = (folder.path() / "class.sqlite").string();
+    {
+        StoreFile file(path);
+        writeFirstSchema(file);
+        for (std::size_t step = 1; step < 3; ++step) {
+            ASSERT_TRUE(file.run(schemaMigrations[step])) << file.error;
+        }
+        ASSERT_TRUE(
+            file.run("PRAGMA user_version=3;"
+                     "INSERT INTO settings VALUES('classCode', 'K7XMPQ');"
+                     "INSERT INTO rounds VALUES(2, 50, 5, 0, 100, 100, 0, 1700000100);"
+                     "INSERT INTO made_pupils VALUES('pupil-aaaaaaaaaaaaaaaa');"))
+            << file.error;
+    }
+    {
+        ClassStore store(path);
+        const auto classes = store.classes();
+        ASSERT_EQ(classes.size(), 1U);
+        EXPECT_EQ(classes[0].code, "K7XMPQ");
+        EXPECT_EQ(classes[0].name, "Turma 1");
+        EXPECT_EQ(store.currentClass(), classes[0].id);
+        for (const Round& round : store.rounds()) {
+            EXPECT_EQ(round.classId, classes[0].id) << round.id;
+        }
+        EXPECT_EQ(store.pupils(classes[0].id).size(), 1U);
+        EXPECT_EQ(store.madePupils(classes[0].id),
+                  std::vector<std::string>{"pupil-aaaaaaaaaaaaaaaa"});
+        EXPECT_EQ(runsIn(store),
+                  "1:pupil-aaaaaaaaaaaaaaaa:40 1:pupil-aaaaaaaaaaaaaaaa:50 "
+                  "1:pupil-aaaaaaaaaaaaaaaa:60");
+    }
+    StoreFile file(path);
+    EXPECT_EQ(file.column("PRAGMA user_version"), std::to_string(ClassStore::schemaVersion));
+    EXPECT_EQ(file.column("SELECT count(*) FROM settings WHERE name = 'classCode'"), "0");
+}
+
+// A file with no class code yet (never served) gets no class from the step; the first
+// class made takes its rounds and pupils.
+TEST(ClassStore, TheFirstClassMadeTakesTheRoundsOfNoClass) {
+    const TemporaryFolder folder;
+    const std::string path = (folder.path() / "class.sqlite").string();
+    {
+        StoreFile file(path);
+        writeFirstSchema(file);
+    }
+    ClassStore store(path);
+    EXPECT_TRUE(store.classes().empty());
+    EXPECT_EQ(store.rounds().at(0).classId, 0);
+    const ClassRecord made = store.addClass({0, "Manhã", "manhã", "ABCDEF", 1});
+    EXPECT_EQ(store.rounds().at(0).classId, made.id);
+    EXPECT_EQ(store.rounds().at(0).open, false);
+    EXPECT_EQ(store.pupils(made.id).size(), 1U);
+    const ClassRecord second = store.addClass({0, "Tarde", "tarde", "GHJKMN", 2});
+    EXPECT_EQ(store.currentClass(), second.id);
+    EXPECT_TRUE(store.pupils(second.id).empty());
+    EXPECT_THROW(store.addClass({0, "tarde", "tarde", "PQRSTU", 3}), StoreError);
 }
 
 TEST(ClassStore, RemovingAPupilsRunsInOneRoundLeavesTheirOtherRoundsAndOtherPupils) {
