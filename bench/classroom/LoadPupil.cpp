@@ -15,9 +15,11 @@ void Tally::took(const std::string& what, double milliseconds) {
     latencies_[what].push_back(milliseconds);
 }
 
-void Tally::acknowledged(const std::string& pupil, std::uint64_t runs) {
+void Tally::acknowledged(const std::string& pupil, const std::string& ticket, std::uint64_t runs) {
     const std::lock_guard lock(mutex_);
-    runs_[pupil] += runs;
+    if (tickets_.insert(ticket).second) {
+        runs_[pupil] += runs;
+    }
 }
 
 void Tally::refused(const std::string& reason) {
@@ -136,7 +138,7 @@ asio::awaitable<bool> Pupil::post(json body) {
         co_return false;
     }
     ++posts_;
-    tally_.acknowledged(id_, answer->value("accepted", std::uint64_t{0}));
+    tally_.acknowledged(id_, body["ticket"], answer->value("accepted", std::uint64_t{0}));
     co_return true;
 }
 

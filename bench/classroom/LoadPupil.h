@@ -26,7 +26,9 @@ namespace fig::load {
 class Tally {
   public:
     void took(const std::string& what, double milliseconds);
-    void acknowledged(const std::string& pupil, std::uint64_t runs);
+    // A post sent again (its connection closed before the answer) is answered as the same
+    // post: its ticket's runs count once.
+    void acknowledged(const std::string& pupil, const std::string& ticket, std::uint64_t runs);
     void refused(const std::string& reason);
 
     [[nodiscard]] std::vector<double> latencies(const std::string& what) const;
@@ -40,6 +42,7 @@ class Tally {
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<double>> latencies_;
     std::map<std::string, std::uint64_t> runs_;
+    std::set<std::string> tickets_;
     std::map<std::string, std::uint64_t> refusals_;
 };
 
