@@ -176,7 +176,7 @@ Report classPace(Server& server, Workers& workers, const Bounds& bounds) {
     std::vector<std::pair<Clock::time_point, std::uint64_t>> acks;  // when, runs acknowledged
     std::uint64_t acknowledged = 0;
     std::thread background([&] {
-        workers.runAll(idle + boards, [&](std::size_t n, Executor executor) {
+        workers.runAll(idle + boards, [&](std::size_t n, const Executor& executor) {
             if (n < idle) {
                 return holdIdle(server, executor, idleDevices + n / idlePerDevice, stop, ready);
             }

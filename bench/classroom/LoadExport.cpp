@@ -50,7 +50,7 @@ Report bigExport(Server& server, Workers& workers) {
     Tally tally;
     Exported exported;
     workers.runAll(1, [&](std::size_t, Executor executor) {
-        return exportRound(server, executor, round, tally, exported);
+        return exportRound(server, std::move(executor), round, tally, exported);
     });
     Report report{{{"export: 300,000 runs with br, gzip", exported.seconds, "s", 2},
                    {"export: bytes sent", exported.megabytes, "MB", 0},

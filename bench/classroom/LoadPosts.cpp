@@ -152,7 +152,7 @@ Report slowloris(Server& server, Workers& workers, const Bounds& bounds) {
     const auto end = Clock::now() + length + 5s;
     std::thread tricklers([&] {
         workers.runAll(slow, [&](std::size_t n, Executor executor) {
-            return trickle(server, executor, tricklerDevices + n / perDevice, end);
+            return trickle(server, std::move(executor), tricklerDevices + n / perDevice, end);
         });
     });
     std::this_thread::sleep_for(2s);
@@ -305,7 +305,7 @@ Report floodBeside(Server& server, Workers& workers, long long round, std::chron
     flooding.end = start + length + 3s;
     std::thread flood([&] {
         workers.runAll(connections, [&](std::size_t c, Executor executor) {
-            return floodFrom(server, executor, c, round, flooding, answers);
+            return floodFrom(server, std::move(executor), c, round, flooding, answers);
         });
     });
     std::this_thread::sleep_for(2s);

@@ -54,7 +54,10 @@ std::vector<std::string> Tally::refusalLines(const std::string& who) const {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> lines;
     for (const auto& [reason, count] : refusals_) {
-        lines.push_back(who + ": " + std::to_string(count) + "x " + reason);
+        std::string line = who;
+        line += ": " + std::to_string(count) + "x ";
+        line += reason;
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -38,7 +38,9 @@ constexpr rlim_t descriptorsWanted = 12'000;
 
 struct Settings {
     Bounds bounds;
-    std::string web = FIG_WEB_SOURCES;
+    // The page as ./dev web builds it, else its sources (which the server refuses once the
+    // web tests have installed their packages beside them).
+    std::string web = fs::exists(FIG_WEB_SITE) ? FIG_WEB_SITE : FIG_WEB_SOURCES;
     std::string binary = FIG_BINARY;
     std::string previous;
     std::string only;  // one case's name, or all
