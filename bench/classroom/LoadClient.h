@@ -37,6 +37,7 @@ namespace http = boost::beast::http;
 using Tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using ErrorCode = boost::system::error_code;
+using Executor = asio::any_io_executor;
 
 inline auto into(ErrorCode& fault) {
     return asio::redirect_error(asio::use_awaitable, fault);

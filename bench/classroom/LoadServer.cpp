@@ -29,7 +29,7 @@ Server::Server(const std::string& binary, const std::string& data, const std::st
     sched_setaffinity(0, sizeof others, &others);
     const auto board =
         process_.waitFor(std::regex(R"(http://127\.0\.0\.1:(\d+)/board\.html#token=([0-9a-f]+))"));
-    const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]{4}))"));
+    const auto code = process_.waitFor(std::regex(R"(Class code: ([A-Z0-9]+))"));
     if (board.size() < 3 || code.size() < 2) {
         throw std::runtime_error("the server did not start:\n" + process_.text());
     }

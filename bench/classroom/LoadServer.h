@@ -24,6 +24,10 @@ class Server {
     // Processor seconds the server has used.
     [[nodiscard]] double cpuSeconds() const;
     [[nodiscard]] int core() const { return core_; }
+    // The teacher's Authorization header line.
+    [[nodiscard]] std::string teacherHeader() const {
+        return "Authorization: Bearer " + token + "\r\n";
+    }
 
     int port = 0;
     std::string token;

@@ -1,12 +1,15 @@
 // A school under load, on loopback only: the class server started as the teacher starts it
 // (its own process, held to one core), then, one case after another, 1,000 phones loading
 // the page, a lesson of 1,000 pupils posting beside 10,000 idle connections and 64 boards,
-// the most posts a second, honest pupils beside 1,000 slowloris connections, and the export
-// of a 300,000-run round. Every case is bounded in time; the figures go out as a table
-// beside the previous run's, which is kept in FILE.
+// the most posts a second, honest pupils beside 1,000 slowloris connections and beside a
+// flood from one address, and the export of a 300,000-run round. Every simulated pupil
+// joins, takes its tickets and posts their true runs from a loopback address of its own
+// device. Every case is bounded in time; the figures go out as a table beside the previous
+// run's, which is kept in FILE. A refusal of an honest pupil's request, or a run
+// acknowledged and not stored, fails the run (exit status 1), with its reason printed.
 //
 //   classroom_load [--seconds N] [--web DIR] [--binary PROGRAM] [--previous FILE]
-//                  [--only page|class|posts|slowloris|export]
+//                  [--only page|class|posts|slowloris|flood|export]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,11 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace fig::load;
 
-constexpr const char* lostRuns = "class: acknowledged runs not stored";
+constexpr const char* lessonP99 = "class: post latency p99";
+// The most connections a case holds at once on the benchmark's side (and so on the
+// server's): the lesson's idle ones, boards and pupils, with room for the process's own.
+constexpr rlim_t descriptorsWanted = 12'000;
 
 struct Settings {
     Bounds bounds;
-    std::string web = FIG_WEB_SOURCES;
+    // The page as ./dev web builds it, else its sources (which the server refuses once the
+    // web tests have installed their packages beside them).
+    std::string web = fs::exists(FIG_WEB_SITE) ? FIG_WEB_SITE : FIG_WEB_SOURCES;
     std::string binary = FIG_BINARY;
     std::string previous;
     std::string only;  // one case's name, or all
@@ -92,12 +100,12 @@ std::string shown(double value) {
 
 void printTable(const Figures& figures, const std::map<std::string, double>& previous) {
     std::cout << "\n"
-              << std::left << std::setw(52) << "figure" << std::right << std::setw(10) << "goal"
+              << std::left << std::setw(66) << "figure" << std::right << std::setw(10) << "goal"
               << std::setw(12) << "previous" << std::setw(12) << "now"
               << "  unit\n";
     for (const Figure& f : figures) {
         const auto before = previous.find(f.name);
-        std::cout << std::left << std::setw(52) << f.name << std::right << std::setw(10)
+        std::cout << std::left << std::setw(66) << f.name << std::right << std::setw(10)
                   << (f.goal > 0 ? "< " + shown(f.goal) : std::string("")) << std::setw(12)
                   << (before != previous.end() ? shown(before->second) : std::string("-"))
                   << std::setw(12) << shown(f.value) << "  " << f.unit
@@ -105,12 +113,30 @@ void printTable(const Figures& figures, const std::map<std::string, double>& pre
     }
 }
 
-// Room for the cases' connections on the benchmark's side.
+// Room for the cases' connections: the soft limit raised to the hard one, on the
+// benchmark's side and on the server's, which it starts. Said when that is not enough.
 void raiseDescriptorLimit() {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < descriptorsWanted) {
+        std::cerr << "classroom_load: only " << files.rlim_cur
+                  << " file descriptors (the hard limit); the lesson needs " << descriptorsWanted
+                  << ", so it will hold fewer connections than it says\n";
+    }
+}
+
+// The lesson's p99, as the flood's goal: this run's, else the previous one's (0: none).
+double lessonGoal(const Figures& figures, const std::map<std::string, double>& previous) {
+    for (const Figure& f : figures) {
+        if (f.name == lessonP99) {
+            return f.value;
+        }
+    }
+    const auto before = previous.find(lessonP99);
+    return before == previous.end() ? 0 : before->second;
 }
 
 }  // namespace
@@ -124,7 +150,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         const auto previous = previousFigures(settings.previous);
-        Figures figures;
+        Report report;
         const auto paths = pagePaths(settings.web);
         Workers workers(8);
         const auto fresh = [&](const char* name) {
@@ -134,39 +160,40 @@ int main(int argc, char** argv) {
             return std::make_unique<Server>(settings.binary, (folder / "class.sqlite").string(),
                                             settings.web);
         };
-        const auto add = [&](const Figures& more) {
-            figures.insert(figures.end(), more.begin(), more.end());
-        };
         const auto wanted = [&](const std::string& name) {
             return settings.only.empty() || settings.only == name;
         };
         if (wanted("page")) {
             auto server = fresh("1,000 phones loading the page");
-            add(loadPage(*server, workers, paths));
+            report.add(loadPage(*server, workers, paths));
         }
         if (wanted("class")) {
             auto server = fresh("a lesson: 1,000 pupils, 10,000 idle connections, 64 boards");
-            add(classPace(*server, workers, makePosts(1), settings.bounds));
+            report.add(classPace(*server, workers, settings.bounds));
         }
         if (wanted("posts")) {
             auto server = fresh("the most posts a second");
-            add(mostPosts(*server, workers, makePosts(1), settings.bounds));
+            report.add(mostPosts(*server, workers, settings.bounds));
         }
         if (wanted("slowloris")) {
             auto server = fresh("1,000 slowloris connections");
-            add(slowloris(*server, workers, makePosts(1), settings.bounds));
+            report.add(slowloris(*server, workers, settings.bounds));
+        }
+        if (wanted("flood")) {
+            auto server = fresh("a flood from one address beside honest pupils");
+            report.add(
+                flood(*server, workers, settings.bounds, lessonGoal(report.figures, previous)));
         }
         if (wanted("export")) {
             auto server = fresh("the export of 300,000 runs");
-            add(bigExport(*server, workers));
+            report.add(bigExport(*server, workers));
         }
+        const Figures& figures = report.figures;
         printTable(figures, previous);
-        // Goals are the table's to show; a run acknowledged and then lost fails the run.
-        for (const Figure& f : figures) {
-            if (f.name == lostRuns && f.value > 0) {
-                std::cerr << "classroom_load: acknowledged runs were lost\n";
-                status = 1;
-            }
+        // Goals are the table's to show; a refused honest request or a lost run fails it.
+        for (const std::string& fault : report.faults) {
+            std::cerr << "classroom_load: " << fault << "\n";
+            status = 1;
         }
         // The figures of the cases not run this time stay as they were.
         auto kept = previous;

@@ -11,7 +11,6 @@
 #include "classroom/ClassPosts.h"
 #include "classroom/HttpClient.h"
 #include "classroom/class/RunReplay.h"
-#include "platform/HexText.h"
 
 namespace fig::classroom::test {
 
@@ -63,39 +62,14 @@ class Desk {
         return blockFrom(ticket(pupil, round, "block"), pupil, round, runs, values);
     }
 
-    // A true canvas run of the ticket's state.
     nlohmann::json canvasFrom(const nlohmann::json& ticket, const std::string& pupil,
                               long long round, const AlbumParameters& values = defaultParameters) {
-        const std::string hex = ticket["replayState"];
-        const SimulationResult r = replayCanvasRun(values, *stateOfHex(hex));
-        return {{"code", code_},
-                {"pupil", pupil},
-                {"round", round},
-                {"kind", "canvas"},
-                {"ticket", ticket["ticket"]},
-                {"replayState", hex},
-                {"report", reportOf(values, r)}};
+        return ticketCanvasPost(code_, pupil, round, ticket, values);
     }
-    // A true block of laboratory runs of the ticket's seed.
     nlohmann::json blockFrom(const nlohmann::json& ticket, const std::string& pupil,
                              long long round, std::uint64_t runs,
                              const AlbumParameters& values = defaultParameters) {
-        const std::string seed = ticket["seed"];
-        std::uint64_t packs = 0;
-        std::uint64_t complete = 0;
-        for (const SimulationResult& run : replayBlock(values, std::stoull(seed), runs)) {
-            packs += static_cast<std::uint64_t>(run.packsBought);
-            complete += static_cast<std::uint64_t>(run.albumComplete);
-        }
-        return {{"code", code_},
-                {"pupil", pupil},
-                {"round", round},
-                {"kind", "block"},
-                {"ticket", ticket["ticket"]},
-                {"seed", seed},
-                {"runs", runs},
-                {"packsTotal", packs},
-                {"completeCount", complete}};
+        return ticketBlockPost(code_, pupil, round, ticket, runs, values);
     }
 
     [[nodiscard]] const std::string& code() const { return code_; }
