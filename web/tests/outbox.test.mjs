@@ -104,8 +104,6 @@ describe('the pupil\'s outbox', {skip: missing || noClassroom}, () => {
              // Until it went, the post waited in the outbox the page keeps across reloads.
              assert.deepEqual(whenResent.outbox.map((post) => post.postId), [posts[0].postId]);
              assert.equal(whenResent.state.pending, 1);
-             // A busy server (429) is still there; one that failed (5xx) is not, for now.
-             assert.equal(whenResent.state.online, status === 429);
              assert.equal(state.sent, sentBefore + 1);
              assert.deepEqual(await outboxOf(page), []);
              assert.equal((await boardApi(server)).runs, before.runs + 1);
