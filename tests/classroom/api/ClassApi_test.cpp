@@ -197,16 +197,16 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
     const std::string ana = desk.join("Ana");
     const json canvasTicket = desk.ticket(ana, round, "canvas");
     const json blockTicket = desk.ticket(ana, round, "block");
+    // A figure one off what the replay gives, kept within its bounds.
+    const auto nudge = [](json& figure) {
+        figure =
+            figure.get<long long>() > 0 ? figure.get<long long>() - 1 : figure.get<long long>() + 1;
+    };
     const auto altered = [&](const std::function<void(json&)>& change, bool block = false) {
         json post = block ? desk.blockFrom(blockTicket, ana, round, 10)
                           : desk.canvasFrom(canvasTicket, ana, round);
         change(post);
         return post.dump();
-    };
-    // A figure one off what the replay gives, kept within its bounds.
-    const auto nudge = [](json& figure) {
-        figure =
-            figure.get<long long>() > 0 ? figure.get<long long>() - 1 : figure.get<long long>() + 1;
     };
     RoundValues other = defaultRoundValues();
     other.albumSize = 50;
