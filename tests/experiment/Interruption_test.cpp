@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,6 +119,69 @@ TEST(ExperimentInterruption, ASignalKeepsTheRowsSoFarApartAndTheEarlierFileWhole
         }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "runs.csv", "runs.partial.csv"}));
+    }
+}
+
+// The folder's files, by name, each with its text (a link as "-> its target").
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                         : fileText(entry.path());
+    }
+    return files;
+}
+
+// The rows an interruption keeps go under a name no file has: an earlier partial file, a
+// link by that name (even one to nowhere, or to a file elsewhere) stays as it was.
+TEST(ExperimentInterruption, ThePartialFileNeverReplacesAFileAlreadyThere) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> earlier;  // partial files there before, each with its name
+        std::string link;                  // runs.partial.csv as a link to this, if not empty
+        std::string kept;                  // the name the rows go to
+    };
+    const std::vector<Case> cases{
+        {"an earlier partial file", {"runs.partial.csv"}, "", "runs.partial-2.csv"},
+        {"two earlier ones", {"runs.partial.csv", "runs.partial-2.csv"}, "", "runs.partial-3.csv"},
+        {"a gap in the numbers",
+         {"runs.partial.csv", "runs.partial-3.csv"},
+         "",
+         "runs.partial-2.csv"},
+        {"a link to nowhere", {}, "nowhere.csv", "runs.partial-2.csv"},
+        {"a link to a file elsewhere", {"elsewhere.csv"}, "elsewhere.csv", "runs.partial-2.csv"},
+    };
+    for (const Case& c : cases) {
+        const test::TestFolder folder;
+        const fs::path csv = folder.path / "runs.csv";
+        for (const std::string& name : c.earlier) {
+            std::ofstream(folder.path / name) << "earlier " << name << "\n";
+        }
+        if (!c.link.empty()) {
+            fs::create_symlink(c.link, folder.path / "runs.partial.csv");
+        }
+        const fs::path err = folder.path / "err.txt";
+        std::ofstream(err).close();
+        auto expected = folderFiles(folder.path);
+        const pid_t child = start({"--runs", "10000000", "--seed", "5", "--csv", csv}, err);
+        ASSERT_GT(child, 0) << c.what;
+        ASSERT_TRUE(runsUnderWay(child, folder.path)) << c.what;
+        kill(child, SIGINT);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child) << c.what;
+
+        auto found = folderFiles(folder.path);
+        const std::string rows = found[c.kept];
+        EXPECT_EQ(rows.rfind("albumSize,", 0), 0U) << c.what << ": " << rows.substr(0, 80);
+        EXPECT_NE(fileText(err).find(" are kept in " + (folder.path / c.kept).string() + "\n"),
+                  std::string::npos)
+            << c.what << ": " << fileText(err);
+        // Every other file is as it was.
+        found.erase(c.kept);
+        found.erase("err.txt");
+        expected.erase("err.txt");
+        EXPECT_EQ(found, expected) << c.what;
     }
 }
 

@@ -2,7 +2,7 @@
 """Plants each fault of faults.txt, one at a time, in a scratch copy of the sources, runs the
 tests that cover it and prints a table of the faults caught and missed. Every fault must be
 caught: the command fails when one is missed, or when a fault no longer applies (its text is
-not found exactly once) or no longer compiles.
+not found exactly once) or no longer compiles, or when a check fails with no fault planted.
 
     mutants.py ROOT [NAME-PART...]   only the faults whose name holds one of the parts
 """
@@ -120,6 +120,14 @@ def main():
             "-DFIG_TEST_FLAGS=-O0"], source, log) or run(
                 ["cmake", "--build", build, "-j", JOBS], source, log):
         sys.exit(f"mutants: the scratch copy does not build without faults (log {log})")
+    # A check that fails with no fault planted would count every fault it covers as caught:
+    # each check is run once on the sources as they are, and must pass.
+    failing = set()
+    for check in dict.fromkeys(tuple(fault.check) for fault in faults):
+        if run(check_command(list(check), build), source, log) != 0:
+            failing.add(check)
+            print(f"  the check '{' '.join(check)}' fails with no fault planted (log {log})",
+                  flush=True)
     rows, failed = [], False
     for fault in faults:
         path = os.path.join(source, fault.file)
@@ -127,6 +135,8 @@ def main():
         started = time.monotonic()
         if original.count(fault.find) != 1:
             verdict = "STALE: its text is not found exactly once"
+        elif tuple(fault.check) in failing:
+            verdict = "CHECK FAILS WITHOUT IT"
         else:
             with open(path, "w", encoding="utf-8") as planted:
                 planted.write(original.replace(fault.find, fault.put))

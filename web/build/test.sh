@@ -26,4 +26,12 @@ cmake --build "$native" -j"${JOBS:-4}" --target figurinhas >/dev/null
 # browser for every file at once.
 at_once=${JOBS:-$(nproc)}
 if [ "$at_once" -gt 4 ]; then at_once=4; fi
-FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency="$at_once" tests/
+# Files named on the command line (web/test.sh outbox.test.mjs ...; ./dev mutants runs those
+# that cover a fault) run alone; with none named, every file runs.
+files=()
+for name in "$@"; do
+    [ -f "tests/$name" ] || { echo "$CHECK: no browser test file web/tests/$name" >&2; exit 2; }
+    files+=("tests/$name")
+done
+[ ${#files[@]} -gt 0 ] || files=(tests/)
+FIG_NATIVE_BINARY="$native/figurinhas" node --test --test-concurrency="$at_once" "${files[@]}"

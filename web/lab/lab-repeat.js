@@ -232,8 +232,9 @@
       });
       if (answer.choices) {
         this.#showTable(answer.choices.table, this.#headingCaption(answer.choices.table));
-        this.#offer(this.#elements.csvLink, new Blob([answer.choices.csv], {type: 'text/csv'}),
-                    'figurinhas-encomenda.csv');
+        const csv = new Blob([answer.choices.csv], {type: 'text/csv'});
+        this.#offer(this.#elements.csvLink, csv, 'figurinhas-encomenda.csv');
+        this.#elements.sheetLink.onclick = () => saveSheet(csv, 'figurinhas-encomenda-planilha.csv');
         this.#elements.announce('A tabela de cada escolha de encomenda está abaixo.');
       } else {
         this.#showRuns(answer);

@@ -10,14 +10,20 @@
 {
   const shared = figurinhas.shared;
 
-  const plain = new Intl.NumberFormat('pt-BR', {useGrouping: false, maximumFractionDigits: 10});
-  const reais = new Intl.NumberFormat(
-      'pt-BR', {useGrouping: false, minimumFractionDigits: 2, maximumFractionDigits: 10});
+  // A figure as the command's --csv-format planilha writes it: rounded to ten decimals from
+  // its binary value, as C's "%.10f" does (Intl rounds the shortest decimal spelling
+  // instead, which can end a digit apart), trailing zeros dropped past `fewest` decimals, a
+  // decimal comma and no grouping.
+  function decimalComma(value, fewest) {
+    const [whole, fraction] = value.toFixed(10).split('.');
+    const kept = fraction.replace(/0+$/, '').padEnd(fewest, '0');
+    return kept === '' ? whole : `${whole},${kept}`;
+  }
   const yesNo = (value) => (value === '1' ? 'sim' : 'não');
-  const number = (value) => plain.format(Number(value));
+  const number = (value) => decimalComma(Number(value), 0);
   // Money in the command's CSV is in hundredths.
-  const money = (value) => reais.format(Number(value) / 100);
-  const percent = (value) => plain.format(Number(value) * 100);
+  const money = (value) => decimalComma(Number(value) / 100, 2);
+  const percent = (value) => decimalComma(Number(value) * 100, 0);
   const swaps = {share: 'juntam tudo', trade: 'trocam uma por uma'};
   // An ISO 8601 time ("2027-01-04T09:23:26Z", or with its offset) as the browser's local
   // time, which a spreadsheet in pt-BR reads as a date and time: "04/01/2027 06:23:26".

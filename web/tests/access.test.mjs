@@ -322,4 +322,71 @@ describe('the spreadsheet CSV', {skip: missing}, () => {
     }
     await page.close();
   });
+
+  // Every kind of summary the command has: a lone collector's runs (with an order), a
+  // group's under either rule, and the table of every choice of the order, each from a
+  // fresh page. The page's sheet and the command's are held cell by cell under the same
+  // titles, so that a column gone wrong is named.
+  const kinds = [
+    {name: 'a lone collector with an order', file: 'figurinhas-experimento-semente-21-planilha.csv',
+     fields: {'#repeat-runs': '300', '#repeat-seed': '21', '#repeat-order-last': '10', '#repeat-order-price': '0,35'},
+     command: ['--runs', '300', '--seed', '21', '--order-last', '10', '--order-price', '0.35']},
+    {name: 'a group who share', file: 'figurinhas-experimento-semente-22-planilha.csv',
+     fields: {'#repeat-runs': '200', '#repeat-seed': '22', '#repeat-friends': '3', '#repeat-price': '1,25'},
+     choose: {'#repeat-swap': 'share'},
+     command: ['--runs', '200', '--seed', '22', '--friends', '3', '--swap', 'share', '--price', '1.25']},
+    {name: 'a group who trade', file: 'figurinhas-experimento-semente-23-planilha.csv',
+     fields: {'#repeat-runs': '200', '#repeat-seed': '23', '#repeat-friends': '4', '#repeat-album': '40'},
+     choose: {'#repeat-swap': 'trade'},
+     command: ['--runs', '200', '--seed', '23', '--friends', '4', '--swap', 'trade', '--album', '40']},
+    {name: 'the table of every choice of the order', file: 'figurinhas-encomenda-planilha.csv',
+     fields: {'#repeat-order-price': '0,35', '#repeat-album': '60', '#repeat-glued': '7', '#repeat-limit': '30'},
+     check: '#repeat-order-best',
+     command: ['--order-last', 'best', '--order-price', '0.35', '--album', '60', '--glued', '7', '--limit', '30']},
+  ];
+  // A sheet as its lines' cells (none is quoted here), after its byte order mark; every
+  // line ends in CRLF.
+  const sheetLines = (content, whose) => {
+    assert.deepEqual([...content.subarray(0, 3)], [0xef, 0xbb, 0xbf], `${whose}: UTF-8 byte order mark`);
+    const text = content.toString('utf8').slice(1);
+    assert.ok(text.endsWith('\r\n') && !/[^\r]\n/.test(text) && !text.includes('"'), `${whose}: CRLF lines, no quotes`);
+    return text.slice(0, -2).split('\r\n').map((line) => line.split(';'));
+  };
+  const column = (lines, at) => lines.slice(1).map((cells) => cells[at]);
+
+  for (const kind of kinds) {
+    test(`${kind.name} for a spreadsheet: the command's planilha, column by column`, async () => {
+      const page = await open();
+      for (const [selector, value] of Object.entries(kind.fields)) {
+        await page.fill(selector, value);
+      }
+      for (const [selector, value] of Object.entries(kind.choose ?? {})) {
+        await page.selectOption(selector, value);
+      }
+      if (kind.check) {
+        await page.check(kind.check);
+      }
+      await runLab(page, {});
+      assert.equal(await page.isVisible('#repeat-sheet'), true);
+      const {name, content} = await download(page, '#repeat-sheet');
+      assert.equal(name, kind.file);
+      const planilha = runNativeExperiment(nativeBinary, [...kind.command, '--csv-format', 'planilha'], {csv: true});
+      assert.equal(planilha.status, 0, planilha.stderr);
+      const ours = sheetLines(content, 'the page');
+      const theirs = sheetLines(planilha.csv, 'the command');
+      assert.deepEqual(ours[0], theirs[0], 'the titles');
+      assert.equal(ours.length, theirs.length, 'the rows');
+      theirs[0].forEach((title, at) => {
+        assert.deepEqual(column(ours, at), column(theirs, at), `the column ${title}`);
+      });
+      // Numbers with a fraction have a decimal comma, never a point (the order's limit of
+      // 30 packs leaves each choice's chance of completing below 100 %).
+      const cells = ours.slice(1).flat();
+      assert.ok(cells.some((cell) => /^\d+,\d+$/.test(cell)), 'some decimal comma');
+      assert.deepEqual(cells.filter((cell) => /\d\.\d/.test(cell)), [], 'no decimal point');
+      assert.ok(content.equals(planilha.csv), 'byte for byte');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 });

@@ -9,8 +9,8 @@ import {pathToFileURL} from 'node:url';
 
 import {chromium} from 'playwright-core';
 
-import {browserArguments, findChromium, openProgram, outsideThePage, playScript} from './support/browser.mjs';
-import {hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
+import {browserArguments, findChromium, outsideThePage, playScript} from './support/browser.mjs';
+import {boardApi, classState, hasClassroom, joinClass, openBoard, openPupil, sentAll, startClassServer} from './support/classroom.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {startServer} from './support/server.mjs';
 import {skipWhen} from './support/skip.mjs';
@@ -51,34 +51,7 @@ function screenshotPath(name) {
   return path.join(outputDir, `classroom-${name}.png`);
 }
 
-// A page in a profile of its own (its own localStorage: its own pupil).
-async function openPage(url, query, viewport = {width: 1024, height: 768}) {
-  const context = await browser.newContext({viewport});
-  const page = await openProgram(context, url, query);
-  page.requested = [];
-  page.on('request', (request) => page.requested.push(request.url()));
-  return page;
-}
-
-async function joinClass(page, nickname, code) {
-  await page.waitForFunction(() => window.figurinhasTest.classroom);
-  await page.fill('#classroom-nickname', nickname);
-  await page.fill('#classroom-code', code.toLowerCase());
-  await page.click('#classroom-join-button');
-  await page.waitForFunction(() => window.figurinhasTest.classroom.joined);
-  // The server has dealt the page the randomness of its first runs.
-  await page.waitForFunction(() => window.figurinhasTest.classroom.tickets.canvas > 0 &&
-                                 window.figurinhasTest.classroom.tickets.block > 0);
-}
-
-const classState = (page) => page.evaluate(() => ({...window.figurinhasTest.classroom}));
-
-// Waits until the page has sent `runs` runs in all and has nothing waiting.
-async function sentAll(page, runs) {
-  await page.waitForFunction(
-      (n) => window.figurinhasTest.classroom.sent >= n && window.figurinhasTest.classroom.pending === 0,
-      runs, {timeout: settleMs});
-}
+const openPage = (url, query, viewport) => openPupil(browser, url, query, viewport);
 
 // The packs of the runs in the pupil's own record with the round's values.
 function recordedPacks(page) {
@@ -104,13 +77,6 @@ function histogramOf(packs) {
     counts.set(p, (counts.get(p) ?? 0) + 1);
   }
   return [...counts].sort(([a], [b]) => a - b);
-}
-
-async function boardApi(server, query = '') {
-  const response = await fetch(`${server.url}api/board${query}`,
-                               {headers: {Authorization: `Bearer ${server.token}`}});
-  assert.equal(response.status, 200);
-  return response.json();
 }
 
 const boardState = (page) => page.evaluate(() => ({...window.figurinhasTest.board}));

@@ -197,6 +197,11 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
     const std::string ana = desk.join("Ana");
     const json canvasTicket = desk.ticket(ana, round, "canvas");
     const json blockTicket = desk.ticket(ana, round, "block");
+    // A figure one off what the replay gives, kept within its bounds.
+    const auto nudge = [](json& figure) {
+        figure =
+            figure.get<long long>() > 0 ? figure.get<long long>() - 1 : figure.get<long long>() + 1;
+    };
     const auto altered = [&](const std::function<void(json&)>& change, bool block = false) {
         json post = block ? desk.blockFrom(blockTicket, ana, round, 10)
                           : desk.canvasFrom(canvasTicket, ana, round);
@@ -214,8 +219,15 @@ TEST(ClassApi, RefusedPostsSayWhyAndChangeNothing) {
         {"wrong code", altered([](json& p) { p["code"] = "AAAAAA"; }), 403},
         {"forged packs", altered([](json& p) { p["report"]["packsBought"] = 1; }), 422},
         {"forged complete", altered([](json& p) { p["report"]["albumComplete"] = 0; }), 422},
+        // Every other figure of a report, forged alone: only the replay can tell.
+        {"forged cost", altered([&](json& p) { nudge(p["report"]["totalCost"]); }), 422},
+        {"forged new", altered([&](json& p) { nudge(p["report"]["newCount"]); }), 422},
+        {"forged repeats", altered([&](json& p) { nudge(p["report"]["repeatedCount"]); }), 422},
+        {"forged missing", altered([&](json& p) { nudge(p["report"]["missingCount"]); }), 422},
         {"forged block",
          altered([](json& p) { p["packsTotal"] = p["packsTotal"].get<int>() - 1; }, true), 422},
+        {"forged block's completes", altered([&](json& p) { nudge(p["completeCount"]); }, true),
+         422},
         {"forged state", altered([](json& p) { p["replayState"] = std::string(64, '1'); }), 409},
         {"other values", desk.canvasFrom(canvasTicket, ana, round, other).dump(), 409},
         {"other block values",

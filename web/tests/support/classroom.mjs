@@ -8,6 +8,8 @@ import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
+import {openProgram} from './browser.mjs';
+
 const startWithinMs = 20_000;
 
 // Whether this build of the program has the class server.
@@ -137,4 +139,49 @@ export async function openBoard(browser, server, options) {
   await board.goto(server.boardUrl);
   await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
   return board;
+}
+
+// A pupil's page at `url` with `query`, in a browser context of its own (its own
+// localStorage: its own pupil); the addresses it asks for are kept in its `requested`.
+export async function openPupil(browser, url, query, viewport = {width: 1024, height: 768}) {
+  const context = await browser.newContext({viewport});
+  const page = await openProgram(context, url, query);
+  page.requested = [];
+  page.on('request', (request) => page.requested.push(request.url()));
+  return page;
+}
+
+// Joins the class as a pupil types it: a nickname and the code (in lower case); resolves
+// once the server has dealt the page the randomness of its first runs.
+export async function joinClass(page, nickname, code) {
+  await page.waitForFunction(() => window.figurinhasTest.classroom);
+  await page.fill('#classroom-nickname', nickname);
+  await page.fill('#classroom-code', code.toLowerCase());
+  await page.click('#classroom-join-button');
+  await page.waitForFunction(() => window.figurinhasTest.classroom.joined);
+  await page.waitForFunction(() => window.figurinhasTest.classroom.tickets.canvas > 0 &&
+                                 window.figurinhasTest.classroom.tickets.block > 0);
+}
+
+export const classState = (page) => page.evaluate(() => ({...window.figurinhasTest.classroom}));
+
+// The posts waiting in the page's outbox, as it keeps them across reloads.
+export const outboxOf = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('figurinhas.turma.envios') ?? '[]'));
+
+// Waits until the page has sent `runs` runs in all and has nothing waiting.
+export async function sentAll(page, runs, timeout = 60_000) {
+  await page.waitForFunction(
+      (n) => window.figurinhasTest.classroom.sent >= n && window.figurinhasTest.classroom.pending === 0,
+      runs, {timeout});
+}
+
+// GET api/board (with `query`) as the teacher, answered 200.
+export async function boardApi(server, query = '') {
+  const response = await fetch(`${server.url}api/board${query}`,
+                               {headers: {Authorization: `Bearer ${server.token}`}});
+  if (response.status !== 200) {
+    throw new Error(`api/board answered ${response.status}: ${await response.text()}`);
+  }
+  return response.json();
 }
