@@ -147,20 +147,20 @@ std::optional<long long> roundIdOf(std::string_view text) {
 
 // Every value out of its bounds, then every rule between two values broken, each in the
 // words of the board's form.
-std::optional<std::string> roundValuesRefusal(const AlbumParameters& given) {
+std::optional<std::string> roundValuesRefusal(const AlbumParameters& values) {
     std::string reasons;
     const auto add = [&reasons](const std::string& reason) {
         reasons += (reasons.empty() ? "" : "; ") + reason;
     };
     for (const AlbumValue& value : albumValues) {
-        if (given.*value.member < value.smallest || given.*value.member > value.largest) {
+        if (values.*value.member < value.smallest || values.*value.member > value.largest) {
             add(translate("%1$s goes from %2$s to %3$s",
                           {fieldWords(value.key), std::to_string(value.smallest),
                            std::to_string(value.largest)}));
         }
     }
     for (const ValueOrder& order : valueOrders) {
-        if (given.*order.value > given.*order.atMost) {
+        if (values.*order.value > values.*order.atMost) {
             add(translate("%1$s may not be more than %2$s",
                           {fieldWords(albumValueOf(order.value).key),
                            fieldWords(albumValueOf(order.atMost).key)}));
