@@ -24,7 +24,7 @@ constexpr std::array postRefusalAnswers{
     PostRefusalAnswer{PostRefusal::stuckState, 422,
                       "replayState não pode ser todo zero: o gerador nunca sairia dele"},
     PostRefusalAnswer{PostRefusal::roundNotOpen, 409,
-                      "a rodada não está aberta; recarregue a página"},
+                      "a rodada não está aberta: espere o professor abrir outra"},
     PostRefusalAnswer{PostRefusal::otherValues, 409, "os valores não são os da rodada"},
     PostRefusalAnswer{PostRefusal::roundClosedMeanwhile, 409,
                       "a rodada fechou antes de a corrida chegar"},
@@ -82,11 +82,19 @@ ApiAnswer refusedAnswer(int status, const std::string& reason) {
     return jsonAnswer(status, json{{"error", reason}});
 }
 
-ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail) {
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail, long long waitSeconds) {
     for (const PostRefusalAnswer& refusal : postRefusalAnswers) {
-        if (refusal.why == why) {
-            return refusedAnswer(refusal.status, detail.empty() ? refusal.words : detail);
+        if (refusal.why != why) {
+            continue;
         }
+        ApiAnswer answer = refusedAnswer(refusal.status, detail.empty() ? refusal.words : detail);
+        if (waitSeconds > 0) {
+            // The page says how long the post waits, and when it goes.
+            answer = jsonAnswer(refusal.status,
+                                json{{"error", refusal.words}, {"retryAfter", waitSeconds}});
+            answer.headers.emplace_back("Retry-After", std::to_string(waitSeconds));
+        }
+        return answer;
     }
     return refusedAnswer(500, "erro interno");
 }
@@ -118,7 +126,10 @@ json boardJson(const RoundView& view, const std::vector<Round>& rounds, const st
                                   {"nickname", pupil.nickname},
                                   {"runs", pupil.runs},
                                   {"meanPacks", pupil.meanPacks},
-                                  {"tickets", ticketsJson(pupil.tickets)}});
+                                  {"tickets", ticketsJson(pupil.tickets)},
+                                  {"seenAgo", pupil.seenAgo},
+                                  {"here", pupil.here},
+                                  {"left", pupil.left}});
     }
     const double runs = static_cast<double>(view.runs);
     body["pooled"] = {

@@ -21,8 +21,10 @@ ApiAnswer jsonAnswer(int status, const nlohmann::json& body);
 // {"error": reason}, the reason in words for the page.
 ApiAnswer refusedAnswer(int status, const std::string& reason);
 // A post the class did not take, with its status and words.
-// The refusal's status and words; `detail`, when given, says it more precisely.
-ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "");
+// The refusal's status and words; `detail`, when given, says it more precisely; a wait, when
+// given, goes with it (Retry-After and "retryAfter", in seconds).
+ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "",
+                            long long waitSeconds = 0);
 
 nlohmann::json roundJson(const Round& round);
 

@@ -34,6 +34,9 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"POST", "/api/join", anyone, true, &ClassApi::join},
         ApiRoute{"POST", "/api/runs", anyone, true, &ClassApi::postRuns},
         ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
+        ApiRoute{"POST", "/api/pupil", anyone, true, &ClassApi::pupilState},
+        ApiRoute{"POST", "/api/leave", anyone, true, &ClassApi::leave},
+        ApiRoute{"GET", "/api/pupil-events", anyone, false, &ClassApi::events},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
@@ -145,6 +148,7 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
         }
         return jsonAnswer(entry.status, refusal);
     }
+    room_.pupilSeen(entry.pupil);
     return jsonAnswer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
 }
 
@@ -192,6 +196,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     if (!room_.madePupil(pupil)) {
         return refusedAnswer(403, notMadeHere);
     }
+    room_.pupilSeen(pupil);
     if (!gates_->ticketsByPupil.allow(pupil)) {
         return refusedAnswer(429, "pedidos de bilhetes demais; tente de novo daqui a pouco");
     }
@@ -199,7 +204,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     const auto held =
         room_.deal(pupil, round, canvas ? TicketRecord::Kind::canvas : TicketRecord::Kind::block);
     if (!held) {
-        return refusedAnswer(409, "a rodada não está aberta; recarregue a página");
+        return refusedAnswer(409, "a rodada não está aberta: espere o professor abrir outra");
     }
     json tickets = json::array();
     for (const TicketRecord& t : *held) {
@@ -257,11 +262,12 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (!room_.madePupil(post.pupil)) {
         return refusedAnswer(403, notMadeHere);
     }
+    room_.pupilSeen(post.pupil);
     // The nickname is the one the pupil joined with; a post does not change it.
     post.nickname = room_.nicknameOf(post.pupil);
     const PostOutcome outcome = room_.post(post);
     if (outcome.refusal) {
-        return postRefusedAnswer(*outcome.refusal, outcome.reason);
+        return postRefusedAnswer(*outcome.refusal, outcome.reason, outcome.waitSeconds);
     }
     return jsonAnswer(200, json{{"accepted", outcome.accepted}, {"round", outcome.round}});
 }

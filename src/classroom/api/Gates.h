@@ -17,14 +17,16 @@ struct Gates {
           joinsByPupil(10, std::chrono::minutes(1), now),
           ticketsByAddress(3000, std::chrono::minutes(1), now),
           ticketsByPupil(60, std::chrono::minutes(1), now),
-          postsByAddress(6000, std::chrono::minutes(1), now) {}
+          postsByAddress(6000, std::chrono::minutes(1), now),
+          statesByAddress(12000, std::chrono::minutes(1), now) {}
 
     CodeGuard codes;
     Pace joinsByAddress;
     Pace joinsByPupil;
     Pace ticketsByAddress;
     Pace ticketsByPupil;
-    Pace postsByAddress;  // each pupil's own pace is the class's (PostLimits)
+    Pace postsByAddress;   // each pupil's own pace is the class's (PostLimits)
+    Pace statesByAddress;  // the pages' polls of the round, and their goodbyes
 };
 
 }  // namespace fig::classroom

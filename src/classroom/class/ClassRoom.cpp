@@ -41,7 +41,30 @@ std::string isoTime(long long seconds) {
 }
 
 PostOutcome refused(PostRefusal why) {
-    return {why, 0, 0, {}};
+    return {why, 0, 0, {}, 0};
+}
+
+// Seconds until the pupil's pace lets a post of `runs` runs in: until enough of the posts of
+// the last minute are a minute old. At least one.
+template <typename SentPosts>
+long long paceWait(const SentPosts& sent, std::uint64_t runs,
+                   std::chrono::steady_clock::time_point now, const PostLimits& limits) {
+    std::size_t count = sent.size();
+    std::uint64_t total = 0;
+    for (const auto& s : sent) {
+        total += s.runs;
+    }
+    auto free = now;
+    for (const auto& s : sent) {
+        if (count < limits.postsPerMinute && total + runs <= limits.runsPerMinute) {
+            break;
+        }
+        --count;
+        total -= s.runs;
+        free = s.when + std::chrono::minutes(1);
+    }
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(free - now).count();
+    return std::max<long long>(wait, 1);
 }
 
 // The round of this id among `rounds` (const or not), or null.
@@ -267,7 +290,7 @@ std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
     }
     if (const auto stored = store_->findPost(post.pupil, post.postId)) {
         return PostOutcome{
-            std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second), {}};
+            std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second), {}, 0};
     }
     return std::nullopt;
 }
@@ -304,7 +327,9 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         sentRuns += s.runs;
     }
     if (sent.size() >= limits_.postsPerMinute || sentRuns + runs > limits_.runsPerMinute) {
-        return refused(PostRefusal::tooManyPosts);
+        PostOutcome outcome = refused(PostRefusal::tooManyPosts);
+        outcome.waitSeconds = paceWait(sent, runs, now, limits_);
+        return outcome;
     }
     sent.push_back({now, runs});
     if (auto why =
@@ -456,7 +481,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     tally.endPost();
     changed();
-    return {std::nullopt, post.round, runs, {}};
+    return {std::nullopt, post.round, runs, {}, 0};
 }
 
 Round ClassRoom::addRound(const RoundValues& values) {
@@ -496,6 +521,11 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
     }
     store_->removePupilRuns(round, pupil);
     rebuild(round);
+    ++removals_;
+    auto& rounds = removedFrom_[pupil];
+    if (std::find(rounds.begin(), rounds.end(), round) == rounds.end()) {
+        rounds.push_back(round);
+    }
     changed();
     return true;
 }
@@ -546,6 +576,7 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
             }
         }
         addTicketCounts(*seen);
+        addPresence(*seen);
     }
     seen->theory = theory(seen->round.values);
     return seen;

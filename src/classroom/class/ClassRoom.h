@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/class/Presence.h"
 #include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
 #include "classroom/class/Tickets.h"
@@ -75,7 +76,8 @@ struct PostOutcome {
     std::optional<PostRefusal> refusal;  // none: taken (or taken before, the same post)
     long long round = 0;
     std::uint64_t accepted = 0;
-    std::string reason;  // the refusal said more precisely, when it can be
+    std::string reason;         // the refusal said more precisely, when it can be
+    long long waitSeconds = 0;  // tooManyPosts: when the pupil's pace lets the post in
 };
 
 // A round's figures for the board, taken under the lock.
@@ -92,6 +94,9 @@ struct RoundView {
         std::uint64_t runs = 0;
         double meanPacks = 0;
         TicketCounts tickets;
+        long long seenAgo = -1;  // seconds since the pupil's page was heard; -1: not yet
+        bool here = false;       // a page of theirs follows the class now
+        bool left = false;       // their page closed
     };
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
@@ -135,6 +140,20 @@ class ClassRoom {
     bool removePupilRuns(long long round, const std::string& pupil);
 
     [[nodiscard]] std::optional<RoundView> view(long long round) const;
+
+    // Who is here (Presence): a request of a pupil's, a page's stream opening or ending, a
+    // page that said it closed. What the board shows of it changes the class.
+    void pupilSeen(const std::string& pupil);
+    void pupilFollows(const std::string& pupil, bool following);
+    void pupilLeaves(const std::string& pupil);
+    // What a pupil's page follows: the open round, how many times the teacher took runs out
+    // of the board, and the rounds this pupil's were taken out of.
+    struct PupilView {
+        std::optional<Round> round;
+        std::uint64_t removals = 0;
+        std::vector<long long> removedFrom;
+    };
+    [[nodiscard]] PupilView pupilView(const std::string& pupil) const;
     // The round's stored runs as CSV (the experiment's columns, then pupil, nickname, time).
     std::optional<std::string> csv(long long round);
 
@@ -171,6 +190,7 @@ class ClassRoom {
         std::vector<TicketRecord>& passed, const RoundValues& values, std::uint64_t runs,
         std::map<std::string, std::vector<SimulationResult>>& replayed) const;
     void addTicketCounts(RoundView& view) const;
+    void addPresence(RoundView& view) const;
     void abandonClosedRoundsTickets();
     void changed();
     Round* findRound(long long id);
@@ -187,6 +207,9 @@ class ClassRoom {
     std::map<std::string, std::string> nicknames_;
     Pupils pupils_{{}, {}};
     Tickets tickets_;
+    Presence presence_;
+    std::uint64_t removals_ = 0;
+    std::map<std::string, std::vector<long long>> removedFrom_;
     std::map<std::string, std::deque<Sent>> sent_;
     mutable std::map<std::vector<int>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;

@@ -121,15 +121,16 @@ asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& re
         co_return false;
     }
     if (const StreamKind* kind = streamKindOf(*path); kind != nullptr) {
-        if (!kind->allowed(serving.api, request[http::field::authorization])) {
-            co_await refuse(stream, request.version(), {http::status::forbidden, kind->refusal},
-                            serving.limits);
+        const std::string authorization(request[http::field::authorization]);
+        if (auto refusal = kind->refusal(serving.api, authorization, peer)) {
+            Answer refused = apiAnswerOf(request, std::move(*refusal), false);
+            refused.message.keep_alive(false);
+            co_await send(stream, refused, serving.limits);
         } else if (serving.streams.followers() >= serving.limits.streams) {
             co_await refuse(stream, request.version(),
-                            {http::status::too_many_requests, "quadros demais abertos"},
-                            serving.limits);
+                            {http::status::too_many_requests, kind->crowded}, serving.limits);
         } else {
-            co_await serving.streams.follow(stream, *kind, request.version());
+            co_await serving.streams.follow(stream, *kind, authorization, request.version());
         }
         co_return false;
     }

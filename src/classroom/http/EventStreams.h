@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,15 +18,23 @@
 namespace fig::classroom {
 
 // A kind of event stream: its path, who may follow it and what its events say. Every event
-// of a kind is made once per change of the class and sent to all its followers.
+// of a kind is made once per change of the class and sent to all its followers; a follower
+// is sent only the events that differ from the one it had last.
 struct StreamKind {
     std::string_view path;
-    bool (*allowed)(const ClassApi& api, std::string_view authorization);
+    // The answer to one who may not follow it (its Authorization, its address); none: allowed.
+    std::optional<ApiAnswer> (*refusal)(const ClassApi& api, std::string_view authorization,
+                                        const std::string& peer);
+    // Whether the follower may still follow it, asked at each change.
+    bool (*holds)(const ClassApi& api, std::string_view authorization);
     std::string (*event)(const ClassApi& api);
-    std::string_view refusal;  // for one who may not follow it
+    // The follower begins (true) or ends (false); null when the kind keeps no count.
+    void (*following)(const ClassApi& api, std::string_view authorization, bool following);
+    std::string_view crowded;  // when the server holds as many streams as it can
 };
 
-// The streams the server offers; the board's follows the open round's runs.
+// The streams the server offers: the board's follows the open round's runs; the pupils'
+// pages follow the class's round (each with its pupil's code and id).
 const StreamKind* streamKindOf(std::string_view path);
 
 // The followers of every stream, on the connections' thread. One thread of its own waits
@@ -45,10 +54,10 @@ class StreamHub {
         char scrap = 0;
     };
 
-    // Follows `kind` on `stream` until the client leaves, the class closes, a write cannot
-    // be done in time, or end() is called.
+    // Follows `kind` on `stream` until the client leaves, the class closes, the follower no
+    // longer holds, a write cannot be done in time, or end() is called.
     asio::awaitable<void> follow(beast::tcp_stream& stream, const StreamKind& kind,
-                                 unsigned version);
+                                 const std::string& authorization, unsigned version);
     // Every stream ends now (at shutdown).
     void end();
     [[nodiscard]] std::size_t followers() const { return followers_.size(); }
@@ -57,6 +66,11 @@ class StreamHub {
     void watch();
     void changed(bool closing);
     std::shared_ptr<const std::string> event(const StreamKind& kind);
+    std::shared_ptr<const std::string> nextText(const StreamKind& kind,
+                                                const std::string& authorization,
+                                                std::uint64_t& seen,
+                                                std::shared_ptr<const std::string>& last,
+                                                bool& holds);
     void wakeAll();
 
     asio::io_context& io_;

@@ -395,7 +395,11 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
     EXPECT_EQ(board["runs"], 30);
-    EXPECT_EQ(board["pupils"].size(), 1U);
+    // Bia stays on the board, as a pupil who joined, with no runs in the round.
+    ASSERT_EQ(board["pupils"].size(), 2U);
+    for (const json& pupil : board["pupils"]) {
+        EXPECT_EQ(pupil["runs"], pupil["pupil"] == bia ? 0 : 30) << pupil.dump();
+    }
 
     EXPECT_EQ(
         client.post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,
