@@ -75,5 +75,20 @@ const boardWords = (() => {
         `${number.format(tickets.returned)}`;
   }
 
-  return Object.freeze({meanLine, completeLine, ticketsLine, startedSent});
+  // When the pupil's page was last heard from: "agora" while it follows the class, "saiu há
+  // 3 min" once it closed, "há 40 s" between; "–" when not since the server started.
+  function seenText({here, left, seenAgo}) {
+    if (here) {
+      return 'agora';
+    }
+    if (!Number.isFinite(seenAgo) || seenAgo < 0) {
+      return '–';
+    }
+    const ago = seenAgo < 60 ? `há ${number.format(seenAgo)} s` :
+        seenAgo < 3600 ? `há ${number.format(Math.floor(seenAgo / 60))} min` :
+                         `há ${number.format(Math.floor(seenAgo / 3600))} h`;
+    return left ? `saiu ${ago}` : ago;
+  }
+
+  return Object.freeze({meanLine, completeLine, ticketsLine, startedSent, seenText});
 })();

@@ -287,7 +287,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
            await page.waitForFunction(() => window.figurinhasTest.classroom.notSent === 1,
                                       null, {timeout: settleMs});
            assert.match(await page.textContent('#classroom-note'),
-                        /não foi enviada à turma: a semente 1 foi escolhida no campo Semente, e a mesma semente dá as mesmas execuções/);
+                        /^O experimento de 200 execuções não foi enviado à turma: a semente 1 foi escolhida no campo Semente, e a mesma semente dá as mesmas execuções.* Ele fica só no seu caderno\.$/);
            assert.equal((await classState(page)).pending, 0);
            assert.ok(!page.requested.some((url) => url.endsWith('/api/runs')));
            // The block's figures stay on the pupil's page.
@@ -349,9 +349,8 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          const second = (await boardApi(server)).round;
          assert.deepEqual([second.albumSize, second.open], [50, true]);
          assert.equal(await board.textContent('#pool-runs'), '0');
-         // A pupil's page takes the new round when it asks again (it does on coming into view).
+         // A pupil's page follows the class: the new round reaches it by itself.
          const [pupil] = pupils;
-         await pupil.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
          await pupil.waitForFunction((id) => window.figurinhasTest.classroom.round.id === id, second.id);
          assert.equal(await pupil.textContent('#classroom-values dd'), '50');
          assert.equal(await pupil.inputValue('#repeat-album'), '50');

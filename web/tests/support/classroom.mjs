@@ -138,3 +138,32 @@ export async function openBoard(browser, server, options) {
   await board.waitForFunction(() => window.figurinhasTest.board.live && window.figurinhasTest.board.loads > 0);
   return board;
 }
+
+// A pupil's page in a browser profile of its own (its own localStorage: its own pupil), at
+// `query`; `device`: the context's options (a phone: {viewport, hasTouch, isMobile}).
+export async function openPupil(browser, url, query, device = {viewport: {width: 1024, height: 768}}) {
+  const context = await browser.newContext(device);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.posts = [];
+  page.on('request', (request) => request.url().endsWith('/api/runs') &&
+                                    page.posts.push(JSON.parse(request.postData())));
+  await page.goto(`${url}?${new URLSearchParams(query)}`);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.classroom);
+  return page;
+}
+
+// The teacher's side of the API, with the board's token.
+export async function teacherCall(server, method, route, body) {
+  const response = await fetch(`${server.url}${route}`, {
+    method,
+    headers: {Authorization: `Bearer ${server.token}`,
+              ...(body === undefined ? {} : {'Content-Type': 'application/json'})},
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (response.status !== 200) {
+    throw new Error(`${method} ${route}: ${response.status} ${await response.text()}`);
+  }
+  return response.json();
+}
