@@ -232,24 +232,28 @@
     // "Sou outro aluno": this pupil leaves this page (their runs stay in the class under
     // their nickname, and their posts still waiting go as theirs), and the next one joins.
     #otherPupil() {
-      const {nickname} = this.#identity;
+      const {nickname, code} = this.#identity;
       this.#follower.stop({leaving: true});
       this.#identity = null;
       save(keys.identity, null);
       this.#tickets.forRound(this.#round?.id ?? null, null);
       this.#sent = 0;
-      this.#panel.askToJoin({});
+      // The class is the same: the next pupil types only a nickname.
+      this.#panel.askToJoin({code});
       this.#panel.say(`${nickname} saiu desta página; as execuções com esse apelido continuam na ` +
                       'turma. Agora outro aluno pode entrar.');
       this.#showConnection();
       this.#tell();
     }
 
-    #useValues() {
-      const why = classroom.typeRoundValues(this.#round);
+    async #useValues() {
+      const why = await classroom.typeRoundValues(this.#round);
+      // The keyboard goes back to the picture, whose Enter runs them.
+      figurinhas.page.canvas.focus({preventScroll: true});
       this.#panel.say(why ? `Os valores da rodada não foram digitados: ${why}.` :
                             'Os valores da rodada estão no formulário da imagem: aperte Enter ' +
                                 'para executar.');
+      ++this.#hooks.valuesTyped;
     }
 
     // The hand of a kind grows back when it runs low, while the server can be reached.
@@ -409,7 +413,7 @@
       take = () => {};
       return;
     }
-    const hooks = {notSent: 0, refused: 0};
+    const hooks = {notSent: 0, refused: 0, valuesTyped: 0};
     figurinhasTest.classroom = hooks;
     const limits = {
       nicknameLength: Number.isSafeInteger(answer.body.nicknameLength) ? answer.body.nicknameLength : 24,

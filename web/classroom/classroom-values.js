@@ -22,8 +22,15 @@
     return [...values.map(() => left), ...typed];
   }
 
-  // Types the values; '' when done, or why it cannot be done now.
-  function typeRoundValues(round) {
+  // The program takes a key when it waits for one: each key goes once it waits again (an
+  // arrow that came while it was still busy with a digit would be dropped, as typed).
+  const waiting = [];
+  page.on('idle', () => waiting.splice(0).forEach((resume) => resume()));
+  const nextWait = () => new Promise((resume) => waiting.push(resume));
+  let typing = false;
+
+  // Types the values; resolves with '' when done, or why it cannot be done now.
+  async function typeRoundValues(round) {
     if (page.state.ended) {
       return 'o programa terminou: toque na imagem para começar de novo e tente outra vez';
     }
@@ -33,11 +40,23 @@
     if (before === undefined) {
       return 'a imagem ainda não mostra o formulário';
     }
-    if (screen === 'form' && !page.state.idle) {
+    if (typing || !page.state.idle || page.state.queued > 0) {
       return 'espere a execução terminar e toque de novo';
     }
-    [...before, ...keysFor(round)].forEach((pressed) => page.press(pressed));
-    return '';
+    typing = true;
+    try {
+      for (const pressed of [...before, ...keysFor(round)]) {
+        const taken = nextWait();
+        page.press(pressed);
+        await taken;
+        if (page.state.ended) {
+          return 'o programa terminou antes de receber todos os valores';
+        }
+      }
+      return '';
+    } finally {
+      typing = false;
+    }
   }
 
   figurinhas.classroom.typeRoundValues = typeRoundValues;

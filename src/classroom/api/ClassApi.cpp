@@ -101,8 +101,11 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
 std::string ClassApi::updateEvent() const {
     const auto open = room_.openRound();
     const auto view = open ? room_.view(open->id) : std::nullopt;
+    // The count of changes makes every change news to the board, which asks for the board
+    // again at each (a pupil who joined or left changes no count of runs).
     return "event: update\ndata: {\"round\":" + std::to_string(open ? open->id : 0) +
-           ",\"runs\":" + std::to_string(view ? view->runs : 0) + "}\n\n";
+           ",\"runs\":" + std::to_string(view ? view->runs : 0) +
+           ",\"changes\":" + std::to_string(room_.changes()) + "}\n\n";
 }
 
 ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
