@@ -75,8 +75,9 @@ const boardWords = (() => {
         `${number.format(tickets.returned)}`;
   }
 
-  // When the pupil's page was last heard from: "agora" while it follows the class, "saiu há
-  // 3 min" once it closed, "há 40 s" between; "–" when not since the server started.
+  // When the pupil's page was last heard from: "agora" while it follows the class, "saiu" and
+  // on a line of its own "há 3 min" once it closed, "há 40 s" between; "–" when not since
+  // the server started. The time never breaks within itself.
   function seenText({here, left, seenAgo}) {
     if (here) {
       return 'agora';
@@ -84,10 +85,10 @@ const boardWords = (() => {
     if (!Number.isFinite(seenAgo) || seenAgo < 0) {
       return '–';
     }
-    const ago = seenAgo < 60 ? `há ${number.format(seenAgo)} s` :
-        seenAgo < 3600 ? `há ${number.format(Math.floor(seenAgo / 60))} min` :
-                         `há ${number.format(Math.floor(seenAgo / 3600))} h`;
-    return left ? `saiu ${ago}` : ago;
+    const [count, unit] = seenAgo < 60 ? [seenAgo, 's'] :
+        seenAgo < 3600 ? [Math.floor(seenAgo / 60), 'min'] : [Math.floor(seenAgo / 3600), 'h'];
+    const ago = `há\u00a0${number.format(count)}\u00a0${unit}`;
+    return left ? `saiu\n${ago}` : ago;
   }
 
   return Object.freeze({meanLine, completeLine, ticketsLine, startedSent, seenText});

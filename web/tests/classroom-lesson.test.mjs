@@ -254,7 +254,7 @@ describe('a lesson, from the first pupil to the last', {skip: missing || noClass
          assert.equal(pupils.filter((pupil) => pupil.nickname === 'Beto').length, 0);
        });
 
-  test('a wrong code hears a friendly sentence; a closed page is "saiu" on the board', async () => {
+  test('a wrong code hears a friendly sentence, an old class at once; a closed page is "saiu"', async () => {
     const page = await openPupil(browser, server.url, {speed: 'max'});
     pages.push(page);
     const wrong = code.replace(/^./, (c) => (c === 'A' ? 'B' : 'A'));
@@ -265,9 +265,23 @@ describe('a lesson, from the first pupil to the last', {skip: missing || noClass
     assert.equal(await page.textContent('#classroom-join-refusal'),
                  'Esse não é o código desta turma. Confira no quadro as letras e os algarismos e digite de novo.');
 
+    // A page that joined an earlier class at this address hears it as it opens, before any
+    // run of its is refused.
+    await page.evaluate(() => localStorage.setItem('figurinhas.turma', JSON.stringify({
+      pupil: `p${'0'.repeat(32)}`, nickname: 'Eva', code: 'ZZZZZZ', joined: true, fromServer: true,
+    })));
+    await page.reload();
+    await page.waitForFunction(() => window.figurinhasTest.classroom &&
+                                   !document.getElementById('classroom-join-refusal').hidden);
+    assert.equal((await hooks(page)).joined, false);
+    assert.match(await page.textContent('#classroom-join-refusal'),
+                 /^O código ZZZZZZ não é mais o desta turma: o professor pode ter começado outra\. Digite o código que está no quadro agora\.$/);
+    assert.equal(await page.inputValue('#classroom-nickname'), 'Eva');
+    assert.equal(page.posts.length, 0);
+
     await boardRow(board, 'Gabi', {column: 4, is: 'agora'});
     await gabi.context().close();
-    assert.match((await boardRow(board, 'Gabi', {column: 4, starts: 'saiu'}))[4], /^saiu há \d+ s$/);
+    assert.match((await boardRow(board, 'Gabi', {column: 4, starts: 'saiu'}))[4], /^saiu\nhá\u00a0\d+\u00a0s$/);
     await shoot('phone-closed', {board});
     for (const shown of [board, ana]) {
       assert.deepEqual(shown.errors ?? [], []);

@@ -320,6 +320,9 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
     await row.getByRole('button').click();
     await board.click('#remove-confirm button[value="remove"]');
     await boardShows(board, runs - bia.runs);
+    // Bia's page hears it, and keeps her runs.
+    await pupils[1].waitForFunction(() => /^O professor tirou do quadro as suas execuções da rodada \d+\. Elas continuam no seu caderno/
+        .test(document.getElementById('classroom-note').textContent));
     await board.click('#controls-title');
   });
 

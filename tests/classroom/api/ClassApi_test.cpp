@@ -281,7 +281,13 @@ TEST(ClassApi, APupilPostingTooFastIsToldToWait) {
     for (int post = 1; post <= 3; ++post) {
         EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 200);
     }
-    EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 429);
+    // The refusal says how long the post waits, for the page to say it.
+    const auto held = postJson(client, "/api/runs", desk.canvas(ana, round));
+    EXPECT_EQ(held->status, 429);
+    const long long wait = json::parse(held->body)["retryAfter"];
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, 60);
+    EXPECT_EQ(held->header("Retry-After"), std::to_string(wait));
     // Another pupil has a pace of their own; runs count too.
     EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 40))->status, 200);
     EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 11))->status, 429);
