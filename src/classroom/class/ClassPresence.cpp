@@ -63,7 +63,9 @@ ClassRoom::PupilView ClassRoom::pupilView(const std::string& pupil) const {
 // runs in the round or not, with when they were last heard from.
 void ClassRoom::addPresence(RoundView& view) const {
     const long long now = secondsNow();
-    for (const auto& [pupil, state] : presence_.pupils()) {
+    for (const auto& entry : presence_.pupils()) {
+        const std::string& pupil = entry.first;
+        const Presence::State& state = entry.second;
         auto found = std::find_if(view.pupils.begin(), view.pupils.end(),
                                   [&](const RoundView::Pupil& p) { return p.pupil == pupil; });
         if (found == view.pupils.end()) {
