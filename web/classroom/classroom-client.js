@@ -42,6 +42,7 @@
     #follower;
     #removals = null;
     #dealing = new Set();
+    #started = false;
 
     constructor(round, hooks, limits) {
       this.#hooks = hooks;
@@ -83,6 +84,7 @@
       }
       this.#showConnection();
       this.#watch();
+      this.#started = true;
     }
 
     // A page not joined yet looks at the round now and then; a joined one follows it.
@@ -151,6 +153,11 @@
         this.#tickets.forRound(round?.id ?? null, this.#identity.pupil);
       }
       this.#panel.showRound(round, closed);
+      if (changed && this.#started && this.#identity?.joined) {
+        // What was said of the latest run belongs to the round before.
+        this.#panel.say(opened ? `O professor abriu a rodada ${round.id}: os valores estão acima.` :
+                                 'O professor fechou a rodada.');
+      }
       if (opened) {
         // The laboratory takes the round's values as if the pupil had typed them (so the
         // latest canvas run does not replace them).

@@ -81,7 +81,7 @@ StreamHub::~StreamHub() {
 
 // The one thread that waits on the class: it hands every change to the connections' thread.
 void StreamHub::watch() {
-    std::uint64_t seen = api_.changes();
+    std::uint64_t seen = firstSeen_;
     while (!stopping_) {
         const std::uint64_t now = api_.waitForChange(seen, changeWait);
         const bool closed = api_.closed();
@@ -153,6 +153,10 @@ std::shared_ptr<const std::string> StreamHub::nextText(const StreamKind& kind,
     return same ? nullptr : next;
 }
 
+// g++ 12 sees a mismatched delete in the coroutine frame asio allocates and frees with its
+// own pair of operator new and delete; whether it says so changes with unrelated edits.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<void> StreamHub::follow(beast::tcp_stream& stream, const StreamKind& kind,
                                         const std::string& authorization, unsigned version) {
     ErrorCode fault;
@@ -225,5 +229,7 @@ asio::awaitable<void> StreamHub::follow(beast::tcp_stream& stream, const StreamK
     stream.expires_after(limits_.writeDeadline);
     co_await asio::async_write(stream, http::make_chunk_last(), into(fault));
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace fig::classroom

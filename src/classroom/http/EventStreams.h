@@ -83,6 +83,9 @@ class StreamHub {
     std::map<const StreamKind*, std::shared_ptr<const std::string>> events_;
     std::set<std::shared_ptr<Follower>> followers_;
     std::atomic<bool> stopping_{false};
+    // The changes are counted from the hub's making, not from when its thread first runs:
+    // one made in between would otherwise reach no stream.
+    std::uint64_t firstSeen_ = api_.changes();
     std::thread watcher_;
 };
 

@@ -34,20 +34,24 @@ std::string readUntil(RawConnection& stream, const std::string& wanted, std::str
 }
 
 // The board's row of the pupil in the open round, once `holds` says it is as wanted; the
-// class's changes are waited on, never the clock.
+// class's changes are waited on, never the clock. An empty row when the class stops
+// changing (10 s without a change) before it holds.
 template <typename Holds>
 RoundView::Pupil boardRowOnceItHolds(const ClassRoom& room, const std::string& pupil, Holds holds) {
     std::uint64_t seen = room.changes();
-    for (int changes = 0; changes < 100; ++changes) {
+    while (true) {
         const auto view = room.view(room.openRound()->id);
         for (const auto& row : view->pupils) {
             if (row.pupil == pupil && holds(row)) {
                 return row;
             }
         }
-        seen = room.waitForChange(seen, 10s);
+        const std::uint64_t now = room.waitForChange(seen, 10s);
+        if (now == seen) {
+            return {};
+        }
+        seen = now;
     }
-    return {};
 }
 
 TEST(PupilStream, OnlyAPupilOfTheClassWithItsCodeMayFollowIt) {
