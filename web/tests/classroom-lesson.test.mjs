@@ -194,8 +194,8 @@ describe('a lesson, from the first pupil to the last', {skip: missing || noClass
     const late = await openPupil(browser, server.url, {speed: 'max'});
     pages.push(late);
     assert.match(await roundText(late), waitingWords);
+    await shoot('page-opened-between-rounds', {board, phone: gabi, late});
     await join(late, 'Caio', code);
-    await shoot('page-opened-between-rounds', {board, phone: gabi});
     // The teacher opens the next round on the board.
     await board.click('#controls-title');
     await board.fill('#new-album', '60');
