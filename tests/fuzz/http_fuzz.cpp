@@ -61,8 +61,13 @@ Answer answerOf(const Request& request, const fuzz::Class& theClass) {
     if (!path) {
         return refusalOf(request.version(), http::status::bad_request, "endereço malformado");
     }
+    // A stream is not followed here: who may follow it is asked, as the server asks.
     if (const StreamKind* kind = streamKindOf(*path)) {
-        return refusalOf(request.version(), http::status::forbidden, kind->refusal);
+        if (auto refusal =
+                kind->refusal(*theClass.api, request[http::field::authorization], "127.0.0.1")) {
+            return apiAnswerOf(request, std::move(*refusal), false);
+        }
+        return refusalOf(request.version(), http::status::forbidden, "um fluxo seguido");
     }
     if (path->rfind("/api/", 0) != 0) {
         return fileAnswerOf(request, *path, theClass.files);

@@ -75,5 +75,21 @@ const boardWords = (() => {
         `${number.format(tickets.returned)}`;
   }
 
-  return Object.freeze({meanLine, completeLine, ticketsLine, startedSent});
+  // When the pupil's page was last heard from: "agora" while it follows the class, "saiu" and
+  // on a line of its own "há 3 min" once it closed, "há 40 s" between; "–" when not since
+  // the server started. The time never breaks within itself.
+  function seenText({here, left, seenAgo}) {
+    if (here) {
+      return 'agora';
+    }
+    if (!Number.isFinite(seenAgo) || seenAgo < 0) {
+      return '–';
+    }
+    const [count, unit] = seenAgo < 60 ? [seenAgo, 's'] :
+        seenAgo < 3600 ? [Math.floor(seenAgo / 60), 'min'] : [Math.floor(seenAgo / 3600), 'h'];
+    const ago = `há\u00a0${number.format(count)}\u00a0${unit}`;
+    return left ? `saiu\n${ago}` : ago;
+  }
+
+  return Object.freeze({meanLine, completeLine, ticketsLine, startedSent, seenText});
 })();

@@ -313,8 +313,10 @@
       const pupils = board.pupils ?? [];
       byId('pool-runs').textContent = number.format(board.runs);
       byId('pool-runs-label').textContent = board.runs === 1 ? 'execução' : 'execuções';
-      byId('pool-pupils').textContent = number.format(pupils.length);
-      byId('pool-pupils-label').textContent = pupils.length === 1 ? 'aluno' : 'alunos';
+      // The pool's pupils are those with runs in it; the table lists everyone who joined.
+      const pooling = pupils.filter((pupil) => pupil.runs > 0).length;
+      byId('pool-pupils').textContent = number.format(pooling);
+      byId('pool-pupils-label').textContent = pooling === 1 ? 'aluno' : 'alunos';
       this.#showMean(board);
       this.#showGuesses(board);
       byId('pool-complete').textContent = boardWords.completeLine(board);
@@ -391,6 +393,10 @@
       mean.textContent = Number.isFinite(pupil.meanPacks) ? oneDecimal.format(pupil.meanPacks) : '–';
       const startedSent = document.createElement('td');
       startedSent.textContent = boardWords.startedSent(pupil.tickets);
+      const seen = document.createElement('td');
+      seen.className = 'seen';
+      seen.textContent = boardWords.seenText(pupil);
+      row.classList.toggle('left', pupil.left === true);
       const action = document.createElement('td');
       action.className = 'teacher-only';
       const remove = document.createElement('button');
@@ -400,7 +406,7 @@
       remove.setAttribute('aria-label', `Remover as execuções de ${pupil.nickname}`);
       remove.addEventListener('click', () => this.#askToRemove(pupil));
       action.append(remove);
-      row.append(name, runs, mean, startedSent, action);
+      row.append(name, runs, mean, startedSent, seen, action);
       return row;
     }
 

@@ -1,324 +1,123 @@
 // The page in a class: when a class server (`figurinhas classroom`) serves it, the pupil
-// joins with a nickname and the class code, sees the open round's values, and every run
-// made with them goes to the class pool. Opened from a folder or from a plain server, the
-// page asks once, hears that it is not a class server, and nothing changes.
+// joins with a nickname and the class code, follows the round the class is on, and every
+// run made with its values goes to the class pool. Opened from a folder or from a plain
+// server, the page asks once, hears that it is not a class server, and nothing changes.
 //
-// Runs wait in an outbox in localStorage, each post with its own postId, so a dropped wifi
-// or a reload loses nothing and a resent post never counts twice.
+// The concerns are scripts of their own, under figurinhas.classroom: the shared kit
+// (classroom-kit.js), the join form (classroom-join.js), the panel (classroom-panel.js),
+// the tickets in hand (classroom-tickets.js), the checks of a run (classroom-runs.js), the
+// outbox (classroom-outbox.js), following the class (classroom-follow.js) and typing the
+// round's values into the picture (classroom-values.js). This one ties them together.
 //
 // The server deals every run's randomness: a canvas run begins from a generator state it
 // gave (through figurinhas.page.dealStatesWith) and a laboratory block with Semente empty
-// from a seed it gave, each named by its ticket in the post. A few tickets of each kind are
-// kept in hand (localStorage too), so runs made while the server is away still go later. A
-// run whose seed the pupil chose (Semente typed, or ?seed= in the address) stays in the
-// pupil's record only: the same seed gives the same runs.
+// from a seed it gave, each named by its ticket in the post.
 //
-// It hears of runs from the picture's 'figurinhas:run' event (page/page.js) and works the
-// laboratory through figurinhas.lab's interface (lab/lab.js): its own panel and outbox are
-// all it writes. It tells the page's other scripts of the round it follows with the
-// 'figurinhas:class-round' event ({code, pupil, round}: when it joins, and when the round
-// opens, closes or changes); a round that asks for the pupil's guess has it given in the
-// panel's #class-guess section (classroom-guess.js), which says 'figurinhas:class-guessed'
-// once the server has it, and the page then asks again for the runs' tickets.
+// Whenever the page joins, or the round it follows opens, closes or changes, it tells the
+// page's other scripts: document's 'figurinhas:class-round', detail {code, pupil, round}
+// (round as /api/class gives it, or null).
 'use strict';
 
 // A block of its own: its names stay out of the page's.
 {
-  const keys = {
-    identity: 'figurinhas.turma',
-    outbox: 'figurinhas.turma.envios',
-    seeds: 'figurinhas.turma.sementes',
-    tickets: 'figurinhas.turma.bilhetes',
-  };
+  const classroom = figurinhas.classroom;
+  const {keys, load, save, call, reason, plural, waitText, wellFormedRound} = classroom.kit;
   // A hand is asked to grow back when it holds fewer than this; the server deals a few.
   const fewTickets = 2;
-  const reportKeys = [
-    'albumSize', 'packSize', 'gluedCount', 'packLimit', 'packPrice', 'packsBought', 'totalCost',
-    'newCount', 'repeatedCount', 'missingCount', 'albumComplete',
-  ];
-  // The round's five values and the words the page shows.
-  const values = [
-    {key: 'albumSize', label: 'Figurinhas no álbum', short: 'álbum'},
-    {key: 'packSize', label: 'Figurinhas no pacote', short: 'pacote'},
-    {key: 'gluedCount', label: 'Figurinhas já coladas', short: 'colados'},
-    {key: 'packLimit', label: 'Limite de pacotes', short: 'limite'},
-    {key: 'packPrice', label: 'Preço do pacote', short: 'preço'},
-  ];
-  const maxBlockRuns = 100_000;
-  const guessFirst = 'a rodada pede o seu palpite antes das execuções: dê seu palpite antes de começar';
-  const maxOutbox = 2000;
   const refreshMs = 15_000;
-  const retryMs = [1000, 2000, 5000, 10_000, 20_000];
 
-  // The price as it is typed, in hundredths: 100 is 1.00.
-  const typedPrice = (hundredths) => (hundredths / 100).toFixed(2);
-  const shownValue = (key, value) => (key === 'packPrice' ? typedPrice(value) : String(value));
-  const grouped = (n) => Number(n).toLocaleString('pt-BR');
-  const plural = (n, one, many) => `${grouped(n)} ${n === 1 ? one : many}`;
-
-  function randomId() {
-    const bytes = crypto.getRandomValues(new Uint8Array(24));
-    return btoa(String.fromCharCode(...bytes))
-        .replace(/\+/g, '-')
-        .replace(/\//g, '_')
-        .replace(/=+$/, '');
-  }
-
-  // The nickname rules the server applies, so the pupil hears them before asking: trimmed,
-  // single spaces, composed (NFC), 1 to `longest` characters, none invisible.
-  function nicknameRefusal(typed, longest) {
-    if (/[\p{Cc}\p{Cf}\p{Zl}\p{Zp}\p{Co}\p{Cn}]/u.test(typed)) {
-      return 'O apelido não pode ter caracteres invisíveis ou de controle.';
-    }
-    const shown = typed.trim().replace(/\s+/gu, ' ').normalize('NFC');
-    if (shown === '') {
-      return 'O apelido não pode ficar em branco.';
-    }
-    return [...shown].length > longest ? `O apelido pode ter no máximo ${longest} caracteres.` : '';
-  }
-
-  function load(key, fallback) {
-    try {
-      return JSON.parse(localStorage.getItem(key)) ?? fallback;
-    } catch {
-      return fallback;
-    }
-  }
-
-  function save(key, value) {
-    try {
-      localStorage.setItem(key, JSON.stringify(value));
-      return true;
-    } catch {
-      return false;
-    }
-  }
-
-  function element(tag, attributes = {}, ...children) {
-    const made = document.createElement(tag);
-    for (const [name, value] of Object.entries(attributes)) {
-      made.setAttribute(name, value);
-    }
-    made.append(...children);
-    return made;
-  }
-
-  const wellFormedRound = (round) => round !== null && typeof round === 'object' &&
-      Number.isSafeInteger(round.id) && typeof round.open === 'boolean' &&
-      values.every(({key}) => Number.isSafeInteger(round[key]));
-
-  // The server's answer as {status, body}; status 0 when it could not be reached.
-  async function call(path, body) {
-    try {
-      const response = await fetch(path, {
-        method: body === undefined ? 'GET' : 'POST',
-        cache: 'no-store',
-        headers: body === undefined ? {} : {'Content-Type': 'application/json'},
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const answer = await response.json().catch(() => null);
-      return {status: response.status, body: answer};
-    } catch {
-      return {status: 0, body: null};
-    }
-  }
-
-  // The reason the server gave, or ours when it gave none.
-  const reason = (answer, fallback) =>
-      (typeof answer.body?.error === 'string' && answer.body.error) || fallback;
-
-  // The panel at the top of the laboratory: who the pupil is, the round's values, the
-  // connection, and what happened to the latest run.
-  // The class code the QR code and the printed address carry (?turma=CODE), so that a
-  // phone pupil types only a nickname.
-  const codeInAddress = () => {
-    const given = new URLSearchParams(location.search).get('turma')?.trim().toUpperCase();
-    return given && /^[A-Z0-9]{1,12}$/.test(given) ? given : null;
-  };
-
-  class ClassPanel {
-    constructor(onJoin, onChangeName, limits) {
-      // Room for accents typed as separate marks; the rules count composed characters.
-      this.nickname = element('input', {
-        id: 'classroom-nickname', maxlength: String(4 * limits.nicknameLength),
-        autocomplete: 'nickname', 'aria-describedby': 'classroom-join-refusal', required: '',
-      });
-      this.code = element('input', {
-        id: 'classroom-code', maxlength: String(limits.codeLength), autocomplete: 'off',
-        autocapitalize: 'characters',
-        spellcheck: 'false', 'aria-describedby': 'classroom-join-refusal', required: '',
-      });
-      this.refusal = element('p', {id: 'classroom-join-refusal', class: 'refusal', role: 'alert'});
-      this.refusal.hidden = true;
-      this.form = element(
-          'form', {id: 'classroom-join', novalidate: ''},
-          element('p', {}, 'Esta página é de uma turma. Escolha um apelido (não precisa ser o ' +
-                               'seu nome) e digite o código que o professor mostra no quadro.'),
-          element('div', {class: 'fields'},
-                  element('div', {class: 'field'},
-                          element('label', {for: 'classroom-nickname'}, 'Apelido'), this.nickname),
-                  element('div', {class: 'field'},
-                          element('label', {for: 'classroom-code'}, 'Código da turma'), this.code)),
-          this.refusal,
-          element('div', {class: 'actions'},
-                  element('button', {type: 'submit', id: 'classroom-join-button'}, 'Entrar na turma')));
-      this.form.addEventListener('submit', (event) => {
-        event.preventDefault();
-        onJoin(this.nickname.value, this.code.value);
-      });
-
-      this.who = element('span', {id: 'classroom-who-text'});
-      const change = element('button', {type: 'button', id: 'classroom-change'}, 'Trocar apelido');
-      change.addEventListener('click', onChangeName);
-      this.whoLine = element('p', {id: 'classroom-who'}, this.who, ' ', change);
-      this.roundTitle = element('h3', {id: 'classroom-round-title'});
-      this.roundValues = element('dl', {id: 'classroom-values', class: 'classroom-values'});
-      this.roundClosed = element('p', {id: 'classroom-closed', class: 'classroom-warning'},
-                                 'A rodada está fechada: espere o professor abrir outra. ' +
-                                     'Suas execuções ficam no seu caderno.');
-      this.guess = element('section', {id: 'class-guess'});
-      this.guess.hidden = true;
-      this.connection = element('p', {id: 'classroom-connection', role: 'status'});
-      this.note = element('p', {id: 'classroom-note', role: 'status'});
-      this.section = element(
-          'section', {id: 'classroom', 'aria-labelledby': 'classroom-title'},
-          element('h2', {id: 'classroom-title'}, 'Turma'), this.form, this.whoLine,
-          element('div', {id: 'classroom-round', 'aria-labelledby': 'classroom-round-title'},
-                  this.roundTitle, this.roundValues, this.roundClosed, this.guess),
-          this.connection, this.note);
-      this.note.hidden = true;
-    }
-
-    attach() {
-      const css = element('link', {rel: 'stylesheet', href: 'classroom-client.css'});
-      document.head.append(css);
-      figurinhas.lab.addPanel(this.section);
-    }
-
-    askToJoin(identity, refusal = '') {
-      this.form.hidden = false;
-      this.whoLine.hidden = true;
-      this.nickname.value = identity?.nickname ?? '';
-      this.code.value = codeInAddress() ?? identity?.code ?? '';
-      this.refuse(refusal);
-      (this.nickname.value ? this.code : this.nickname).focus();
-    }
-
-    refuse(text) {
-      this.refusal.textContent = text;
-      this.refusal.hidden = text === '';
-      this.code.setAttribute('aria-invalid', String(text !== ''));
-    }
-
-    joined({nickname, code}) {
-      this.form.hidden = true;
-      this.whoLine.hidden = false;
-      this.who.textContent = `Você é ${nickname} na turma ${code}.`;
-    }
-
-    showRound(round) {
-      this.roundTitle.textContent = round.open ?
-          `Rodada ${round.id}: digite estes valores na imagem` :
-          `Rodada ${round.id}`;
-      this.roundValues.replaceChildren(...values.map(({key, label}) => element(
-          'div', {}, element('dt', {}, label), element('dd', {}, shownValue(key, round[key])))));
-      this.roundClosed.hidden = round.open;
-    }
-
-    showConnection(online, pending, sent) {
-      const total = plural(sent, 'execução enviada', 'execuções enviadas');
-      const waiting = plural(pending, 'envio espera', 'envios esperam');
-      const later = pending === 1 ? 'será enviado' : 'serão enviados';
-      this.connection.classList.toggle('classroom-warning', !online);
-      if (online) {
-        this.connection.textContent =
-            `Conectado à turma: ${total} desta página${pending > 0 ? `; ${waiting}` : ''}.`;
-      } else {
-        this.connection.textContent = 'Sem conexão com o servidor da turma. ' +
-            (pending > 0 ? `${waiting} aqui e ${later} quando ele voltar; nada se perde.` :
-                           'As próximas execuções esperam aqui até ele voltar.');
-      }
-    }
-
-    say(text) {
-      this.note.textContent = this.note.textContent === text ? `${text}\u00a0` : text;
-      this.note.hidden = false;
-    }
-  }
+  const sameRound = (a, b) => a?.id === b?.id && a?.open === b?.open;
 
   class Classroom {
     #panel;
     #round = null;
+    #sawOpen = false;
     #identity;
-    #outbox;
-    #seeds;
     #online = true;
-    #sending = false;
-    #retry = 0;
-    #retryTimer = null;
     #sent = 0;
     #hooks;
-    #limits;
-    #tickets = new figurinhas.classroom.TicketHand(keys.tickets, load, save);
-    #dealing = new Set();
-    #told = '';  // the round as the other scripts last heard of it
+    #tickets = new classroom.TicketHand(keys.tickets, load, save);
     #guessWanted = false;  // the server deals nothing of this round before the pupil's guess
+    #checks = new classroom.RunChecks(this.#tickets, () => this.#guessWanted);
+    #outbox;
+    #follower;
+    #removals = null;
+    #dealing = new Set();
+    #started = false;
 
     constructor(round, hooks, limits) {
       this.#hooks = hooks;
-      this.#limits = limits;
       this.#identity = load(keys.identity, null);
       // A pupil id of the page's own making (an older page's) is not one the server knows.
       if (this.#identity && !this.#identity.fromServer) {
         this.#identity.joined = false;
       }
-      this.#outbox = load(keys.outbox, []).filter((post) => typeof post?.postId === 'string');
-      this.#seeds = load(keys.seeds, {});
-      this.#panel = new ClassPanel((nickname, code) => this.#join(nickname, code),
-                                   () => this.#panel.askToJoin(this.#identity), limits);
+      this.#outbox = new classroom.Outbox({
+        online: (online) => this.#setOnline(online),
+        sent: (accepted) => this.#sentRuns(accepted),
+        held: (seconds) => this.#panel.say(
+            `Envios demais neste minuto: o próximo vai ${waitText(seconds)}. Nada se perde.`),
+        refusedIdentity: (answer, post) => this.#refusedIdentity(answer, post.code),
+        refused: (answer) => {
+          ++this.#hooks.refused;
+          this.#panel.say(`O servidor não aceitou uma execução: ${
+              reason(answer, 'ela não confere')}. Ela fica só no seu caderno.`);
+        },
+      });
+      this.#follower = new classroom.Follower({
+        state: (body) => this.#heard(body),
+        refused: (answer) => this.#refusedIdentity(answer, this.#identity?.code),
+        online: (online) => this.#setOnline(online),
+      });
+      this.#panel = new classroom.ClassPanel(limits, {
+        join: (typed) => this.#join(typed),
+        cancelRename: () => this.#panel.joined(this.#identity),
+        rename: () => this.#panel.askToJoin({...this.#identity, renaming: true}),
+        otherPupil: () => this.#otherPupil(),
+        useValues: () => this.#useValues(),
+      });
       this.#panel.attach();
       this.#setRound(round);
       if (this.#identity?.joined) {
-        this.#panel.joined(this.#identity);
+        this.#begin();
       } else {
-        this.#panel.askToJoin(this.#identity);
+        this.#panel.askToJoin(this.#identity ?? {});
       }
       this.#showConnection();
-      this.#update();
-      this.#flush();
       this.#watch();
+      this.#started = true;
     }
 
+    // A page not joined yet looks at the round now and then; a joined one follows it.
     #watch() {
       const refresh = () => {
-        if (document.visibilityState === 'visible') {
+        if (document.visibilityState === 'visible' && !this.#identity?.joined) {
           this.#refreshRound();
         }
       };
       setInterval(refresh, refreshMs);
       document.addEventListener('visibilitychange', refresh);
-      addEventListener('online', () => this.#flush());
+      addEventListener('online', () => this.#outbox.flush());
       document.addEventListener('figurinhas:class-guessed', () => {
         this.#guessWanted = false;
         this.#dealBoth();
       });
     }
 
-    // The other scripts hear of the round whenever it, or who follows it, changes.
-    #tell() {
-      const joined = this.#identity?.joined === true;
-      const detail = {code: joined ? this.#identity.code : null,
-                      pupil: joined ? this.#identity.pupil : null, round: this.#round};
-      const told = JSON.stringify(detail);
-      if (told !== this.#told) {
-        this.#told = told;
-        document.dispatchEvent(new CustomEvent('figurinhas:class-round', {detail}));
+    async #refreshRound() {
+      const answer = await call('api/class');
+      if (answer.status === 200 && answer.body?.classroom === 1) {
+        this.#setRound(wellFormedRound(answer.body.round) ? answer.body.round : null);
+        this.#setOnline(true);
+      } else if (answer.status === 0) {
+        this.#setOnline(false);
       }
     }
 
     #update() {
       Object.assign(this.#hooks, {
         joined: Boolean(this.#identity?.joined),
+        pupil: this.#identity?.pupil ?? null,
         round: this.#round,
         online: this.#online,
         pending: this.#outbox.length,
@@ -327,10 +126,153 @@
       });
     }
 
+    #tell() {
+      const joined = this.#identity?.joined;
+      document.dispatchEvent(new CustomEvent('figurinhas:class-round', {detail: {
+        code: joined ? this.#identity.code : null,
+        pupil: joined ? this.#identity.pupil : null,
+        round: this.#round,
+      }}));
+    }
+
+    // The pupil is in the class on this page: the panel says who, the page follows the
+    // class, and the posts waiting go.
+    #begin() {
+      this.#panel.joined(this.#identity);
+      this.#tickets.forRound(this.#round?.id ?? null, this.#identity.pupil);
+      this.#follower.start(this.#identity);
+      this.#outbox.resume(this.#identity);
+      this.#dealBoth();
+      this.#update();
+      this.#tell();
+    }
+
+    // The round the class is on (null: none open), from the stream, the poll or /api/class.
+    #setRound(round) {
+      const changed = !sameRound(this.#round, round);
+      const closed = this.#sawOpen && !round?.open;
+      this.#sawOpen = this.#sawOpen || round?.open === true;
+      const opened = round?.open && this.#round?.id !== round.id;
+      this.#round = round;
+      if (this.#identity?.joined) {
+        this.#tickets.forRound(round?.id ?? null, this.#identity.pupil);
+      }
+      this.#panel.showRound(round, closed);
+      if (changed && this.#started && this.#identity?.joined) {
+        // What was said of the latest run belongs to the round before.
+        this.#panel.say(opened ? `O professor abriu a rodada ${round.id}: os valores estão acima.` :
+                                 'O professor fechou a rodada.');
+      }
+      if (opened) {
+        // The laboratory takes the round's values as if the pupil had typed them (so the
+        // latest canvas run does not replace them).
+        figurinhas.lab.fillValues(round);
+      }
+      this.#update();
+      if (changed) {
+        this.#guessWanted = false;
+        this.#dealBoth();
+        this.#tell();
+      }
+    }
+
+    // What the stream or the poll said of the class.
+    #heard(body) {
+      if (typeof body.code === 'string' && body.code !== this.#identity?.code) {
+        this.#refusedIdentity({status: 410, body: null}, this.#identity?.code);
+        return;
+      }
+      this.#setRound(wellFormedRound(body.round) ? body.round : null);
+      if (Array.isArray(body.removedFrom)) {
+        this.#runsTakenOut(body.removedFrom);
+      } else if (this.#removals !== null && body.removals !== this.#removals) {
+        this.#askIfTakenOut();
+      }
+      this.#removals = body.removals;
+    }
+
+    async #askIfTakenOut() {
+      const {code, pupil} = this.#identity;
+      const answer = await call('api/pupil', {code, pupil});
+      if (answer.status === 200 && Array.isArray(answer.body?.removedFrom)) {
+        this.#runsTakenOut(answer.body.removedFrom);
+      }
+    }
+
+    // The rounds the teacher took this pupil's runs out of; the page says so of new ones.
+    #runsTakenOut(rounds) {
+      const known = new Set(this.#identity.removedFrom ?? []);
+      const fresh = rounds.filter((round) => !known.has(round));
+      if (fresh.length === 0) {
+        return;
+      }
+      this.#identity.removedFrom = rounds;
+      save(keys.identity, this.#identity);
+      this.#panel.say(`O professor tirou do quadro as suas execuções da rodada ${fresh.join(', ')}. ` +
+                      'Elas continuam no seu caderno, e as próximas vão para a turma.');
+    }
+
+    // The class code or the pupil no longer holds (a class that ended: a 410, or a stream
+    // that speaks of another code): the page says so and asks to join again. Posts of that
+    // class can go nowhere; their runs stay in the record.
+    #refusedIdentity(answer, code) {
+      const dropped = this.#outbox.dropClass(code);
+      const lost = dropped === 0 ? '' :
+          ` ${plural(dropped, 'envio dessa turma não foi', 'envios dessa turma não foram')} para ` +
+              'o quadro; as execuções ficam no seu caderno.';
+      if (!this.#identity?.joined || code !== this.#identity.code) {
+        if (this.#identity?.joined) {
+          this.#outbox.resume(this.#identity);
+        }
+        if (dropped > 0) {
+          this.#panel.say(`A turma ${code} terminou.${lost}`);
+        }
+        return;
+      }
+      this.#follower.stop();
+      this.#identity.joined = false;
+      save(keys.identity, this.#identity);
+      const why = answer.status === 403 ?
+          `O código ${code} não é mais o desta turma: o professor pode ter começado outra.` :
+          `A turma ${code} terminou: o professor começou outra.`;
+      this.#panel.askToJoin({nickname: this.#identity.nickname,
+                             refusal: `${why} Digite o código que está no quadro agora.${lost}`});
+      this.#setRound(null);
+      this.#showConnection();
+      this.#tell();
+    }
+
+    // "Sou outro aluno": this pupil leaves this page (their runs stay in the class under
+    // their nickname, and their posts still waiting go as theirs), and the next one joins.
+    #otherPupil() {
+      const {nickname, code} = this.#identity;
+      this.#follower.stop({leaving: true});
+      this.#identity = null;
+      save(keys.identity, null);
+      this.#tickets.forRound(this.#round?.id ?? null, null);
+      this.#sent = 0;
+      // The class is the same: the next pupil types only a nickname.
+      this.#panel.askToJoin({code});
+      this.#panel.say(`${nickname} saiu desta página; as execuções com esse apelido continuam na ` +
+                      'turma. Agora outro aluno pode entrar.');
+      this.#showConnection();
+      this.#tell();
+    }
+
+    async #useValues() {
+      const why = await classroom.typeRoundValues(this.#round);
+      // The keyboard goes back to the picture, whose Enter runs them.
+      figurinhas.page.canvas.focus({preventScroll: true});
+      this.#panel.say(why ? `Os valores da rodada não foram digitados: ${why}.` :
+                            'Os valores da rodada estão no formulário da imagem: aperte Enter ' +
+                                'para executar.');
+      ++this.#hooks.valuesTyped;
+    }
+
     // The hand of a kind grows back when it runs low, while the server can be reached.
     async #deal(kind) {
       const round = this.#round;
-      if (!this.#identity?.joined || !round.open || this.#dealing.has(kind) ||
+      if (!this.#identity?.joined || !round?.open || this.#dealing.has(kind) ||
           this.#tickets.count(kind) >= fewTickets) {
         return;
       }
@@ -342,6 +284,8 @@
           this.#tickets.add(kind, round.id, answer.body?.tickets);
         } else if (answer.status === 0) {
           this.#setOnline(false);
+        } else if (answer.status === 403 || answer.status === 410) {
+          this.#refusedIdentity(answer, code);
         } else if (answer.body?.reason === 'guessFirst' && !this.#guessWanted) {
           this.#guessWanted = true;
           document.dispatchEvent(new CustomEvent('figurinhas:class-guess-wanted', {
@@ -381,254 +325,96 @@
       this.#update();
     }
 
-    #setRound(round) {
-      const changed = this.#round?.id !== round.id;
-      this.#round = round;
-      if (changed) {
-        this.#guessWanted = false;
-      }
-      this.#tickets.forRound(round.id);
-      this.#dealBoth();
-      this.#panel.showRound(round);
-      if (changed && round.open) {
-        // The laboratory takes the round's values as if the pupil had typed them (so the
-        // latest canvas run does not replace them).
-        figurinhas.lab.fillValues(round);
-      }
-      this.#update();
-      this.#tell();
-    }
-
-    async #refreshRound() {
-      const answer = await call('api/class');
-      if (answer.status === 200 && wellFormedRound(answer.body?.round)) {
-        this.#setRound(answer.body.round);
-        this.#setOnline(true);
-        if (this.#outbox.length > 0) {
-          this.#flush();
-        }
-      } else if (answer.status === 0) {
-        this.#setOnline(false);
-      }
-    }
-
     #setOnline(online) {
       this.#online = online;
       this.#showConnection();
     }
 
-    async #join(nicknameTyped, codeTyped) {
-      const nickname = nicknameTyped.trim();
-      const code = codeTyped.trim().toUpperCase();
-      const refusal = nicknameRefusal(nickname, this.#limits.nicknameLength);
-      if (refusal) {
-        this.#panel.refuse(refusal);
-        this.#panel.nickname.focus();
-        return;
+    #sentRuns(accepted) {
+      this.#sent += accepted;
+      this.#showConnection();
+      if (accepted > 0) {
+        this.#dealBoth();
       }
-      const {codeLength} = this.#limits;
-      if (!new RegExp(`^[A-Z0-9]{${codeLength}}$`).test(code)) {
-        this.#panel.refuse(`O código da turma tem ${codeLength} letras e algarismos: veja-o no quadro.`);
-        this.#panel.code.focus();
-        return;
-      }
-      // The id the server gave before, kept; without one the server makes one.
+    }
+
+    async #join({nickname, code}) {
+      const form = this.#panel.join;
+      const renaming = form.renaming && this.#identity?.joined;
+      // The id the server gave this page's pupil before, kept; without one it makes one.
       const asked = this.#identity?.fromServer ? {pupil: this.#identity.pupil} : {};
-      const answer = await call('api/join', {code, nickname, ...asked});
+      const answer = await call('api/join', {code: renaming ? this.#identity.code : code, nickname, ...asked});
       if (answer.status === 0) {
         this.#setOnline(false);
-        this.#panel.refuse('O servidor da turma não responde agora: tente de novo daqui a pouco.');
+        form.refuse('O servidor da turma não responde agora: tente de novo daqui a pouco.');
         return;
       }
       this.#setOnline(true);
-      if (answer.status !== 200) {
-        this.#panel.refuse(reason(answer, answer.status === 403 ?
-                                              'Código da turma errado: confira-o no quadro.' :
-                                              'O servidor não aceitou este apelido.'));
-        return;
-      }
       const pupil = answer.body?.pupil;
-      if (typeof pupil !== 'string') {
-        this.#panel.refuse('O servidor não deu a sua identificação: tente de novo.');
+      if (answer.status !== 200 || typeof pupil !== 'string') {
+        this.#joinRefused(answer);
         return;
       }
-      this.#identity = {pupil, nickname: answer.body.nickname ?? nickname, code, joined: true,
-                        fromServer: true};
+      const samePupil = pupil === this.#identity?.pupil;
+      this.#identity = {
+        pupil, nickname: answer.body.nickname ?? nickname, code: renaming ? this.#identity.code : code,
+        joined: true, fromServer: true, removedFrom: samePupil ? this.#identity.removedFrom ?? [] : [],
+      };
       save(keys.identity, this.#identity);
-      this.#panel.joined(this.#identity);
-      this.#update();
-      this.#tell();
+      this.#begin();
       figurinhas.page.focus();
-      this.#dealBoth();
-      this.#flush();
     }
 
-    // Why a run with these values is not the round's, or '' when it is.
-    #differs(parameters) {
-      const round = this.#round;
-      if (!round.open) {
-        return `a rodada ${round.id} está fechada`;
+    #joinRefused(answer) {
+      const form = this.#panel.join;
+      const words = {
+        200: 'O servidor não deu a sua identificação: tente de novo.',
+        403: 'Esse não é o código desta turma. Confira no quadro as letras e os algarismos e ' +
+            'digite de novo.',
+        410: 'Essa turma já terminou: digite o código que está no quadro agora.',
+      };
+      if (answer.status === 429 && answer.wait > 0) {
+        form.refuse(`Códigos errados demais deste endereço: espere até poder tentar de novo, ${
+            waitText(answer.wait)}, e confira o código no quadro.`);
+      } else if (words[answer.status]) {
+        form.refuse(words[answer.status]);
+      } else {
+        form.refuse(reason(answer, 'O servidor não aceitou este apelido.'), form.nickname);
       }
-      const other = values.filter(({key}) => parameters[key] !== round[key]);
-      if (other.length === 0) {
-        return '';
-      }
-      const listed = other.map(({key, short}) => `${short} ${shownValue(key, parameters[key])} ` +
-                                                   `em vez de ${shownValue(key, round[key])}`);
-      return `os valores não são os da rodada (${listed.join(', ')})`;
     }
 
     #notSent(what, why) {
       ++this.#hooks.notSent;
-      this.#panel.say(`${what} não foi enviada à turma: ${why}. Ela fica só no seu caderno.`);
+      this.#panel.say(classroom.notSentText(what, why));
+    }
+
+    #enqueue({what, post}) {
+      if (!this.#outbox.add(post, this.#identity ?? {})) {
+        this.#notSent(what, 'há envios demais esperando o servidor');
+        return;
+      }
+      this.#panel.say(this.#online && this.#identity?.joined ?
+                          `${what.text} vai para a turma.` :
+                          `${what.text} espera aqui e vai para a turma quando for possível.`);
+      this.#showConnection();
+    }
+
+    #take({what, why, post}) {
+      if (why) {
+        this.#notSent(what, why);
+      } else {
+        this.#enqueue({what, post});
+      }
     }
 
     // A run that ended on the picture: its report and the generator's state it began from.
-    canvasRun({report, replayState}) {
-      const what = `A execução de ${plural(report.packsBought, 'pacote', 'pacotes')}`;
-      const why = this.#differs(report);
-      const ticket = this.#tickets.ticketFor('canvas', replayState);
-      if (why) {
-        this.#notSent(what, why);
-      } else if (!/^[0-9a-f]{64}$/.test(replayState ?? '')) {
-        this.#notSent(what, 'esta versão da página não dá o estado do sorteio que o servidor ' +
-                                'precisa para conferi-la');
-      } else if (!ticket && this.#guessWanted) {
-        this.#notSent(what, guessFirst);
-      } else if (!ticket) {
-        this.#notSent(what, new URLSearchParams(location.search).has('seed') ?
-                                'a semente foi escolhida no endereço (?seed=), e a mesma semente ' +
-                                    'dá as mesmas execuções: a turma junta só execuções sorteadas ' +
-                                    'pelo servidor' :
-                                'o servidor não tinha dado um sorteio para ela quando ela começou');
-      } else {
-        const sentReport = Object.fromEntries(reportKeys.map((key) => [key, report[key]]));
-        this.#enqueue(what, {kind: 'canvas', ticket, replayState, report: sentReport});
-      }
+    canvasRun(detail) {
+      this.#take(this.#checks.canvas(this.#round, detail));
     }
 
     // A finished "Repetir muitas vezes" block: its summary, as the laboratory's worker gave it.
     block(summary) {
-      const runs = Number(summary.runs);
-      const what = `O experimento de ${plural(runs, 'execução', 'execuções')}`;
-      const parameters = Object.fromEntries(values.map(({key}) => [
-        key, key === 'packPrice' ? Math.round(Number(summary.parameters[key]) * 100) :
-                                   Number(summary.parameters[key]),
-      ]));
-      const seedKey = `${this.#round.id}:${summary.seed}`;
-      const ticket = this.#tickets.ticketFor('block', String(summary.seed));
-      const why = this.#differs(parameters) ||
-          (summary.group || summary.order ?
-               'a turma junta só as execuções de um colecionador sozinho, sem encomenda' :
-               '') ||
-          (runs > maxBlockRuns ? `a turma recebe no máximo ${grouped(maxBlockRuns)} ` +
-                                     'execuções de uma vez' :
-                                 '') ||
-          (this.#seeds[seedKey] ? `a semente ${summary.seed} já foi enviada nesta rodada, e ` +
-                                      'as mesmas execuções não contam duas vezes' :
-                                  '') ||
-          (ticket ? '' :
-                    this.#guessWanted ? guessFirst :
-                    summary.seedDrawn ?
-                    'o servidor não tinha dado uma semente para ele quando ele começou' :
-                    `a semente ${summary.seed} foi escolhida no campo Semente, e a mesma ` +
-                        'semente dá as mesmas execuções: a turma junta só execuções de sementes ' +
-                        'sorteadas pelo servidor');
-      if (why) {
-        this.#notSent(what, why);
-        return;
-      }
-      this.#seeds[seedKey] = true;
-      save(keys.seeds, this.#seeds);
-      this.#enqueue(what, {
-        kind: 'block',
-        ticket,
-        seed: summary.seed,
-        runs,
-        packsTotal: Number(summary.packsTotal),
-        completeCount: Number(summary.completeCount),
-      });
-    }
-
-    #enqueue(what, post) {
-      if (this.#outbox.length >= maxOutbox) {
-        this.#notSent(what, 'há envios demais esperando o servidor');
-        return;
-      }
-      this.#outbox.push({postId: randomId(), round: this.#round.id, ...post});
-      save(keys.outbox, this.#outbox);
-      this.#panel.say(this.#online && this.#identity?.joined ?
-                          `${what} vai para a turma.` :
-                          `${what} espera aqui e vai para a turma quando for possível.`);
-      this.#showConnection();
-      this.#flush();
-    }
-
-    #retryLater() {
-      clearTimeout(this.#retryTimer);
-      const wait = retryMs[Math.min(this.#retry, retryMs.length - 1)];
-      ++this.#retry;
-      this.#retryTimer = setTimeout(() => this.#flush(), wait);
-    }
-
-    // Sends the outbox's posts one by one, oldest first; stops at the first that cannot go
-    // now and tries again later.
-    async #flush() {
-      if (this.#sending || !this.#identity?.joined) {
-        return;
-      }
-      this.#sending = true;
-      try {
-        while (this.#outbox.length > 0) {
-          if (!(await this.#send(this.#outbox[0]))) {
-            this.#retryLater();
-            return;
-          }
-          this.#outbox.shift();
-          save(keys.outbox, this.#outbox);
-          this.#showConnection();
-        }
-        this.#retry = 0;
-      } finally {
-        this.#sending = false;
-      }
-    }
-
-    // True when the post is done with (accepted, or refused for good); false to keep it.
-    async #send(post) {
-      const {pupil, nickname, code} = this.#identity;
-      const answer = await call('api/runs', {code, pupil, nickname, ...post});
-      const {status} = answer;
-      if (status === 0 || status >= 500) {
-        this.#setOnline(false);
-        return false;
-      }
-      this.#setOnline(true);
-      this.#dealBoth();
-      if (status === 200) {
-        this.#sent += Number(answer.body?.accepted) || 0;
-        this.#showConnection();
-        return true;
-      }
-      if (status === 429) {
-        return false;
-      }
-      if (status === 403) {
-        this.#identity.joined = false;
-        save(keys.identity, this.#identity);
-        this.#update();
-        this.#tell();
-        this.#panel.askToJoin(this.#identity, reason(answer, 'O código da turma não confere: ' +
-                                                                 'digite o código do quadro.'));
-        return false;
-      }
-      ++this.#hooks.refused;
-      this.#panel.say(`O servidor não aceitou uma execução: ${
-          reason(answer, 'ela não confere')}. Ela fica só no seu caderno.`);
-      if (status === 409) {
-        this.#refreshRound();
-      }
-      return true;
+      this.#take(this.#checks.block(this.#round, summary));
     }
   }
 
@@ -639,23 +425,23 @@
     document.addEventListener('figurinhas:run', (event) => take('run', event.detail));
     figurinhas.lab.onBlockEnded((summary) => take('block', summary));
     const answer = await call('api/class');
+    const round = answer.body?.round;
     if (answer.status !== 200 || answer.body?.classroom !== 1 ||
-        !wellFormedRound(answer.body.round)) {
+        (round !== null && !wellFormedRound(round))) {
       take = () => {};
       return;
     }
-    const hooks = {notSent: 0, refused: 0};
+    const hooks = {notSent: 0, refused: 0, valuesTyped: 0};
     figurinhasTest.classroom = hooks;
     const limits = {
       nicknameLength: Number.isSafeInteger(answer.body.nicknameLength) ? answer.body.nicknameLength : 24,
       codeLength: Number.isSafeInteger(answer.body.codeLength) ? answer.body.codeLength : 6,
     };
-    const classroom = new Classroom(answer.body.round, hooks, limits);
+    const page = new Classroom(round, hooks, limits);
     // Canvas runs and blocks with Semente empty take the randomness the server dealt.
-    figurinhas.page.dealStatesWith(() => classroom.dealState());
-    figurinhas.lab.drawSeedsWith(() => classroom.dealSeed());
-    take = (kind, detail) => (kind === 'run' ? classroom.canvasRun(detail) :
-                                               classroom.block(detail));
+    figurinhas.page.dealStatesWith(() => page.dealState());
+    figurinhas.lab.drawSeedsWith(() => page.dealSeed());
+    take = (kind, detail) => (kind === 'run' ? page.canvasRun(detail) : page.block(detail));
     early.forEach(([kind, detail]) => take(kind, detail));
   }
 

@@ -23,17 +23,18 @@
       this.#key = key;
       this.#save = save;
       const stored = load(key, null);
-      this.#state = {round: null, canvas: [], block: [], taken: [], ...stored};
+      this.#state = {round: null, pupil: null, canvas: [], block: [], taken: [], ...stored};
       for (const kind of kinds) {
         this.#state[kind] = (this.#state[kind] ?? []).filter((t) => wellFormed(kind, t));
       }
       this.#state.taken = (this.#state.taken ?? []).filter((t) => kinds.includes(t?.kind));
     }
 
-    // The tickets of another round are no use: the server refuses them.
-    forRound(round) {
-      if (this.#state.round !== round) {
-        this.#state = {round, canvas: [], block: [], taken: []};
+    // The tickets of another round, or of another pupil (at the same computer), are no use:
+    // the server refuses them.
+    forRound(round, pupil) {
+      if (this.#state.round !== round || this.#state.pupil !== pupil) {
+        this.#state = {round, pupil, canvas: [], block: [], taken: []};
         this.#store();
       }
     }

@@ -30,6 +30,9 @@
     }
   }
 
+  // For another concern that types into the picture as a pupil would (the class panel).
+  figurinhas.page.press = press;
+
   for (const key of keys) {
     const button = document.createElement('button');
     button.type = 'button';

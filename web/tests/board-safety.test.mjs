@@ -76,7 +76,7 @@ describe('the board and the panel against hostile nicknames', {skip: missing || 
     board = await openBoard(browser, server, {viewport: {width: 1366, height: 768}});
     boardElements = await madeCount(board);
     for (const nickname of nicknames) {
-      const page = await openPupil(browser, server.url, {speed: 'max'}, {width: 390, height: 844});
+      const page = await openPupil(browser, server.url, {speed: 'max'}, {viewport: {width: 390, height: 844}});
       page.madeBefore = await madeCount(page);
       await joinClass(page, nickname, code);
       await playScript(page, 'SPACE ENTER');

@@ -55,3 +55,19 @@ test('dealt runs that never came back are counted, and those the server pooled s
   assert.equal(words.startedSent({dealt: 8, returned: 3, abandoned: 2}), '5 / 3');
   assert.equal(words.startedSent(undefined), '–');
 });
+
+test('a pupil is "agora" while their page follows the class, and "saiu" once it closed', () => {
+  const nb = '\u00a0';
+  const cases = [
+    {pupil: {here: true, left: false, seenAgo: 0}, text: 'agora'},
+    {pupil: {here: false, left: false, seenAgo: 42}, text: `há${nb}42${nb}s`},
+    {pupil: {here: false, left: false, seenAgo: 3599}, text: `há${nb}59${nb}min`},
+    {pupil: {here: false, left: true, seenAgo: 60}, text: `saiu\nhá${nb}1${nb}min`},
+    {pupil: {here: false, left: true, seenAgo: 7300}, text: `saiu\nhá${nb}2${nb}h`},
+    {pupil: {here: false, left: false, seenAgo: -1}, text: '–'},
+    {pupil: {runs: 3}, text: '–'},
+  ];
+  for (const {pupil, text} of cases) {
+    assert.equal(words.seenText(pupil), text, JSON.stringify(pupil));
+  }
+});

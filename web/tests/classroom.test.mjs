@@ -51,7 +51,8 @@ function screenshotPath(name) {
   return path.join(outputDir, `classroom-${name}.png`);
 }
 
-const openPage = (url, query, viewport) => openPupil(browser, url, query, viewport);
+const openPage = (url, query, viewport) =>
+  openPupil(browser, url, query, viewport && {viewport});
 
 // The packs of the runs in the pupil's own record with the round's values.
 function recordedPacks(page) {
@@ -253,7 +254,7 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
            await page.waitForFunction(() => window.figurinhasTest.classroom.notSent === 1,
                                       null, {timeout: settleMs});
            assert.match(await page.textContent('#classroom-note'),
-                        /não foi enviada à turma: a semente 1 foi escolhida no campo Semente, e a mesma semente dá as mesmas execuções/);
+                        /^O experimento de 200 execuções não foi enviado à turma: a semente 1 foi escolhida no campo Semente, e a mesma semente dá as mesmas execuções.* Ele fica só no seu caderno\.$/);
            assert.equal((await classState(page)).pending, 0);
            assert.ok(!page.requested.some((url) => url.endsWith('/api/runs')));
            // The block's figures stay on the pupil's page.
@@ -286,6 +287,9 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
     await row.getByRole('button').click();
     await board.click('#remove-confirm button[value="remove"]');
     await boardShows(board, runs - bia.runs);
+    // Bia's page hears it, and keeps her runs.
+    await pupils[1].waitForFunction(() => /^O professor tirou do quadro as suas execuções da rodada \d+\. Elas continuam no seu caderno/
+        .test(document.getElementById('classroom-note').textContent));
     await board.click('#controls-title');
   });
 
@@ -315,9 +319,8 @@ describe('a class with its board', {skip: missing || noClassroom}, () => {
          const second = (await boardApi(server)).round;
          assert.deepEqual([second.albumSize, second.open], [50, true]);
          assert.equal(await board.textContent('#pool-runs'), '0');
-         // A pupil's page takes the new round when it asks again (it does on coming into view).
+         // A pupil's page follows the class: the new round reaches it by itself.
          const [pupil] = pupils;
-         await pupil.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
          await pupil.waitForFunction((id) => window.figurinhasTest.classroom.round.id === id, second.id);
          assert.equal(await pupil.textContent('#classroom-values dd'), '50');
          assert.equal(await pupil.inputValue('#repeat-album'), '50');

@@ -109,7 +109,12 @@ ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail, json mor
         if (refusal.why == why) {
             more["error"] = detail.empty() ? translate(refusal.words) : detail;
             more["reason"] = refusal.key;
-            return jsonAnswer(refusal.status, more);
+            ApiAnswer answer = jsonAnswer(refusal.status, more);
+            if (const auto wait = more.find("retryAfter"); wait != more.end()) {
+                // The page says how long the post waits, and when it goes.
+                answer.headers.emplace_back("Retry-After", wait->dump());
+            }
+            return answer;
         }
     }
     return refusedAnswer(500, translate("internal error"));
@@ -185,7 +190,10 @@ json boardJson(const RoundView& view, const std::vector<Round>& rounds, const Bo
                                   {"nickname", pupil.nickname},
                                   {"runs", pupil.runs},
                                   {"meanPacks", pupil.meanPacks},
-                                  {"tickets", ticketsJson(pupil.tickets)}});
+                                  {"tickets", ticketsJson(pupil.tickets)},
+                                  {"seenAgo", pupil.seenAgo},
+                                  {"here", pupil.here},
+                                  {"left", pupil.left}});
     }
     const double runs = static_cast<double>(view.runs);
     body["pooled"] = {

@@ -21,7 +21,8 @@ ApiAnswer jsonAnswer(int status, const nlohmann::json& body);
 // {"error": reason}, the reason in words for the page.
 ApiAnswer refusedAnswer(int status, const std::string& reason);
 // A request the class did not take: the reason's status, and {"error": words, "reason":
-// key} beside the fields of `more`; `detail`, when given, says it more precisely.
+// key} beside the fields of `more`; `detail`, when given, says it more precisely. A wait in
+// `more` ("retryAfter", in seconds) goes in Retry-After too.
 ApiAnswer postRefusedAnswer(PostRefusal why, const std::string& detail = "",
                             nlohmann::json more = nlohmann::json::object());
 

@@ -36,6 +36,9 @@ std::span<const ApiRoute> ClassApi::routes() {
         ApiRoute{"POST", "/api/runs", anyone, true, &ClassApi::postRuns},
         ApiRoute{"POST", "/api/tickets", anyone, true, &ClassApi::dealTickets},
         ApiRoute{"POST", "/api/guesses", anyone, true, &ClassApi::postGuess},
+        ApiRoute{"POST", "/api/pupil", anyone, true, &ClassApi::pupilState},
+        ApiRoute{"POST", "/api/leave", anyone, true, &ClassApi::leave},
+        ApiRoute{"GET", "/api/pupil-events", anyone, false, &ClassApi::events},
         ApiRoute{"GET", "/api/events", teacher, false, &ClassApi::events},
         ApiRoute{"GET", "/api/board", teacher, false, &ClassApi::board},
         ApiRoute{"POST", "/api/rounds", teacher, true, &ClassApi::newRound},
@@ -105,8 +108,11 @@ ApiAnswer ClassApi::handle(const ApiRequest& request) const {
 std::string ClassApi::updateEvent() const {
     const auto open = room_.openRound();
     const auto view = open ? room_.view(open->id) : std::nullopt;
+    // The count of changes makes every change news to the board, which asks for the board
+    // again at each (a pupil who joined or left changes no count of runs).
     return "event: update\ndata: {\"round\":" + std::to_string(open ? open->id : 0) +
-           ",\"runs\":" + std::to_string(view ? view->runs : 0) + "}\n\n";
+           ",\"runs\":" + std::to_string(view ? view->runs : 0) +
+           ",\"changes\":" + std::to_string(room_.changes()) + "}\n\n";
 }
 
 ApiAnswer ClassApi::classInfo(const ApiRequest&, const PathValues&) const {
@@ -154,6 +160,7 @@ ApiAnswer ClassApi::join(const ApiRequest& request, const PathValues&) const {
         }
         return jsonAnswer(entry.status, refusal);
     }
+    room_.pupilSeen(entry.pupil);
     return jsonAnswer(200, json{{"ok", 1}, {"pupil", entry.pupil}, {"nickname", entry.nickname}});
 }
 
@@ -217,6 +224,7 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     if (!room_.madePupil(pupil)) {
         return refusedAnswer(403, translate(notMadeHere));
     }
+    room_.pupilSeen(pupil);
     if (!gates_->ticketsByPupil.allow(pupil)) {
         return refusedAnswer(429,
                              translate("too many requests for draws; try again within a minute"));
@@ -237,7 +245,8 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
 
 ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) const {
     if (!gates_->guessesByAddress.allow(request.peer)) {
-        return refusedAnswer(429, translate("too many guesses from this address; try again within a minute"));
+        return refusedAnswer(
+            429, translate("too many guesses from this address; try again within a minute"));
     }
     constexpr std::array<std::string_view, 4> keys{"code", "pupil", "round", "packs"};
     std::string reason;
@@ -257,25 +266,25 @@ ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) cons
         return *wrong;
     }
     if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, notMadeHere);
+        return refusedAnswer(403, translate(notMadeHere));
     }
+    room_.pupilSeen(pupil);
     if (!gates_->guessesByPupil.allow(pupil)) {
         return refusedAnswer(429, translate("too many guesses; try again within a minute"));
     }
     const GuessOutcome outcome = room_.guess(pupil, round, packs);
     if (outcome.refusal == PostRefusal::guessOutOfRange) {
-        return postRefusedAnswer(*outcome.refusal,
-                                 translate("the guess goes from %1$s to %2$s packs in this round",
-                                           {std::to_string(outcome.range.fewest),
-                                            std::to_string(outcome.range.most)}),
-                                 json{{"guessRange", {outcome.range.fewest, outcome.range.most}}});
-    }
-    if (outcome.refusal == PostRefusal::guessGiven) {
         return postRefusedAnswer(
             *outcome.refusal,
-            translate("you already gave your guess in this round: %s packs",
-                      {std::to_string(*outcome.kept)}),
-            json{{"packs", *outcome.kept}});
+            translate("the guess goes from %1$s to %2$s packs in this round",
+                      {std::to_string(outcome.range.fewest), std::to_string(outcome.range.most)}),
+            json{{"guessRange", {outcome.range.fewest, outcome.range.most}}});
+    }
+    if (outcome.refusal == PostRefusal::guessGiven) {
+        return postRefusedAnswer(*outcome.refusal,
+                                 translate("you already gave your guess in this round: %s packs",
+                                           {std::to_string(*outcome.kept)}),
+                                 json{{"packs", *outcome.kept}});
     }
     if (outcome.refusal) {
         return postRefusedAnswer(*outcome.refusal);
@@ -333,11 +342,14 @@ ApiAnswer ClassApi::postRuns(const ApiRequest& request, const PathValues&) const
     if (!room_.madePupil(post.pupil)) {
         return refusedAnswer(403, translate(notMadeHere));
     }
+    room_.pupilSeen(post.pupil);
     // The nickname is the one the pupil joined with; a post does not change it.
     post.nickname = room_.nicknameOf(post.pupil);
     const PostOutcome outcome = room_.post(post);
     if (outcome.refusal) {
-        return postRefusedAnswer(*outcome.refusal, outcome.reason);
+        return postRefusedAnswer(
+            *outcome.refusal, outcome.reason,
+            outcome.waitSeconds > 0 ? json{{"retryAfter", outcome.waitSeconds}} : json::object());
     }
     json taken{{"accepted", outcome.accepted}, {"round", outcome.round}};
     if (outcome.alreadyCounted) {

@@ -63,6 +63,15 @@ class ClassApi {
     // routes' teacher rule, and the event streams'.
     [[nodiscard]] bool teacher(std::string_view authorization) const;
 
+    // For the pupils' event stream, whose Authorization is "Pupil CODE ID": the refusal of
+    // one who may not follow it (a wrong code counts as one), whether it still holds, the
+    // pupil following or not, and the event that tells the pages of the class's round.
+    [[nodiscard]] std::optional<ApiAnswer> pupilStreamRefusal(std::string_view authorization,
+                                                              const std::string& peer) const;
+    [[nodiscard]] bool pupilHolds(std::string_view authorization) const;
+    void pupilFollowing(std::string_view authorization, bool following) const;
+    [[nodiscard]] std::string pupilsEvent() const;
+
   private:
     ApiAnswer classInfo(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer join(const ApiRequest& request, const PathValues& path) const;
@@ -74,6 +83,9 @@ class ClassApi {
                                                      const std::string& peer) const;
     [[nodiscard]] std::string inClass(const std::string& peer) const;
     ApiAnswer events(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer pupilState(const ApiRequest& request, const PathValues& path) const;
+    ApiAnswer leave(const ApiRequest& request, const PathValues& path) const;
+    std::optional<ApiAnswer> pupilOf(const ApiRequest& request, std::string& pupil) const;
     ApiAnswer board(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer newClass(const ApiRequest& request, const PathValues& path) const;
     [[nodiscard]] ClassAddresses addressesFor(const std::string& code) const;

@@ -19,7 +19,8 @@ struct Gates {
           ticketsByPupil(60, std::chrono::minutes(1), now),
           postsByAddress(6000, std::chrono::minutes(1), now),
           guessesByAddress(600, std::chrono::minutes(1), now),
-          guessesByPupil(10, std::chrono::minutes(1), now) {}
+          guessesByPupil(10, std::chrono::minutes(1), now),
+          statesByAddress(12000, std::chrono::minutes(1), now) {}
 
     CodeGuard codes;
     Pace joinsByAddress;
@@ -29,6 +30,7 @@ struct Gates {
     Pace postsByAddress;  // each pupil's own pace is the class's (PostLimits)
     Pace guessesByAddress;
     Pace guessesByPupil;
+    Pace statesByAddress;  // the pages' polls of the round, and their goodbyes
 };
 
 }  // namespace fig::classroom

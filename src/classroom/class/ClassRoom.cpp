@@ -42,7 +42,30 @@ std::string isoTime(long long seconds) {
 }
 
 PostOutcome refused(PostRefusal why) {
-    return {why, 0, 0, {}};
+    return {why, 0, 0, {}, 0};
+}
+
+// Seconds until the pupil's pace lets a post of `runs` runs in: until enough of the posts of
+// the last minute are a minute old. At least one.
+template <typename SentPosts>
+long long paceWait(const SentPosts& sent, std::uint64_t runs,
+                   std::chrono::steady_clock::time_point now, const PostLimits& limits) {
+    std::size_t count = sent.size();
+    std::uint64_t total = 0;
+    for (const auto& s : sent) {
+        total += s.runs;
+    }
+    auto free = now;
+    for (const auto& s : sent) {
+        if (count < limits.postsPerMinute && total + runs <= limits.runsPerMinute) {
+            break;
+        }
+        --count;
+        total -= s.runs;
+        free = s.when + std::chrono::minutes(1);
+    }
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(free - now).count();
+    return std::max<long long>(wait, 1);
 }
 
 // The round of this id among `rounds` (const or not), or null.
@@ -67,7 +90,8 @@ TicketRecord::Kind kindOf(const RunPost& post) {
 
 // An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
 // as many runs as the block that passed it over (none when nothing did: the round closed).
-std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values, const TicketRecord& ticket,
+std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
+                                            const TicketRecord& ticket,
                                             const std::atomic<bool>& stopping) {
     if (ticket.kind == TicketRecord::Kind::block) {
         return replayBlock(values, std::stoull(ticket.source),
@@ -416,7 +440,7 @@ std::optional<PostOutcome> ClassRoom::earlier(const RunPost& post) {
     }
     if (const auto stored = store_->findPost(post.pupil, post.postId)) {
         return PostOutcome{
-            std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second), {}};
+            std::nullopt, stored->first, static_cast<std::uint64_t>(stored->second), {}, 0};
     }
     return std::nullopt;
 }
@@ -460,7 +484,9 @@ std::optional<PostOutcome> ClassRoom::admit(const RunPost& post, std::uint64_t r
         sentRuns += s.runs;
     }
     if (sent.size() >= limits_.postsPerMinute || sentRuns + runs > limits_.runsPerMinute) {
-        return refused(PostRefusal::tooManyPosts);
+        PostOutcome outcome = refused(PostRefusal::tooManyPosts);
+        outcome.waitSeconds = paceWait(sent, runs, now, limits_);
+        return outcome;
     }
     sent.push_back({now, runs});
     if (ranByServer) {
@@ -648,7 +674,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
     }
     tally.endPost();
     changed();
-    return {std::nullopt, post.round, runs, {}};
+    return {std::nullopt, post.round, runs, {}, 0};
 }
 
 Round ClassRoom::addRound(const AlbumParameters& values, bool guesses) {
@@ -763,6 +789,11 @@ bool ClassRoom::removePupilRuns(long long round, const std::string& pupil) {
     }
     store_->removePupilRuns(round, pupil);
     rebuild(round);
+    ++removals_;
+    auto& rounds = removedFrom_[pupil];
+    if (std::find(rounds.begin(), rounds.end(), round) == rounds.end()) {
+        rounds.push_back(round);
+    }
     changed();
     return true;
 }
@@ -817,6 +848,7 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
         if (found->guesses) {
             seen->guesses = guesses_.figures(round);
         }
+        addPresence(*seen);
     }
     seen->theory = theory(seen->round.values);
     return seen;

@@ -16,6 +16,7 @@
 
 #include "classroom/class/ClassNames.h"
 #include "classroom/class/Guesses.h"
+#include "classroom/class/Presence.h"
 #include "classroom/class/Pupils.h"
 #include "classroom/class/RoundTally.h"
 #include "classroom/class/Tickets.h"
@@ -99,7 +100,8 @@ struct PostOutcome {
     std::optional<PostRefusal> refusal;  // none: taken (or taken before, the same post)
     long long round = 0;
     std::uint64_t accepted = 0;
-    std::string reason;  // the refusal said more precisely, when it can be
+    std::string reason;         // the refusal said more precisely, when it can be
+    long long waitSeconds = 0;  // tooManyPosts: when the pupil's pace lets the post in
     // Taken as already in the pool: the server had run its ticket itself, to the same runs.
     bool alreadyCounted = false;
 };
@@ -118,6 +120,9 @@ struct RoundView {
         std::uint64_t runs = 0;
         double meanPacks = 0;
         TicketCounts tickets;
+        long long seenAgo = -1;  // seconds since the pupil's page was heard; -1: not yet
+        bool here = false;       // a page of theirs follows the class now
+        bool left = false;       // their page closed
     };
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
@@ -205,6 +210,20 @@ class ClassRoom {
     bool removePupilRuns(long long round, const std::string& pupil);
 
     [[nodiscard]] std::optional<RoundView> view(long long round) const;
+
+    // Who is here (Presence): a request of a pupil's, a page's stream opening or ending, a
+    // page that said it closed. What the board shows of it changes the class.
+    void pupilSeen(const std::string& pupil);
+    void pupilFollows(const std::string& pupil, bool following);
+    void pupilLeaves(const std::string& pupil);
+    // What a pupil's page follows: the open round, how many times the teacher took runs out
+    // of the board, and the rounds this pupil's were taken out of.
+    struct PupilView {
+        std::optional<Round> round;
+        std::uint64_t removals = 0;
+        std::vector<long long> removedFrom;
+    };
+    [[nodiscard]] PupilView pupilView(const std::string& pupil) const;
     // The round's stored runs as CSV (the experiment's columns, then pupil, nickname, time
     // and who ran it, pupil or server), a page at a time: each call gives the next page,
     // the columns' line first, and an empty text at the end. The lock is held for one page
@@ -274,6 +293,7 @@ class ClassRoom {
                                                           const std::string& pupil,
                                                           long long packs) const;
     [[nodiscard]] bool waitsForGuess(const Round& round, const std::string& pupil) const;
+    void addPresence(RoundView& view) const;
     void abandonClosedRoundsTickets();
     void changed();
     void takeUpClass(const ClassRecord& chosen);
@@ -295,6 +315,9 @@ class ClassRoom {
     Pupils pupils_{{}, {}};
     Tickets tickets_;
     Guesses guesses_;
+    Presence presence_;
+    std::uint64_t removals_ = 0;
+    std::map<std::string, std::vector<long long>> removedFrom_;
     std::map<std::string, std::deque<Sent>> sent_;
     mutable std::map<std::vector<double>, std::shared_ptr<const LoneRunTheory>> theories_;
     std::uint64_t changes_ = 0;

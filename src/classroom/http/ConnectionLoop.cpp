@@ -124,15 +124,18 @@ asio::awaitable<bool> answerRequest(beast::tcp_stream& stream, const Request& re
         co_return false;
     }
     if (const StreamKind* kind = streamKindOf(*path); kind != nullptr) {
-        if (!kind->allowed(serving.api, request[http::field::authorization])) {
-            const Refusal notTheTeacher{http::status::forbidden, translate(kind->refusal)};
-            co_await refuse(stream, request.version(), notTheTeacher, serving.limits);
+        const std::string authorization(request[http::field::authorization]);
+        if (auto refusal = kind->refusal(serving.api, authorization, peer)) {
+            Answer refused = apiAnswerOf(request, std::move(*refusal), false);
+            refused.message.keep_alive(false);
+            co_await send(stream, refused, serving.limits);
         } else if (serving.streams.followers() >= serving.limits.streams) {
-            const Refusal tooMany{http::status::too_many_requests,
-                                  translate("too many boards open")};
+            // Named before its co_await: a temporary holding a string there is freed twice
+            // by g++ 12.
+            const Refusal tooMany{http::status::too_many_requests, translate(kind->crowded)};
             co_await refuse(stream, request.version(), tooMany, serving.limits);
         } else {
-            co_await serving.streams.follow(stream, *kind, request.version());
+            co_await serving.streams.follow(stream, *kind, authorization, request.version());
         }
         co_return false;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,15 +18,24 @@
 namespace fig::classroom {
 
 // A kind of event stream: its path, who may follow it and what its events say. Every event
-// of a kind is made once per change of the class and sent to all its followers.
+// of a kind is made once per change of the class and sent to all its followers; a follower
+// is sent only the events that differ from the one it had last.
 struct StreamKind {
     std::string_view path;
-    bool (*allowed)(const ClassApi& api, std::string_view authorization);
+    // The answer to one who may not follow it (its Authorization, its address); none: allowed.
+    std::optional<ApiAnswer> (*refusal)(const ClassApi& api, std::string_view authorization,
+                                        const std::string& peer);
+    // Whether the follower may still follow it, asked at each change.
+    bool (*holds)(const ClassApi& api, std::string_view authorization);
     std::string (*event)(const ClassApi& api);
-    const char* refusal;  // for one who may not follow it, translated where it is sent
+    // The follower begins (true) or ends (false); null when the kind keeps no count.
+    void (*following)(const ClassApi& api, std::string_view authorization, bool following);
+    // When the server holds as many streams as it can; translated where it is sent.
+    const char* crowded;
 };
 
-// The streams the server offers; the board's follows the open round's runs.
+// The streams the server offers: the board's follows the open round's runs; the pupils'
+// pages follow the class's round (each with its pupil's code and id).
 const StreamKind* streamKindOf(std::string_view path);
 
 // The followers of every stream, on the connections' thread. One thread of its own waits
@@ -45,10 +55,10 @@ class StreamHub {
         char scrap = 0;
     };
 
-    // Follows `kind` on `stream` until the client leaves, the class closes, a write cannot
-    // be done in time, or end() is called.
+    // Follows `kind` on `stream` until the client leaves, the class closes, the follower no
+    // longer holds, a write cannot be done in time, or end() is called.
     asio::awaitable<void> follow(beast::tcp_stream& stream, const StreamKind& kind,
-                                 unsigned version);
+                                 const std::string& authorization, unsigned version);
     // Every stream ends now (at shutdown).
     void end();
     [[nodiscard]] std::size_t followers() const { return followers_.size(); }
@@ -57,6 +67,11 @@ class StreamHub {
     void watch();
     void changed(bool closing);
     std::shared_ptr<const std::string> event(const StreamKind& kind);
+    std::shared_ptr<const std::string> nextText(const StreamKind& kind,
+                                                const std::string& authorization,
+                                                std::uint64_t& seen,
+                                                std::shared_ptr<const std::string>& last,
+                                                bool& holds);
     void wakeAll();
 
     asio::io_context& io_;
@@ -69,6 +84,9 @@ class StreamHub {
     std::map<const StreamKind*, std::shared_ptr<const std::string>> events_;
     std::set<std::shared_ptr<Follower>> followers_;
     std::atomic<bool> stopping_{false};
+    // The changes are counted from the hub's making, not from when its thread first runs:
+    // one made in between would otherwise reach no stream.
+    std::uint64_t firstSeen_ = api_.changes();
     std::thread watcher_;
 };
 

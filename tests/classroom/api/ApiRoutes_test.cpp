@@ -95,7 +95,9 @@ TEST(ApiRoutes, EveryRouteIsReachedByItsCaller) {
         EXPECT_NE(answer.status, 403) << route.method << " " << route.path;
         EXPECT_NE(answer.status, 404) << route.method << " " << route.path;
         EXPECT_NE(answer.status, 405) << route.method << " " << route.path;
-        EXPECT_EQ(answer.eventStream, route.path == "/api/events") << route.path;
+        EXPECT_EQ(answer.eventStream,
+                  route.path == "/api/events" || route.path == "/api/pupil-events")
+            << route.path;
     }
 }
 

@@ -293,7 +293,13 @@ TEST(ClassApi, APupilPostingTooFastIsToldToWait) {
     for (int post = 1; post <= 3; ++post) {
         EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 200);
     }
-    EXPECT_EQ(postJson(client, "/api/runs", desk.canvas(ana, round))->status, 429);
+    // The refusal says how long the post waits, for the page to say it.
+    const auto held = postJson(client, "/api/runs", desk.canvas(ana, round));
+    EXPECT_EQ(held->status, 429);
+    const long long wait = json::parse(held->body)["retryAfter"];
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, 60);
+    EXPECT_EQ(held->header("Retry-After"), std::to_string(wait));
     // Another pupil has a pace of their own; runs count too.
     EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 40))->status, 200);
     EXPECT_EQ(postJson(client, "/api/runs", desk.block(bia, round, 11))->status, 429);
@@ -410,7 +416,11 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
     EXPECT_EQ(board["runs"], 30 + 7 * 30);
-    EXPECT_EQ(board["pupils"].size(), 1U);
+    // Bia stays on the board, as a pupil who joined, with no runs in the round.
+    ASSERT_EQ(board["pupils"].size(), 2U);
+    for (const json& pupil : board["pupils"]) {
+        EXPECT_EQ(pupil["runs"], pupil["pupil"] == bia ? 0 : 30) << pupil.dump();
+    }
 
     EXPECT_EQ(
         client.post((firstPath + "/open").c_str(), server.teacher(), "", "text/plain")->status,

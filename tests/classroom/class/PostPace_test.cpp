@@ -40,17 +40,19 @@ TEST(PostPace, TheMinuteIsCrossedBothWays) {
     struct Step {
         std::chrono::milliseconds after;  // since the first post
         bool taken;
+        long long wait;  // seconds until the first post is a minute old, said with a refusal
     };
     // Past the limit within the minute of the first post; taken once it has gone by (the
     // second post is then 40 s old, so the window holds one).
     for (const Step step :
-         {Step{std::chrono::seconds(21), false}, Step{std::chrono::seconds(59), false},
-          Step{std::chrono::milliseconds(60'000), false},
-          Step{std::chrono::milliseconds(60'001), true}}) {
+         {Step{std::chrono::seconds(21), false, 39}, Step{std::chrono::seconds(59), false, 1},
+          Step{std::chrono::milliseconds(60'000), false, 1},
+          Step{std::chrono::milliseconds(60'001), true, 0}}) {
         now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + step.after;
         const PostOutcome outcome =
             room.post(canvasRun(room, ana, round, static_cast<int>(step.after.count())));
         EXPECT_EQ(!outcome.refusal, step.taken) << step.after.count() << " ms";
+        EXPECT_EQ(outcome.waitSeconds, step.wait) << step.after.count() << " ms";
         if (outcome.refusal) {
             EXPECT_EQ(*outcome.refusal, PostRefusal::tooManyPosts);
         }

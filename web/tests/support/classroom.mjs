@@ -8,7 +8,6 @@ import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
-import {openProgram} from './browser.mjs';
 
 const startWithinMs = 20_000;
 
@@ -141,13 +140,23 @@ export async function openBoard(browser, server, options) {
   return board;
 }
 
-// A pupil's page at `url` with `query`, in a browser context of its own (its own
-// localStorage: its own pupil); the addresses it asks for are kept in its `requested`.
-export async function openPupil(browser, url, query, viewport = {width: 1024, height: 768}) {
-  const context = await browser.newContext({viewport});
-  const page = await openProgram(context, url, query);
+// A pupil's page in a browser profile of its own (its own localStorage: its own pupil), at
+// `query`; `device`: the context's options (a phone: {viewport, hasTouch, isMobile}).
+export async function openPupil(browser, url, query, device = {viewport: {width: 1024, height: 768}}) {
+  const context = await browser.newContext(device);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
   page.requested = [];
-  page.on('request', (request) => page.requested.push(request.url()));
+  page.posts = [];
+  page.on('request', (request) => {
+    page.requested.push(request.url());
+    if (request.url().endsWith('/api/runs')) {
+      page.posts.push(JSON.parse(request.postData()));
+    }
+  });
+  await page.goto(`${url}?${new URLSearchParams(query)}`);
+  await page.waitForFunction(() => window.figurinhasTest?.page?.ready && window.figurinhasTest.classroom);
   return page;
 }
 
@@ -182,6 +191,20 @@ export async function boardApi(server, query = '') {
                                {headers: {Authorization: `Bearer ${server.token}`}});
   if (response.status !== 200) {
     throw new Error(`api/board answered ${response.status}: ${await response.text()}`);
+  }
+  return response.json();
+}
+
+// The teacher's side of the API, with the board's token.
+export async function teacherCall(server, method, route, body) {
+  const response = await fetch(`${server.url}${route}`, {
+    method,
+    headers: {Authorization: `Bearer ${server.token}`,
+              ...(body === undefined ? {} : {'Content-Type': 'application/json'})},
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (response.status !== 200) {
+    throw new Error(`${method} ${route}: ${response.status} ${await response.text()}`);
   }
   return response.json();
 }
