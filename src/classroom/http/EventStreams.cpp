@@ -44,7 +44,9 @@ const StreamKind* streamKindOf(std::string_view path) {
 }
 
 StreamHub::StreamHub(asio::io_context& io, const ClassApi& api, const ServerLimits& limits)
-    : io_(io), api_(api), limits_(limits), spacing_(io), watcher_([this] { watch(); }) {}
+    : io_(io), api_(api), limits_(limits), spacing_(io), watcher_([this, from = api.changes()] {
+          watch(from);
+      }) {}
 
 StreamHub::~StreamHub() {
     stopping_ = true;
@@ -52,8 +54,10 @@ StreamHub::~StreamHub() {
 }
 
 // The one thread that waits on the class: it hands every change to the connections' thread.
-void StreamHub::watch() {
-    std::uint64_t seen = api_.changes();
+// It counts from `seen`, read before any follower could make an event: read once the thread
+// has begun, it could already count a change made after a follower's event, and that change
+// would never be told.
+void StreamHub::watch(std::uint64_t seen) {
     while (!stopping_) {
         const std::uint64_t now = api_.waitForChange(seen, changeWait);
         const bool closed = api_.closed();

@@ -54,7 +54,7 @@ class StreamHub {
     [[nodiscard]] std::size_t followers() const { return followers_.size(); }
 
   private:
-    void watch();
+    void watch(std::uint64_t seen);
     void changed(bool closing);
     std::shared_ptr<const std::string> event(const StreamKind& kind);
     void wakeAll();
