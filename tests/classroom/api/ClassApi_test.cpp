@@ -6,13 +6,12 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "classroom/BoardListener.h"
 #include "classroom/ClassPosts.h"
 #include "classroom/ClassServerFixture.h"
 #include "classroom/Desk.h"
@@ -537,45 +536,52 @@ TEST(ClassApi, ThePagesFilesAndNothingElse) {
 // at all, waited for as an event, with the test's own bound only against a hang.
 TEST(ClassApi, TheBoardHearsOfEveryRun) {
     const RunningClass server;
-    std::mutex guard;
-    std::condition_variable arrived;
-    std::string received;
-    bool stop = false;
-    std::thread listener([&] {
-        auto client = server.client();
-        client.get("/api/events", server.teacher(), [&](const char* data, std::size_t length) {
-            const std::lock_guard lock(guard);
-            received.append(data, length);
-            arrived.notify_all();
-            return !stop;
-        });
-    });
-    const auto updatesReach = [&](std::size_t wanted) {
-        std::unique_lock lock(guard);
-        return arrived.wait_for(lock, std::chrono::seconds(30), [&] {
-            std::size_t count = 0;
-            for (std::size_t at = received.find("event: update"); at != std::string::npos;
-                 at = received.find("event: update", at + 1)) {
-                ++count;
-            }
-            return count >= wanted;
-        });
-    };
-    ASSERT_TRUE(updatesReach(1)) << "no first update";
+    BoardListener board(server);
+    ASSERT_TRUE(board.heard(1)) << "no first update";
     auto client = server.client();
     Desk desk(client, server.room().code());
     ASSERT_EQ(
         postJson(client, "/api/runs", desk.canvas(desk.join("Ana"), openRoundId(server)))->status,
         200);
-    EXPECT_TRUE(updatesReach(2));
-    {
-        const std::lock_guard lock(guard);
-        EXPECT_NE(received.find("\"runs\":1"), std::string::npos) << received;
-        stop = true;
+    EXPECT_TRUE(board.heard(2));
+    EXPECT_NE(board.received().find("\"runs\":1"), std::string::npos) << board.received();
+}
+
+// A change made the moment a board has its first event is told, on a server just started:
+// its streams count the class's changes from before any board could follow them, not from
+// whenever their own thread happens to begin. Many fresh servers at once, since the race is
+// at the start and is lost when the machine is busy.
+TEST(ClassApi, ABoardHearsOfAChangeTheMomentItFollowsANewServer) {
+    ServerLimits limits;
+    limits.eventSpacing = std::chrono::milliseconds(1);
+    constexpr int atOnce = 12;
+    constexpr int rounds = 3;
+    std::vector<std::string> untold(atOnce);
+    const auto startAndChange = [&limits](std::string& fault) {
+        const RunningClass server(PostLimits{}, limits);
+        BoardListener board(server);
+        if (!board.heard(1)) {
+            fault = "no first update";
+            return;
+        }
+        const long long added = server.room().addRound(defaultParameters).id;
+        if (!board.heard(2) ||
+            board.received().find("\"round\":" + std::to_string(added)) == std::string::npos) {
+            fault = "told nothing of the new round: " + board.received();
+        }
+    };
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::thread> starting;
+        for (std::string& fault : untold) {
+            starting.emplace_back(startAndChange, std::ref(fault));
+        }
+        for (std::thread& t : starting) {
+            t.join();
+        }
+        for (const std::string& fault : untold) {
+            ASSERT_EQ(fault, "");
+        }
     }
-    // The stream ends when the server stops, so the listener is never left waiting.
-    server.room().close();
-    listener.join();
 }
 
 }  // namespace
