@@ -142,7 +142,7 @@
   // rules: {body} to send, or {refusal, input}: the first field at fault and why.
   function readRoundForm(form) {
     const body = {};
-    for (const input of form.querySelectorAll('input')) {
+    for (const input of form.querySelectorAll('input[data-key]')) {
       const {key} = input.dataset;
       const read = formValue(input.value, isPrice(key) ? 'price' : 'count', labelOf[key]);
       if (read.refusal) {

@@ -19,6 +19,8 @@
   const money = (value) => reais.format(Number(value) / 100);
   const percent = (value) => plain.format(Number(value) * 100);
   const swaps = {share: 'juntam tudo', trade: 'trocam uma por uma'};
+  // Who ran a class's run: its pupil, or the server, for a draw the pupil let go.
+  const runners = {pupil: 'aluno', server: 'servidor'};
   // An ISO 8601 time ("2027-01-04T09:23:26Z", or with its offset) as the browser's local
   // time, which a spreadsheet in pt-BR reads as a date and time: "04/01/2027 06:23:26".
   const localTime = new Intl.DateTimeFormat('pt-BR', {
@@ -60,6 +62,7 @@
     nickname: ['Apelido', String],
     guess: ['Palpite (pacotes)', number],
     time: ['Hora (local)', timeText],
+    ran_by: ['Jogada por', (value) => runners[value] ?? value],
   };
 
   const cell = (text) => (/[;"\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
