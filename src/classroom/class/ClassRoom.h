@@ -119,7 +119,7 @@ struct RoundView {
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
     std::uint64_t abandonedReplayed = 0;  // runs of abandoned tickets the server pooled itself
-    std::uint64_t awaitingReplay = 0;     // abandoned tickets of the class not replayed yet
+    std::uint64_t awaitingReplay = 0;     // abandoned canvas tickets of the class not replayed yet
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
     GuessFigures guesses;  // a round that asks for guesses
