@@ -35,7 +35,7 @@ AlbumParameters valuesIn(Fields& fields, const nlohmann::json& object);
 
 // The form's own rules; nullopt when the values are fine, else the reasons (Portuguese, for
 // the page).
-std::optional<std::string> roundValuesRefusal(const AlbumParameters& values);
+std::optional<std::string> roundValuesRefusal(const AlbumParameters& given);
 
 // The canvas run's and the block's own parts of a post.
 void readCanvas(Fields& fields, RunPost& post);
