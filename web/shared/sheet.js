@@ -25,6 +25,8 @@
   const money = (value) => decimalComma(Number(value) / 100, 2);
   const percent = (value) => decimalComma(Number(value) * 100, 0);
   const swaps = {share: 'juntam tudo', trade: 'trocam uma por uma'};
+  // Who ran a class's run: its pupil, or the server, for a draw the pupil let go.
+  const runners = {pupil: 'aluno', server: 'servidor'};
   // An ISO 8601 time ("2027-01-04T09:23:26Z", or with its offset) as the browser's local
   // time, which a spreadsheet in pt-BR reads as a date and time: "04/01/2027 06:23:26".
   const localTime = new Intl.DateTimeFormat('pt-BR', {
@@ -66,6 +68,7 @@
     nickname: ['Apelido', String],
     guess: ['Palpite (pacotes)', number],
     time: ['Hora (local)', timeText],
+    ran_by: ['Jogada por', (value) => runners[value] ?? value],
   };
 
   const cell = (text) => (/[;"\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);

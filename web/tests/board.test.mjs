@@ -285,6 +285,17 @@ describe('the board from the back of the room', {skip: missing || noClassroom}, 
       await board.$eval('#board-live', (live) => {
         live.textContent = 'ao vivo';
       });
+      // The tickets line at its longest: the server pooled the draws held at a close.
+      const tickets = await board.$eval('#pool-tickets', (line) => {
+        const shown = line.textContent;
+        line.textContent = boardWords.ticketsLine(
+            {dealt: 1_234_567, returned: 3, abandoned: 1_234_564, abandonedPooled: 1_234_564});
+        return shown;
+      });
+      assert.deepEqual(await boxes(), before, `the tickets line pooled at ${viewport.width}`);
+      await board.$eval('#pool-tickets', (line, shown) => {
+        line.textContent = shown;
+      }, tickets);
     }
     const {round} = await api('api/board');
     const boxesNow = await Promise.all(watched.map(boxOf));
@@ -295,7 +306,7 @@ describe('the board from the back of the room', {skip: missing || noClassroom}, 
     await board.waitForFunction(() => !/\(fechada\)/.test(document.getElementById('board-round').textContent));
   });
 
-  test('Baixar para planilha: the laboratory\'s columns byte for byte, then the pupil and the local time',
+  test('Baixar para planilha: the laboratory\'s columns byte for byte, then the pupil, the local time and who ran it',
        async () => {
          await setControls(true);
          const {round} = await api('api/board');
@@ -317,7 +328,7 @@ describe('the board from the back of the room', {skip: missing || noClassroom}, 
          lines.forEach((line, i) => {
            assert.ok(line.startsWith(`${lab[i]};`), `line ${i}: ${line} / ${lab[i]}`);
          });
-         assert.ok(lines[0].endsWith(';Identificação do aluno;Apelido;Hora (local)'), lines[0]);
+         assert.ok(lines[0].endsWith(';Identificação do aluno;Apelido;Hora (local);Jogada por'), lines[0]);
          // Each run's time in the teacher's time zone, as the machine's CSV has it in UTC.
          const machine = parseCsv((await download('#export-csv')).content.toString('utf8'), {separator: ',', decimal: '.'});
          const sheetRows = parseCsv(text, {separator: ';', decimal: ','});
@@ -325,9 +336,11 @@ describe('the board from the back of the room', {skip: missing || noClassroom}, 
                                                          hour: '2-digit', minute: '2-digit', second: '2-digit', hourCycle: 'h23'});
          const at = machine[0].indexOf('time');
          const nicknameAt = machine[0].indexOf('nickname');
+         const ranByAt = machine[0].indexOf('ran_by');
          for (let i = 1; i < machine.length; ++i) {
-           assert.equal(sheetRows[i].at(-1), local.format(new Date(machine[i][at])).replace(',', ''));
-           assert.equal(sheetRows[i].at(-2), machine[i][nicknameAt]);
+           assert.equal(sheetRows[i].at(-1), {pupil: 'aluno', server: 'servidor'}[machine[i][ranByAt]]);
+           assert.equal(sheetRows[i].at(-2), local.format(new Date(machine[i][at])).replace(',', ''));
+           assert.equal(sheetRows[i].at(-3), machine[i][nicknameAt]);
          }
          // The chart itself, as pictures.
          const png = await download('#export-chart-png');

@@ -89,7 +89,7 @@ TicketRecord::Kind kindOf(const RunPost& post) {
 }
 
 // An abandoned ticket's runs as the server replays them: a canvas one's run; a block one's
-// as many runs as the block that passed it over (none when nothing did: the round closed).
+// as many runs as the block that passed it over.
 std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
                                             const TicketRecord& ticket,
                                             const std::atomic<bool>& stopping) {
@@ -99,11 +99,6 @@ std::vector<SimulationResult> abandonedRuns(const AlbumParameters& values,
     }
     // Dealt by this server: always a state's 64 digits.
     return {replayCanvasRun(values, stateOfHex(ticket.source).value_or(Random::State{}), stopping)};
-}
-
-// The runs a block ticket that never came back is replayed with, at most a post's.
-std::uint64_t unsentBlockRuns(const PostLimits& limits) {
-    return std::min(limits.unsentBlockRuns, limits.runsPerPost);
 }
 
 // The server's replay of a ticket, kept as a post under the ticket's pupil.
@@ -146,10 +141,10 @@ ClassRoom::ClassRoom(std::unique_ptr<ClassStore> store, PostLimits limits, LogLi
     }
     pupils_ = Pupils(store_->pupils(current_), store_->madePupils(current_));
     tickets_ = Tickets(store_->tickets());
-    // The time a ticket was dealt is not kept: those held when the class comes back have
-    // their whole time again.
+    // The time a ticket was dealt is not kept: the canvas ones held when the class comes
+    // back have their whole time again.
     const auto deadline = paceClock_() + limits_.ticketLife;
-    for (const std::string& held : tickets_.heldTickets()) {
+    for (const std::string& held : tickets_.heldTickets(TicketRecord::Kind::canvas)) {
         deadlines_.emplace(deadline, held);
     }
     guesses_ = Guesses(store_->guesses());
@@ -413,11 +408,13 @@ std::optional<std::vector<TicketRecord>> ClassRoom::deal(const std::string& pupi
     if (tickets_.inHand(pupil, round, kind).size() < Tickets::batch) {
         const auto dealt = tickets_.deal(pupil, round, kind);
         store_->addTickets(dealt);
-        const auto deadline = paceClock_() + limits_.ticketLife;
-        for (const TicketRecord& t : dealt) {
-            deadlines_.emplace(deadline, t.id);
-        }
-        if (!dealt.empty()) {
+        // A block ticket has no time: a page keeps a few for the lab's next blocks, most
+        // never started, and the server cannot know the size of one.
+        if (kind == TicketRecord::Kind::canvas && !dealt.empty()) {
+            const auto deadline = paceClock_() + limits_.ticketLife;
+            for (const TicketRecord& t : dealt) {
+                deadlines_.emplace(deadline, t.id);
+            }
             ask(deadline);
         }
         changed();
@@ -854,15 +851,14 @@ std::optional<RoundView> ClassRoom::view(long long round) const {
     return seen;
 }
 
-// Under the lock: the tickets still held in closed rounds are abandoned, for the server to
-// replay on its pool (replayDue), not here: a round's blocks may be long.
+// Under the lock: the tickets still held in closed rounds are abandoned, the canvas ones for
+// the server to replay on its pool (replayDue), not here, under the lock.
 void ClassRoom::abandonClosedRoundsTickets() {
     for (const Round& r : rounds_) {
         if (r.open) {
             continue;
         }
-        const auto abandoned =
-            tickets_.abandonHeld(r.id, static_cast<long long>(unsentBlockRuns(limits_)));
+        const auto abandoned = tickets_.abandonHeld(r.id);
         if (abandoned.empty()) {
             continue;
         }
@@ -997,7 +993,7 @@ void ClassRoom::expireDue(Clock::time_point now) {
     while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
         const std::string id = deadlines_.begin()->second;
         deadlines_.erase(deadlines_.begin());
-        if (auto t = tickets_.expire(id, static_cast<long long>(unsentBlockRuns(limits_)))) {
+        if (auto t = tickets_.expire(id)) {
             expired.push_back(*t);
         } else if (tickets_.inFlight(id)) {
             deadlines_.emplace(now + std::chrono::seconds(1), id);
@@ -1011,8 +1007,7 @@ void ClassRoom::expireDue(Clock::time_point now) {
 
 // Under the lock: the oldest abandoned ticket not yet replayed, and its round's values.
 std::optional<TicketRecord> ClassRoom::nextReplay(AlbumParameters& values) {
-    for (const TicketRecord& t :
-         tickets_.awaitingReplay(1, static_cast<long long>(unsentBlockRuns(limits_)))) {
+    for (const TicketRecord& t : tickets_.awaitingReplay(1)) {
         if (const Round* r = findRound(t.round)) {
             values = r->values;
             return t;
@@ -1058,7 +1053,7 @@ bool ClassRoom::replayTicket(const TicketRecord& ticket, const AlbumParameters& 
         }
         return false;
     }
-    tickets_.replayed(ticket.id, ticket.runs);
+    tickets_.replayed(ticket.id);
     poolAbandoned(ticket.round, runs);
     changed();
     return true;

@@ -35,13 +35,10 @@ struct PostLimits {
     // Replays at once, whoever sends them: pupil ids are the pages' own, so only a bound on
     // the whole server keeps a flood of made-up pupils from taking every core.
     unsigned replaysAtOnce = 4;
-    // How long a dealt ticket may stay in a pupil's hand: past it the server runs the ticket
-    // itself, so that holding tickets to post only the short runs until the close moves
-    // nothing. A page that runs it later is told its run was already counted.
+    // How long a dealt canvas ticket may stay in a pupil's hand: past it the server runs the
+    // ticket itself, so that holding tickets to post only the short runs until the close
+    // moves nothing. A page that runs it later is told its run was already counted.
     std::chrono::milliseconds ticketLife = std::chrono::minutes(5);
-    // The runs the server gives a block ticket that never came back, when its pupil sent no
-    // block in the round to take the size of (the laboratory's own first number).
-    std::uint64_t unsentBlockRuns = 10'000;
 };
 
 // A post already read and checked for its form; what it claims is not yet trusted.
@@ -127,7 +124,7 @@ struct RoundView {
     std::vector<Pupil> pupils;
     TicketCounts tickets;                 // the whole round's
     std::uint64_t abandonedReplayed = 0;  // runs of abandoned tickets the server pooled itself
-    std::uint64_t awaitingReplay = 0;     // abandoned tickets of the class not replayed yet
+    std::uint64_t awaitingReplay = 0;     // abandoned canvas tickets of the class not replayed yet
     std::vector<std::pair<std::uint64_t, double>> trail;
     std::shared_ptr<const LoneRunTheory> theory;
     GuessFigures guesses;  // a round that asks for guesses

@@ -46,31 +46,18 @@ void Tickets::take(const TicketRecord& ticket) {
     if (ticket.fate == TicketRecord::Fate::held) {
         hands_[hand].push_back(ticket.id);
     }
-    if (ticket.fate == TicketRecord::Fate::abandoned) {
+    // A block ticket abandoned stays so: an earlier version left some awaiting a replay.
+    if (ticket.fate == TicketRecord::Fate::abandoned && ticket.kind == Kind::canvas) {
         awaiting_.emplace(order_.at(ticket.id), ticket.id);
     }
-    if (ticket.fate == TicketRecord::Fate::returned) {
-        auto& latest = latestBlock_[hand];
-        if (ticket.sequence >= latest.first) {
-            latest = {ticket.sequence, ticket.runs};
-        }
-    }
 }
 
-long long Tickets::unsentRuns(const Hand& hand, long long fallback) const {
-    const auto latest = latestBlock_.find(hand);
-    return latest != latestBlock_.end() && latest->second.second > 0 ? latest->second.second
-                                                                     : fallback;
-}
-
-void Tickets::abandon(TicketRecord& ticket, long long blockRuns) {
+void Tickets::abandon(TicketRecord& ticket) {
     ticket.fate = TicketRecord::Fate::abandoned;
-    if (ticket.kind == Kind::block && ticket.runs <= 0) {
-        ticket.runs = unsentRuns({ticket.pupil, ticket.round, ticket.kind}, blockRuns);
-    } else if (ticket.kind == Kind::canvas) {
+    if (ticket.kind == Kind::canvas) {
         ticket.runs = 1;
+        awaiting_.emplace(order_.at(ticket.id), ticket.id);
     }
-    awaiting_.emplace(order_.at(ticket.id), ticket.id);
 }
 
 std::vector<TicketRecord> Tickets::deal(const std::string& pupil, long long round, Kind kind) {
@@ -129,6 +116,9 @@ std::optional<std::string> Tickets::refusal(const std::string& ticket, const std
     if (t.fate == TicketRecord::Fate::returned || reserved_.count(ticket) > 0) {
         return translate("the draw was used already: the same runs do not count twice");
     }
+    if (t.fate == TicketRecord::Fate::abandoned && t.kind == Kind::block) {
+        return translate("the draw was left behind: it counts as dealt and never sent");
+    }
     if (t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed) {
         return translate("the draw was left behind: the server ran it itself");
     }
@@ -156,9 +146,6 @@ std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long r
     TicketRecord& back = tickets_.at(ticket);
     back.fate = TicketRecord::Fate::returned;
     back.runs = runs;
-    if (back.kind == Kind::block) {
-        latestBlock_[{back.pupil, back.round, back.kind}] = {back.sequence, runs};
-    }
     std::vector<TicketRecord> changed{back};
     for (const TicketRecord& t : passed) {
         TicketRecord& earlier = tickets_.at(t.id);
@@ -173,7 +160,7 @@ std::vector<TicketRecord> Tickets::settle(const std::string& ticket, long long r
     return changed;
 }
 
-std::vector<TicketRecord> Tickets::abandonHeld(long long round, long long blockRuns) {
+std::vector<TicketRecord> Tickets::abandonHeld(long long round) {
     std::vector<TicketRecord> changed;
     for (auto& [hand, ids] : hands_) {
         if (std::get<1>(hand) != round) {
@@ -184,7 +171,7 @@ std::vector<TicketRecord> Tickets::abandonHeld(long long round, long long blockR
             if (reserved_.count(id) > 0) {
                 return false;
             }
-            abandon(t, blockRuns);
+            abandon(t);
             changed.push_back(t);
             return true;
         });
@@ -192,36 +179,31 @@ std::vector<TicketRecord> Tickets::abandonHeld(long long round, long long blockR
     return changed;
 }
 
-std::optional<TicketRecord> Tickets::expire(const std::string& ticket, long long blockRuns) {
+std::optional<TicketRecord> Tickets::expire(const std::string& ticket) {
     const auto found = tickets_.find(ticket);
-    if (found == tickets_.end() || found->second.fate != TicketRecord::Fate::held ||
-        reserved_.count(ticket) > 0) {
+    if (found == tickets_.end() || found->second.kind != Kind::canvas ||
+        found->second.fate != TicketRecord::Fate::held || reserved_.count(ticket) > 0) {
         return std::nullopt;
     }
     TicketRecord& t = found->second;
-    abandon(t, blockRuns);
+    abandon(t);
     std::erase(hands_[{t.pupil, t.round, t.kind}], ticket);
     return t;
 }
 
-std::vector<TicketRecord> Tickets::awaitingReplay(std::size_t most, long long blockRuns) const {
+std::vector<TicketRecord> Tickets::awaitingReplay(std::size_t most) const {
     std::vector<TicketRecord> found;
     for (auto at = awaiting_.begin(); at != awaiting_.end() && found.size() < most; ++at) {
-        TicketRecord t = tickets_.at(at->second);
-        // Abandoned by an earlier version when its round closed, with no runs given.
-        if (t.kind == Kind::block && t.runs <= 0) {
-            t.runs = unsentRuns({t.pupil, t.round, t.kind}, blockRuns);
-        }
-        found.push_back(t);
+        found.push_back(tickets_.at(at->second));
     }
     return found;
 }
 
-TicketRecord Tickets::replayed(const std::string& ticket, long long runs) {
+TicketRecord Tickets::replayed(const std::string& ticket) {
     TicketRecord& t = tickets_.at(ticket);
     awaiting_.erase({order_.at(ticket), ticket});
     t.fate = TicketRecord::Fate::replayed;
-    t.runs = runs;
+    t.runs = 1;
     return t;
 }
 
@@ -233,17 +215,20 @@ std::optional<TicketRecord> Tickets::ranByServer(const std::string& ticket,
         return std::nullopt;
     }
     const TicketRecord& t = found->second;
-    const bool server =
-        t.fate == TicketRecord::Fate::abandoned || t.fate == TicketRecord::Fate::replayed;
+    const bool server = t.fate == TicketRecord::Fate::replayed ||
+                        (t.fate == TicketRecord::Fate::abandoned && t.kind == Kind::canvas);
     if (!server || t.pupil != pupil || t.round != round || t.kind != kind || t.source != source) {
         return std::nullopt;
     }
     return t;
 }
 
-std::vector<std::string> Tickets::heldTickets() const {
+std::vector<std::string> Tickets::heldTickets(Kind kind) const {
     std::vector<std::pair<long long, std::string>> held;
     for (const auto& [hand, ids] : hands_) {
+        if (std::get<2>(hand) != kind) {
+            continue;
+        }
         for (const std::string& id : ids) {
             held.emplace_back(order_.at(id), id);
         }

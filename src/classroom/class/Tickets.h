@@ -25,10 +25,11 @@ struct TicketCounts {
 // dealt in order, a few at a time; once a later one comes back, the earlier ones still held
 // are abandoned: the board counts them, and the server replays them into the pool (a block
 // one with as many runs as the block that passed it over), so throwing runs away until a
-// short one comes moves nothing. A ticket held past its time, or held when its round
-// closes, is abandoned too and waits for the server's replay (a block one with as many runs
-// as its pupil's latest block of the round, or a number the class gives). Not thread-safe:
-// the class holds its lock around it.
+// short one comes moves nothing. A canvas ticket held past its time, or held when its round
+// closes, is abandoned too and waits for the server's replay: it is one run, the one the
+// pupil would have run. A block ticket has no time, and one held when its round closes is
+// only counted as abandoned: most were never started, and no block gave them a size. Not
+// thread-safe: the class holds its lock around it.
 class Tickets {
   public:
     using Kind = TicketRecord::Kind;
@@ -63,28 +64,27 @@ class Tickets {
     // to store with the post. Every ticket whose fate changed, this one first.
     std::vector<TicketRecord> settle(const std::string& ticket, long long runs = 1);
 
-    // The round closed: every ticket of it still held is abandoned, so that no run kept
-    // back is left out; a block one gets the runs its replay will have (see unsentRuns).
-    // The tickets abandoned.
-    std::vector<TicketRecord> abandonHeld(long long round, long long blockRuns);
-    // The ticket was held past its time: abandoned as abandonHeld does, unless it is no
-    // longer held or its post is in flight.
-    std::optional<TicketRecord> expire(const std::string& ticket, long long blockRuns);
-    // Abandoned tickets whose replay has not been stored yet, at most `most`, oldest first,
-    // each with the runs its replay has.
-    [[nodiscard]] std::vector<TicketRecord> awaitingReplay(std::size_t most,
-                                                           long long blockRuns) const;
+    // The round closed: every ticket of it still held is abandoned, a canvas one to await
+    // the server's replay, so that no run kept back is left out. The tickets abandoned.
+    std::vector<TicketRecord> abandonHeld(long long round);
+    // The canvas ticket was held past its time: abandoned as abandonHeld does, unless it is
+    // no longer held or its post is in flight. A block ticket has no time: nothing.
+    std::optional<TicketRecord> expire(const std::string& ticket);
+    // Abandoned canvas tickets whose replay has not been stored yet, at most `most`, oldest
+    // first.
+    [[nodiscard]] std::vector<TicketRecord> awaitingReplay(std::size_t most) const;
     [[nodiscard]] std::size_t awaitingCount() const { return awaiting_.size(); }
-    // The server's runs of an abandoned ticket are stored: its fate, replayed.
-    TicketRecord replayed(const std::string& ticket, long long runs);
+    // The server's run of an abandoned canvas ticket is stored: its fate, replayed.
+    TicketRecord replayed(const std::string& ticket);
     // The ticket, when it is this pupil's of this round, kind and source and the server runs
-    // it (abandoned or replayed): a post of it is then one the pool already holds.
+    // it (a canvas one abandoned, or one replayed): a post of it is then one the pool already
+    // holds.
     [[nodiscard]] std::optional<TicketRecord> ranByServer(const std::string& ticket,
                                                           const std::string& pupil, long long round,
                                                           Kind kind,
                                                           const std::string& source) const;
-    // Every ticket held, in the order dealt.
-    [[nodiscard]] std::vector<std::string> heldTickets() const;
+    // Every ticket of this kind held, in the order dealt.
+    [[nodiscard]] std::vector<std::string> heldTickets(Kind kind) const;
 
     [[nodiscard]] std::map<std::string, TicketCounts> counts(long long round) const;
     // The round's tickets of this kind the server runs (abandoned or replayed).
@@ -93,16 +93,12 @@ class Tickets {
   private:
     using Hand = std::tuple<std::string, long long, Kind>;
     void take(const TicketRecord& ticket);
-    // The runs an abandoned block ticket of this hand is replayed with: those of the
-    // pupil's latest block of the round, or `fallback` when none came back.
-    [[nodiscard]] long long unsentRuns(const Hand& hand, long long fallback) const;
-    void abandon(TicketRecord& ticket, long long blockRuns);
+    void abandon(TicketRecord& ticket);
 
     std::map<std::string, TicketRecord> tickets_;
     std::set<std::pair<long long, std::string>> awaiting_;  // by the order they were taken
     std::map<std::string, long long> order_;
-    std::map<Hand, std::pair<long long, long long>> latestBlock_;  // sequence, runs
-    std::map<Hand, std::vector<std::string>> hands_;               // held ids, oldest first
+    std::map<Hand, std::vector<std::string>> hands_;  // held ids, oldest first
     std::map<Hand, long long> dealtSoFar_;
     std::set<std::string> reserved_;
 };

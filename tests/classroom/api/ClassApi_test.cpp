@@ -403,10 +403,13 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(board["round"]["id"], second);
     EXPECT_EQ(board["runs"], 5);
     EXPECT_EQ(board["rounds"].size(), 2U);
-    // Its 50 runs, and the server's of the block tickets held when it closed, each with its
-    // pupil's own block size: Ana's seven of 30 and Bia's three of 20.
+    // Its 50 runs alone: the block tickets held when it closed (Ana's seven, Bia's three)
+    // are counted as never sent, not run by the server.
     ASSERT_TRUE(server.replaysSettled());
-    EXPECT_EQ(boardOf(server, "?round=" + std::to_string(first))["runs"], 50 + 7 * 30 + 3 * 20);
+    const json closed = boardOf(server, "?round=" + std::to_string(first));
+    EXPECT_EQ(closed["runs"], 50);
+    EXPECT_EQ(closed["tickets"]["abandoned"], 7 + 3);
+    EXPECT_EQ(closed["tickets"]["abandonedPooled"], 0);
     EXPECT_EQ(client.get("/api/board?round=abc", server.teacher())->status, 400);
     EXPECT_EQ(client.get("/api/board?round=999", server.teacher())->status, 404);
 
@@ -414,7 +417,7 @@ TEST(ClassApi, RoundsOpenCloseShowAgainAndLoseOnePupilsRuns) {
     EXPECT_EQ(client.deleteAt((firstPath + "/pupils/" + bia).c_str(), server.teacher())->status,
               200);
     board = boardOf(server, "?round=" + std::to_string(first));
-    EXPECT_EQ(board["runs"], 30 + 7 * 30);
+    EXPECT_EQ(board["runs"], 30);
     // Bia stays on the board, as a pupil who joined, with no runs in the round.
     ASSERT_EQ(board["pupils"].size(), 2U);
     for (const json& pupil : board["pupils"]) {

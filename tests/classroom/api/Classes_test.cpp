@@ -3,7 +3,6 @@
 // class before are told it ended (410 classEnded), and its nicknames are free again.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "classroom/ClassServerFixture.h"
@@ -67,8 +66,8 @@ TEST(Classes, ANewClassHasANewCodeNoPupilsAndARoundOpenWhileTheOldOneKeepsItsRun
     const auto [status, made] = teacherPost(server, "/api/classes", json::object());
     ASSERT_EQ(status, 200) << made;
     EXPECT_EQ(made["name"], "Turma 2");
-    // The old round closed with the new class: the draws its pupil still held are run by the
-    // server, as at any round's close.
+    // The old round closed with the new class: the block draws its pupil still held are
+    // counted as never sent, as at any round's close, and not run by the server.
     ASSERT_TRUE(server.replaysSettled());
     const json board = boardOf(server);
     EXPECT_EQ(board["class"]["name"], "Turma 2");
@@ -84,20 +83,16 @@ TEST(Classes, ANewClassHasANewCodeNoPupilsAndARoundOpenWhileTheOldOneKeepsItsRun
     EXPECT_EQ(board["classes"][0]["name"], "Turma 1");
     EXPECT_EQ(board["classes"][0]["current"], false);
     EXPECT_EQ(board["classes"][1]["current"], true);
-    // The old class's CSV still begins with the same rows; the server's runs of the held draws
-    // follow, and the class list counts them all.
+    // The old class's CSV is the same rows, and the class list counts them.
     const auto [csvStatus, csv] =
         teacherGet(server, "/api/rounds/" + std::to_string(first.round) + "/export.csv");
     EXPECT_EQ(csvStatus, 200);
-    EXPECT_EQ(csv.substr(0, first.csv.size()), first.csv);
-    std::istringstream later(csv.substr(first.csv.size()));
-    long long serverRuns = 0;
-    for (std::string line; std::getline(later, line); ++serverRuns) {
-        EXPECT_TRUE(line.ends_with(",server")) << line;
-    }
-    EXPECT_GT(serverRuns, 0);
+    EXPECT_EQ(csv, first.csv);
+    const json old =
+        json::parse(teacherGet(server, "/api/board?round=" + std::to_string(first.round)).second);
+    EXPECT_EQ(old["tickets"]["abandoned"], Tickets::batch - 1);
     EXPECT_EQ(board["classes"][0]["rounds"],
-              json::array({{{"id", first.round}, {"open", false}, {"runs", 3 + serverRuns}}}));
+              json::array({{{"id", first.round}, {"open", false}, {"runs", 3}}}));
     // Its round cannot be opened again in the new class.
     EXPECT_EQ(
         teacherPost(server, "/api/rounds/" + std::to_string(first.round) + "/open", json::object())

@@ -1,5 +1,6 @@
-// The server's own replays: tickets held past their time, passed over, or held when their
-// round closes are run by the server into the pool, and the round's export holds every
+// The server's own replays: canvas tickets held past their time or when their round closes,
+// and tickets passed over, are run by the server into the pool; block tickets held are not
+// (most were never started, and no block gave them a size). The round's export holds every
 // pooled run, whoever ran it, run for run.
 #include <gtest/gtest.h>
 
@@ -72,27 +73,31 @@ void addBlock(std::vector<std::string>& cells, const json& ticket, std::uint64_t
     }
 }
 
-TEST(ServerReplays, TicketsHeldPastTheirTimeAreRunByTheServerAndTheirLatePostsAreAlreadyCounted) {
+TEST(ServerReplays,
+     CanvasTicketsHeldPastTheirTimeAreRunByTheServerAndTheirLatePostsAreAlreadyCounted) {
     PostLimits limits;
     limits.ticketLife = 100ms;
-    limits.unsentBlockRuns = 20;
     const RunningClass server(limits);
     auto client = server.client();
     Desk desk(client, server.room().code());
     const long long round = server.room().openRound()->id;
     const std::string ana = desk.join("Ana");
-    const json canvas = dealt(desk, ana, round, "canvas");
+    // The blocks first: had they a time, it would be over before the canvas tickets' is.
     const json blocks = dealt(desk, ana, round, "block");
+    const json canvas = dealt(desk, ana, round, "canvas");
     ASSERT_EQ(canvas.size() + blocks.size(), 2 * Tickets::batch);
 
-    // Nothing is posted: the timer, not a post, makes the server run them.
+    // Nothing is posted: the timer, not a post, makes the server run the canvas tickets.
     ASSERT_TRUE(server.waitUntil([&] {
         const auto view = server.room().view(round);
-        return view->tickets.abandoned == 2 * Tickets::batch && view->awaitingReplay == 0;
+        return view->tickets.abandoned >= Tickets::batch && view->awaitingReplay == 0;
     }));
     const json board = boardOf(server);
-    EXPECT_EQ(board["runs"], Tickets::batch * (1 + 20));
+    EXPECT_EQ(board["tickets"]["abandoned"], Tickets::batch);
+    EXPECT_EQ(board["runs"], Tickets::batch);
     EXPECT_EQ(board["tickets"]["abandonedPooled"], board["runs"]);
+    // The block tickets are still the pupil's, whatever size her blocks will have.
+    EXPECT_EQ(dealt(desk, ana, round, "block"), blocks);
 
     struct Case {
         const char* what;
@@ -104,43 +109,40 @@ TEST(ServerReplays, TicketsHeldPastTheirTimeAreRunByTheServerAndTheirLatePostsAr
     falseReport["report"]["packsBought"] = falseReport["report"]["packsBought"].get<int>() - 1;
     const std::vector<Case> cases{
         {"its true canvas run", desk.canvasFrom(canvas[0], ana, round), 200, ""},
-        {"its true block of the server's size", desk.blockFrom(blocks[0], ana, round, 20), 200, ""},
         {"a canvas run with other figures", falseReport, 422, "do not match"},
-        {"a block of another size", desk.blockFrom(blocks[1], ana, round, 7), 409,
-         "with 20 runs"},
+        {"a block of its own size", desk.blockFrom(blocks[0], ana, round, 20), 200, ""},
+        {"a block of another size", desk.blockFrom(blocks[1], ana, round, 7), 200, ""},
     };
     for (const Case& c : cases) {
         const auto [status, body] = desk.send("/api/runs", c.post);
         EXPECT_EQ(status, c.status) << c.what << ": " << body.dump();
         if (status == 200) {
-            EXPECT_EQ(body["alreadyCounted"], true) << c.what;
+            EXPECT_EQ(body.value("alreadyCounted", false), c.post.contains("replayState"))
+                << c.what;
             EXPECT_EQ(body["accepted"], c.post.value("runs", 1)) << c.what;
         } else {
             EXPECT_NE(body["error"].get<std::string>().find(c.says), std::string::npos)
                 << c.what << ": " << body.dump();
         }
     }
-    // Nothing counted twice, nothing lost.
-    EXPECT_EQ(boardOf(server)["runs"], board["runs"]);
+    // Nothing counted twice, nothing lost: the blocks are the pupil's.
+    EXPECT_EQ(boardOf(server)["runs"], Tickets::batch + 20 + 7);
     std::vector<std::string> expected;
     for (const auto& t : canvas) {
         addCanvas(expected, t);
     }
-    for (const auto& t : blocks) {
-        addBlock(expected, t, 20);
-    }
+    addBlock(expected, blocks[0], 20);
+    addBlock(expected, blocks[1], 7);
     std::sort(expected.begin(), expected.end());
     const Rows rows = exported(server, round);
     EXPECT_EQ(rows.cells, expected);
-    EXPECT_EQ(rows.byServer, expected.size());
+    EXPECT_EQ(rows.byServer, Tickets::batch);
 }
 
 // A scripted class: tickets that come back, back out of order, and held at the close. The
 // pool is, run for run, the runs of the tickets dealt: the pupils' and the server's.
 TEST(ServerReplays, ThePoolAndTheExportAreTheRunsOfEveryTicketDealt) {
-    PostLimits limits;
-    limits.unsentBlockRuns = 15;
-    const RunningClass server(limits);
+    const RunningClass server;
     auto client = server.client();
     Desk desk(client, server.room().code());
     const long long round = server.room().openRound()->id;
@@ -165,19 +167,17 @@ TEST(ServerReplays, ThePoolAndTheExportAreTheRunsOfEveryTicketDealt) {
         addCanvas(expected, t);
     }
     // Bia sends blocks of 10 from her first and third; the second is replayed with 10, the
-    // fourth, held at the close, with her latest block's 10.
+    // fourth, held at the close, is only counted.
     sent += posted(desk.blockFrom(biaBlocks[0], bia, round, 10));
     sent += posted(desk.blockFrom(biaBlocks[2], bia, round, 10));
-    for (const auto& t : biaBlocks) {
-        addBlock(expected, t, 10);
+    for (int n = 0; n < 3; ++n) {
+        addBlock(expected, biaBlocks[n], 10);
     }
-    // Caio sends one canvas run and holds the rest; his blocks, none sent, get the class's 15.
+    // Caio sends one canvas run and holds the rest, which the server runs; his blocks, none
+    // sent, are only counted.
     sent += posted(desk.canvasFrom(caioCanvas[0], caio, round));
     for (const auto& t : caioCanvas) {
         addCanvas(expected, t);
-    }
-    for (const auto& t : caioBlocks) {
-        addBlock(expected, t, 15);
     }
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(client
@@ -190,11 +190,33 @@ TEST(ServerReplays, ThePoolAndTheExportAreTheRunsOfEveryTicketDealt) {
     const json board = boardOf(server);
     EXPECT_EQ(board["tickets"]["dealt"], 16);
     EXPECT_EQ(board["tickets"]["returned"], 5);
+    EXPECT_EQ(board["tickets"]["abandoned"], 11);
+    EXPECT_EQ(board["tickets"]["awaitingReplay"], 0);
     EXPECT_EQ(board["runs"], expected.size());
     const Rows rows = exported(server, round);
     EXPECT_EQ(rows.cells, expected);
     EXPECT_EQ(rows.cells.size() - rows.byServer, sent);
     EXPECT_EQ(rows.byServer, board["tickets"]["abandonedPooled"].get<std::size_t>());
+}
+
+// A late post of a block ticket held at the close finds its round closed, as any post: the
+// server ran nothing of it that a size could differ from.
+TEST(ServerReplays, ABlockHeldAtTheCloseIsNotPooledAndItsLatePostIsARoundClosed) {
+    const RunningClass server;
+    auto client = server.client();
+    Desk desk(client, server.room().code());
+    const long long round = server.room().openRound()->id;
+    const std::string ana = desk.join("Ana");
+    const json blocks = dealt(desk, ana, round, "block");
+    const std::string close = "/api/rounds/" + std::to_string(round) + "/close";
+    ASSERT_EQ(client.post(close.c_str(), server.teacher(), "", "text/plain")->status, 200);
+    ASSERT_TRUE(server.replaysSettled());
+    EXPECT_EQ(boardOf(server)["runs"], 0);
+    EXPECT_EQ(boardOf(server)["tickets"]["abandoned"], Tickets::batch);
+    const auto [status, body] = desk.send("/api/runs", desk.blockFrom(blocks[0], ana, round, 7));
+    EXPECT_EQ(status, 409) << body.dump();
+    EXPECT_EQ(body["reason"], "roundNotOpen") << body.dump();
+    EXPECT_EQ(boardOf(server)["runs"], 0);
 }
 
 }  // namespace

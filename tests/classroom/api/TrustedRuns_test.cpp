@@ -197,6 +197,7 @@ TEST(TrustedRuns, SendingOnlyTheShortestRunsCannotMoveThePooledMean) {
         {"canvas runs, the round closed", "canvas", 1, true},
         {"canvas runs, the round open", "canvas", 1, false},
         {"blocks of 3 runs, the round open", "block", 3, false},
+        {"blocks of 3 runs, the round closed", "block", 3, true},
     };
     const double exact = exactTheory(defaultParameters).expectedPacks;
     const double deviation = exactTheory(defaultParameters).packsStandardDeviation;
@@ -215,7 +216,14 @@ TEST(TrustedRuns, SendingOnlyTheShortestRunsCannotMoveThePooledMean) {
             EXPECT_EQ(tickets["abandoned"].get<double>() + tickets["returned"].get<double>(),
                       tickets["dealt"].get<double>())
                 << c.what;
+        }
+        // Held canvas tickets are run by the server at the close; held block ones only
+        // counted, as no block gave them a size.
+        if (c.closeRound && c.kind == "canvas") {
             EXPECT_EQ(runs, tickets["dealt"].get<double>()) << c.what;
+        } else if (c.closeRound) {
+            EXPECT_LT(runs, tickets["dealt"].get<double>() * static_cast<double>(c.blockRuns))
+                << c.what;
         }
         // The runs sent alone are far below the exact mean; the pool is not.
         const double sentZ =

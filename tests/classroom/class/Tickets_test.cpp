@@ -93,7 +93,7 @@ TEST(Tickets, AClosedRoundAbandonsWhatIsHeldAndALedgerComesBackFromItsRecords) {
     tickets.settle(ana[0].id);
     tickets.reserve(ana[1].id);
     tickets.deal("ana", 2, Kind::canvas);
-    const auto abandoned = tickets.abandonHeld(1, 10);
+    const auto abandoned = tickets.abandonHeld(1);
     EXPECT_EQ(abandoned.size(), 2U);  // not the one in flight, nor round 2's
     EXPECT_EQ(tickets.inHand("ana", 2, Kind::canvas).size(), Tickets::batch);
 
@@ -116,6 +116,46 @@ TEST(Tickets, AClosedRoundAbandonsWhatIsHeldAndALedgerComesBackFromItsRecords) {
     Tickets more(stored);
     more.deal("ana", 2, Kind::canvas);
     EXPECT_EQ(more.inHand("ana", 2, Kind::canvas).back().sequence, 7);
+}
+
+// Only a canvas ticket is the server's to run when its pupil lets it go: a block one has no
+// time and, held at the close, is only counted, as are those an earlier version left
+// abandoned and awaiting a replay.
+TEST(Tickets, OnlyCanvasTicketsExpireOrAwaitTheServersReplay) {
+    Tickets tickets;
+    const auto canvas = tickets.deal("ana", 1, Kind::canvas);
+    const auto blocks = tickets.deal("ana", 1, Kind::block);
+    EXPECT_TRUE(tickets.expire(canvas[0].id));
+    EXPECT_FALSE(tickets.expire(blocks[0].id));
+    EXPECT_EQ(tickets.inHand("ana", 1, Kind::block).size(), Tickets::batch);
+    EXPECT_EQ(tickets.heldTickets(Kind::block).size(), Tickets::batch);
+    EXPECT_EQ(tickets.heldTickets(Kind::canvas).size(), Tickets::batch - 1);
+
+    const auto abandoned = tickets.abandonHeld(1);
+    EXPECT_EQ(abandoned.size(), 2 * Tickets::batch - 1);
+    EXPECT_EQ(tickets.awaitingCount(), Tickets::batch);
+    for (const TicketRecord& t : tickets.awaitingReplay(2 * Tickets::batch)) {
+        EXPECT_EQ(t.kind, Kind::canvas);
+    }
+    EXPECT_EQ(tickets.counts(1).at("ana").abandoned, 2 * Tickets::batch);
+    EXPECT_EQ(tickets.abandoned(1, Kind::block).size(), Tickets::batch);
+    const auto why = tickets.refusal(blocks[0].id, "ana", 1, Kind::block, blocks[0].source);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("never sent"), std::string::npos) << *why;
+    EXPECT_FALSE(tickets.ranByServer(blocks[0].id, "ana", 1, Kind::block, blocks[0].source));
+    EXPECT_TRUE(tickets.ranByServer(canvas[1].id, "ana", 1, Kind::canvas, canvas[1].source));
+
+    // An earlier version's records: block tickets abandoned, with and without a size given.
+    std::vector<TicketRecord> stored(blocks.begin(), blocks.begin() + 2);
+    stored[0].fate = Fate::abandoned;
+    stored[1].fate = Fate::abandoned;
+    stored[1].runs = 10'000;
+    stored.push_back(canvas[1]);
+    stored.back().fate = Fate::abandoned;
+    const Tickets again(stored);
+    ASSERT_EQ(again.awaitingCount(), 1U);
+    EXPECT_EQ(again.awaitingReplay(3).front().id, canvas[1].id);
+    EXPECT_EQ(again.counts(1).at("ana").abandoned, 3U);
 }
 
 }  // namespace
