@@ -33,8 +33,8 @@ std::optional<long long> roundIdOf(std::string_view text);
 // the form's reasons.
 AlbumParameters valuesIn(Fields& fields, const nlohmann::json& object);
 
-// The form's own rules; nullopt when the values are fine, else the reasons (Portuguese, for
-// the page).
+// The form's own rules; nullopt when the values are fine, else the reasons, in the words of
+// the board's form.
 std::optional<std::string> roundValuesRefusal(const AlbumParameters& values);
 
 // The canvas run's and the block's own parts of a post.
