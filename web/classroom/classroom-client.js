@@ -38,6 +38,7 @@
     #hooks;
     #tickets = new classroom.TicketHand(keys.tickets, load, save);
     #guessWanted = false;  // the server deals nothing of this round before the pupil's guess
+    #told = '';  // the round as the other scripts last heard of it
     #checks = new classroom.RunChecks(this.#tickets, () => this.#guessWanted);
     #outbox;
     #follower;
@@ -126,13 +127,20 @@
       });
     }
 
+    // The other scripts hear of the round whenever it, or who follows it, changes: its
+    // guesses revealed too, which leave its id and whether it is open as they were.
     #tell() {
       const joined = this.#identity?.joined;
-      document.dispatchEvent(new CustomEvent('figurinhas:class-round', {detail: {
+      const detail = {
         code: joined ? this.#identity.code : null,
         pupil: joined ? this.#identity.pupil : null,
         round: this.#round,
-      }}));
+      };
+      const told = JSON.stringify(detail);
+      if (told !== this.#told) {
+        this.#told = told;
+        document.dispatchEvent(new CustomEvent('figurinhas:class-round', {detail}));
+      }
     }
 
     // The pupil is in the class on this page: the panel says who, the page follows the
@@ -172,8 +180,8 @@
       if (changed) {
         this.#guessWanted = false;
         this.#dealBoth();
-        this.#tell();
       }
+      this.#tell();
     }
 
     // What the stream or the poll said of the class.
