@@ -170,6 +170,19 @@ std::string ClassApi::inClass(const std::string& peer) const {
     return std::to_string(room_.currentClassId()) + " " + peer;
 }
 
+// A pupil's request: the class's code, and an id the server made; the answer when either
+// fails.
+std::optional<ApiAnswer> ClassApi::notThePupil(const std::string& code, const std::string& pupil,
+                                               const std::string& peer) const {
+    if (auto wrong = wrongCode(code, peer)) {
+        return wrong;
+    }
+    if (!isIdentifier(pupil) || !room_.madePupil(pupil)) {
+        return refusedAnswer(403, translate(notMadeHere));
+    }
+    return std::nullopt;
+}
+
 std::optional<ApiAnswer> ClassApi::wrongCode(const std::string& code,
                                              const std::string& peer) const {
     if (const auto wait = gates_->codes.wait(inClass(peer)); wait.count() > 0) {
@@ -218,11 +231,8 @@ ApiAnswer ClassApi::dealTickets(const ApiRequest& request, const PathValues&) co
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
-    if (auto wrong = wrongCode(code, request.peer)) {
-        return *wrong;
-    }
-    if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, translate(notMadeHere));
+    if (auto refusal = notThePupil(code, pupil, request.peer)) {
+        return *refusal;
     }
     room_.pupilSeen(pupil);
     if (!gates_->ticketsByPupil.allow(pupil)) {
@@ -262,11 +272,8 @@ ApiAnswer ClassApi::postGuess(const ApiRequest& request, const PathValues&) cons
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
-    if (auto wrong = wrongCode(code, request.peer)) {
-        return *wrong;
-    }
-    if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, translate(notMadeHere));
+    if (auto refusal = notThePupil(code, pupil, request.peer)) {
+        return *refusal;
     }
     room_.pupilSeen(pupil);
     if (!gates_->guessesByPupil.allow(pupil)) {

@@ -78,6 +78,10 @@ class ClassApi {
     ApiAnswer postRuns(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer dealTickets(const ApiRequest& request, const PathValues& path) const;
     ApiAnswer postGuess(const ApiRequest& request, const PathValues& path) const;
+    // A pupil's code and id checked (the code as wrongCode does); nullopt: both hold.
+    [[nodiscard]] std::optional<ApiAnswer> notThePupil(const std::string& code,
+                                                       const std::string& pupil,
+                                                       const std::string& peer) const;
     // The class code's check, within the limit of wrong codes per address; nullopt: right.
     [[nodiscard]] std::optional<ApiAnswer> wrongCode(const std::string& code,
                                                      const std::string& peer) const;

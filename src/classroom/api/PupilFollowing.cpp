@@ -42,14 +42,7 @@ std::optional<ApiAnswer> ClassApi::pupilStreamRefusal(std::string_view authoriza
     if (code.empty()) {
         return refusedAnswer(403, translate("only the class's pupils, with its code and their id"));
     }
-    if (auto wrong = wrongCode(code, peer)) {
-        return wrong;
-    }
-    if (!room_.madePupil(pupil)) {
-        return refusedAnswer(403, translate("this id was not given by the server: join the "
-                                            "class again"));
-    }
-    return std::nullopt;
+    return notThePupil(code, pupil, peer);
 }
 
 // Checked again at each event, without counting as a wrong code: a stream stays only while
@@ -89,14 +82,7 @@ std::optional<ApiAnswer> ClassApi::pupilOf(const ApiRequest& request, std::strin
     if (!fields.fault().empty()) {
         return refusedAnswer(400, fields.fault());
     }
-    if (auto wrong = wrongCode(code, request.peer)) {
-        return wrong;
-    }
-    if (!isIdentifier(pupil) || !room_.madePupil(pupil)) {
-        return refusedAnswer(403, translate("this id was not given by the server: join the "
-                                            "class again"));
-    }
-    return std::nullopt;
+    return notThePupil(code, pupil, request.peer);
 }
 
 ApiAnswer ClassApi::pupilState(const ApiRequest& request, const PathValues&) const {

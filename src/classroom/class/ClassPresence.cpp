@@ -5,18 +5,9 @@
 #include <limits>
 
 #include "classroom/class/ClassRoom.h"
+#include "classroom/class/EpochSeconds.h"
 
 namespace fig::classroom {
-
-namespace {
-
-long long secondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 void ClassRoom::pupilSeen(const std::string& pupil) {
     const std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "classroom/class/CsvCells.h"
+#include "classroom/class/EpochSeconds.h"
 #include "classroom/class/RunReplay.h"
 #include "classroom/class/Secrets.h"
 #include "platform/HexText.h"
@@ -18,12 +19,6 @@
 namespace fig::classroom {
 
 namespace {
-
-long long secondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 bool sameFigures(const SimulationResult& a, const SimulationResult& b) {
     return a.packsBought == b.packsBought && a.totalCost == b.totalCost &&
@@ -635,12 +630,7 @@ PostOutcome ClassRoom::post(const RunPost& post) {
         ++replaying_;
     }
     // However the replay ends, it no longer counts.
-    const std::unique_ptr<unsigned, std::function<void(unsigned*)>> replaying(
-        &replaying_, [this](unsigned* count) {
-            const std::lock_guard lock(mutex_);
-            --*count;
-            replaySlot_.notify_one();
-        });
+    const auto replaying = replayEnds();
     if (ranByServer) {
         return lateReplay(post, *ranByServer, values);
     }
@@ -1027,12 +1017,7 @@ bool ClassRoom::replayTicket(const TicketRecord& ticket, const AlbumParameters& 
         }
         ++replaying_;
     }
-    const std::unique_ptr<unsigned, std::function<void(unsigned*)>> replaying(
-        &replaying_, [this](unsigned* count) {
-            const std::lock_guard lock(mutex_);
-            --*count;
-            replaySlot_.notify_one();
-        });
+    const auto replaying = replayEnds();
     std::vector<SimulationResult> runs;
     try {
         runs = abandonedRuns(values, ticket, stopping_);
@@ -1124,6 +1109,16 @@ void ClassRoom::close() {
 bool ClassRoom::closed() const {
     const std::lock_guard lock(mutex_);
     return closed_;
+}
+
+// Outside the lock: a replay counted in replaying_ (under the lock) stops counting when
+// what this gives goes, however the replay ends, and lets a waiting one in.
+std::unique_ptr<unsigned, std::function<void(unsigned*)>> ClassRoom::replayEnds() {
+    return {&replaying_, [this](unsigned* count) {
+                const std::lock_guard lock(mutex_);
+                --*count;
+                replaySlot_.notify_one();
+            }};
 }
 
 }  // namespace fig::classroom

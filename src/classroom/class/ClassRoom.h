@@ -277,6 +277,7 @@ class ClassRoom {
         const std::map<std::string, std::vector<SimulationResult>>& passedRuns);
     void rebuild(std::optional<long long> round);
     void poolAbandoned(long long round, const std::vector<SimulationResult>& runs);
+    std::unique_ptr<unsigned, std::function<void(unsigned*)>> replayEnds();
     std::unique_ptr<Tickets, std::function<void(Tickets*)>> releasedAtTheEnd(
         const std::string& ticket);
     std::vector<PostRuns> passedOverRuns(
