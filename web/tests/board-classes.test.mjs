@@ -12,7 +12,7 @@ import {chromium} from 'playwright-core';
 
 import {accessibilityViolations} from './support/axe.mjs';
 import {browserArguments, findChromium} from './support/browser.mjs';
-import {hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
+import {apiCall, apiOk, hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {missing, nativeBinary, outputDir, site} from './support/suite.mjs';
 
@@ -27,21 +27,10 @@ let browser;
 let server;
 let board;
 
-async function api(pathname, {method = 'GET', body, token = true} = {}) {
-  const response = await fetch(`${server.url}${pathname}`, {
-    method,
-    headers: {...(token ? {Authorization: `Bearer ${server.token}`} : {}),
-              ...(body ? {'Content-Type': 'application/json'} : {})},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  return {status: response.status, body: await response.json().catch(() => null)};
-}
-
-async function ok(pathname, options) {
-  const answer = await api(pathname, options);
-  assert.equal(answer.status, 200, `${pathname}: ${JSON.stringify(answer.body)}`);
-  return answer.body;
-}
+// The class server's API, as the teacher (or, with token false, as anyone): its status and
+// JSON, or the JSON once it is 200.
+const api = (pathname, options) => apiCall(server, pathname, options);
+const ok = (pathname, options) => apiOk(server, pathname, options);
 
 // A pupil joins the class of `code` and posts a block of `runs` runs of the seed dealt.
 async function pupilPosts(code, nickname, runs) {

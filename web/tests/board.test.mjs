@@ -14,7 +14,7 @@ import {chromium} from 'playwright-core';
 
 import {accessibilityViolations} from './support/axe.mjs';
 import {browserArguments, findChromium} from './support/browser.mjs';
-import {hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
+import {apiOk, hasClassroom, openBoard, startClassServer} from './support/classroom.mjs';
 import {parseCsv} from './support/csv.mjs';
 import {runNativeExperiment} from './support/native.mjs';
 import {missing, nativeBinary, outputDir, site} from './support/suite.mjs';
@@ -46,16 +46,8 @@ let server;
 let board;
 let code;
 
-async function api(pathname, {method = 'GET', body, token = true} = {}) {
-  const response = await fetch(`${server.url}${pathname}`, {
-    method,
-    headers: {...(token ? {Authorization: `Bearer ${server.token}`} : {}),
-              ...(body ? {'Content-Type': 'application/json'} : {})},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  assert.equal(response.status, 200, `${pathname}: ${await response.clone().text()}`);
-  return response.json();
-}
+// The class server's API, as the teacher (or, with token false, as anyone), answered 200.
+const api = (pathname, options) => apiOk(server, pathname, options);
 
 // A pupil's block as the experiment command plays its seed with the round's values.
 function blockOf({seed, runs}) {

@@ -2,6 +2,7 @@
 // a free port, its own SQLite file in a temporary folder, the site under test as its web
 // folder. It can be stopped and started again on the same port and file, as a teacher's
 // computer that lost the network; whatever happens it goes when the tests go.
+import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
@@ -207,4 +208,23 @@ export async function teacherCall(server, method, route, body) {
     throw new Error(`${method} ${route}: ${response.status} ${await response.text()}`);
   }
   return response.json();
+}
+
+// The class server's API at `pathname`, as the teacher (or, with token false, as anyone):
+// its status, and its JSON (null when it has none).
+export async function apiCall(server, pathname, {method = 'GET', body, token = true} = {}) {
+  const response = await fetch(`${server.url}${pathname}`, {
+    method,
+    headers: {...(token ? {Authorization: `Bearer ${server.token}`} : {}),
+              ...(body ? {'Content-Type': 'application/json'} : {})},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  return {status: response.status, body: await response.json().catch(() => null)};
+}
+
+// The same, once its answer is 200: its JSON.
+export async function apiOk(server, pathname, options) {
+  const answer = await apiCall(server, pathname, options);
+  assert.equal(answer.status, 200, `${pathname}: ${JSON.stringify(answer.body)}`);
+  return answer.body;
 }
