@@ -159,11 +159,14 @@ std::optional<std::string> roundValuesRefusal(const AlbumParameters& values) {
                            std::to_string(value.largest)}));
         }
     }
-    for (const ValueOrder& order : valueOrders) {
-        if (values.*order.value > values.*order.atMost) {
-            add(translate("%1$s may not be more than %2$s",
-                          {fieldWords(albumValueOf(order.value).key),
-                           fieldWords(albumValueOf(order.atMost).key)}));
+    // The rules between two values, as the window's form breaks them.
+    for (const ValueRule broken : brokenRules(values)) {
+        for (const ValueOrder& order : valueOrders) {
+            if (order.rule == broken) {
+                add(translate("%1$s may not be more than %2$s",
+                              {fieldWords(albumValueOf(order.value).key),
+                               fieldWords(albumValueOf(order.atMost).key)}));
+            }
         }
     }
     return reasons.empty() ? std::nullopt : std::optional(reasons);
